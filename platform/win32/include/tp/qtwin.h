@@ -1,0 +1,69 @@
+/* Platform-internal bridge between the Win32 subset and Qt. Used by the
+ * platform's own components (MFC, the Scintilla component, the stand-in
+ * Configurator, the app and the tests); the plug-in never includes it. */
+#ifndef TP_QTWIN_H
+#define TP_QTWIN_H
+
+#include <windows.h>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QWidget;
+class QApplication;
+
+namespace tp {
+
+/* Creates the QApplication when none exists yet (offscreen in tests). */
+QApplication* EnsureApplication();
+
+/* The widget that backs a window, and the window of a widget (null if none). */
+QWidget* WidgetFromHwnd(HWND hwnd);
+HWND HwndFromWidget(QWidget* widget);
+
+/* A window class whose windows are backed by a widget of the caller's making.
+ * The factory runs inside CreateWindowExA, before WM_NCCREATE/WM_CREATE reach
+ * the window procedure; parentWidget is the parent window's widget (null for
+ * a top-level window). The platform owns the widget afterwards: it is
+ * deleted by DestroyWindow. Key events that Qt delivers to the widget are
+ * diverted into the input path below, never to the widget's own handlers. */
+typedef std::function<QWidget*(HWND hwnd, QWidget* parentWidget, const CREATESTRUCTA& cs)> WidgetFactory;
+ATOM RegisterClassWithWidget(const WNDCLASSA& wc, WidgetFactory factory);
+
+/* The one input path. A key press becomes WM_KEYDOWN to the focus window,
+ * then WM_CHAR with the CP1251 byte when the key produces one, then
+ * WM_KEYUP, after the pre-translate hook (accelerators) had its chance.
+ * Qt key events in the GUI and tests both arrive here. modifiers: the KM_
+ * bits below. ch: the CP1251 byte the key types, or -1. */
+enum { KM_SHIFT = 1, KM_CONTROL = 2, KM_ALT = 4 };
+void KeyPress(UINT vk, UINT modifiers = 0, int ch = -1);
+/* Types text given in CP1251: each byte as its key (letters, digits, Enter
+ * 0x0D, Tab 0x09, Backspace 0x08 ...). */
+void TypeText(const char* cp1251);
+/* Called with each key message before dispatch; returning true consumes it
+ * (as TranslateAccelerator does). One hook per process; null removes it. */
+typedef std::function<bool(MSG& msg)> PreTranslateHook;
+void SetPreTranslateHook(PreTranslateHook hook);
+
+/* Runs posted messages and Qt events until both queues are empty. */
+void ProcessPendingMessages();
+
+/* Message boxes and modal dialogs never block in tests. The handler gets
+ * the text, the caption and the flags and returns the answer (IDOK, ...).
+ * Without a handler, on the offscreen platform, the box is recorded and the
+ * default button's id returned; with a display it is a real QMessageBox. */
+struct MessageBoxRecord { HWND owner; std::string text; std::string caption; UINT flags; int answer; };
+typedef std::function<int(const MessageBoxRecord& box)> MessageBoxHandler;
+void SetMessageBoxHandler(MessageBoxHandler handler);
+std::vector<MessageBoxRecord>& MessageBoxLog();
+
+/* Called once a modal dialog has received WM_INITDIALOG; it may set
+ * controls, click buttons (BM_CLICK) or call EndDialog. When it returns and
+ * the dialog has not ended, an offscreen modal loop ends it with IDCANCEL
+ * instead of waiting. */
+typedef std::function<void(HWND dialog)> ModalHook;
+void SetModalHook(ModalHook hook);
+
+}  // namespace tp
+
+#endif

@@ -1,0 +1,4 @@
+#ifndef TP_WINBASE_H
+#define TP_WINBASE_H
+#include "windef.h"
+#endif
