@@ -1,0 +1,203 @@
+#include "tp/textstore.h"
+#include "tp/configmodel.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <cstring>
+#include <unistd.h>
+
+using tp::TextPos;
+using tp::TextStore;
+
+static TextStore Loaded(const std::string& s)
+{
+    TextStore t;
+    t.Load(s.data(), s.size());
+    return t;
+}
+
+static void Put(TextStore& t, TextPos a, TextPos b, const std::string& s) { t.Replace(a, b, s.data(), s.size()); }
+
+TEST(TextStore, LoadGetTextIsByteForByte)
+{
+    // CRLF lines, lone CR and LF inside lines, CP1251 bytes, trailing break,
+    // empty text, NUL bytes.
+    const std::string cases[] = {
+        "",
+        "\r\n",
+        "\xCF\xF0\xEE\xF6\xE5\xE4\xF3\xF0\xE0 \xD2\xE5\xF1\xF2()\r\n\t\xC0 = 1;\r\n\xCA\xEE\xED\xE5\xF6\r\n",
+        "a\nb\rc\r\n\r\n\r",
+        std::string("x\0y\r\nz", 6),
+    };
+    for (const std::string& s : cases) {
+        TextStore t = Loaded(s);
+        EXPECT_EQ(t.GetText(), s);
+        EXPECT_EQ(t.GetLength(), s.size());
+        EXPECT_FALSE(t.IsModified());
+    }
+    TextStore t = Loaded("a\nb\rc\r\n\r\n\r");
+    EXPECT_EQ(t.LineCount(), 3);
+    EXPECT_EQ(t.Line(0), "a\nb\rc");
+    EXPECT_EQ(t.Line(2), "\r");
+}
+
+TEST(TextStore, ReplaceAcrossLinesAndClamping)
+{
+    struct Case { const char* text; TextPos a, b; const char* with; const char* expect; TextPos end; };
+    const Case cases[] = {
+        {"abc", {0, 1}, {0, 2}, "XY", "aXYc", {0, 3}},
+        {"abc\r\ndef", {0, 2}, {1, 1}, "", "abef", {0, 2}},
+        {"abc\r\ndef", {1, 1}, {0, 2}, "-", "ab-ef", {0, 3}},          // reversed points
+        {"abc", {0, 3}, {0, 3}, "\r\n\r\nz", "abc\r\n\r\nz", {2, 1}},
+        {"a\r\nb\r\nc", {0, 1}, {2, 0}, "1\r\n2", "a1\r\n2c", {1, 1}},
+        {"ab", {5, 9}, {7, 0}, "!", "ab!", {0, 3}},                    // past the end: clamped
+        {"ab\r\ncd", {0, 99}, {1, 0}, "", "abcd", {0, 2}},              // column past the line
+    };
+    for (const Case& c : cases) {
+        TextStore t = Loaded(c.text);
+        TextPos end = t.Replace(c.a, c.b, c.with, strlen(c.with));
+        EXPECT_EQ(t.GetText(), c.expect) << c.text;
+        EXPECT_EQ(end, c.end) << c.text;
+        EXPECT_TRUE(t.IsModified());
+    }
+}
+
+TEST(TextStore, UndoRedoRestoreEveryStateAndModifiedFlag)
+{
+    TextStore t = Loaded("first\r\nsecond");
+    std::vector<std::string> states{t.GetText()};
+    Put(t, {0, 5}, {0, 5}, "\r\nnew line");
+    states.push_back(t.GetText());
+    Put(t, {0, 0}, {1, 3}, "");
+    states.push_back(t.GetText());
+    Put(t, {0, 0}, {9, 9}, "whole\r\ntext");
+    states.push_back(t.GetText());
+
+    for (int i = 3; i > 0; --i) {
+        ASSERT_TRUE(t.CanUndo());
+        t.ApplyUndo();
+        EXPECT_EQ(t.GetText(), states[i - 1]);
+    }
+    EXPECT_FALSE(t.CanUndo());
+    EXPECT_FALSE(t.IsModified());
+    for (int i = 1; i <= 3; ++i) {
+        t.ApplyRedo();
+        EXPECT_EQ(t.GetText(), states[i]);
+    }
+    EXPECT_FALSE(t.CanRedo());
+
+    // Save point in the middle: undo to it clears the flag; a new edit after
+    // undoing past it makes it unreachable.
+    t.ApplyUndo();
+    t.SetSavePoint();
+    EXPECT_FALSE(t.IsModified());
+    t.ApplyRedo();
+    EXPECT_TRUE(t.IsModified());
+    t.ApplyUndo();
+    EXPECT_FALSE(t.IsModified());
+    t.ApplyUndo();
+    Put(t, {0, 0}, {0, 0}, "x");
+    EXPECT_FALSE(t.CanRedo());
+    t.ApplyUndo();
+    EXPECT_TRUE(t.IsModified());
+}
+
+TEST(TextStore, TypingMergesIntoOneUndoStepUntilABreak)
+{
+    TextStore t = Loaded("");
+    for (char c : std::string("abc")) Put(t, {0, (int)t.Line(0).size()}, {0, (int)t.Line(0).size()}, std::string(1, c));
+    Put(t, {0, 3}, {0, 3}, "\r\n");
+    Put(t, {1, 0}, {1, 0}, "d");
+    t.ApplyUndo();
+    EXPECT_EQ(t.GetText(), "abc\r\n");
+    t.ApplyUndo();
+    EXPECT_EQ(t.GetText(), "abc");
+    t.ApplyUndo();
+    EXPECT_EQ(t.GetText(), "");
+    // A typed character away from the last one starts a new step.
+    t = Loaded("xy");
+    Put(t, {0, 2}, {0, 2}, "1");
+    Put(t, {0, 0}, {0, 0}, "2");
+    t.ApplyUndo();
+    EXPECT_EQ(t.GetText(), "xy1");
+}
+
+TEST(TextStore, BookmarksMoveWithTheirLinesAndWalkWraps)
+{
+    TextStore t = Loaded("l0\r\nl1\r\nl2\r\nl3\r\nl4\r\nl5");
+    t.SetBookmark(1, true);
+    t.SetBookmark(4, true);
+    EXPECT_EQ(t.NextBookmark(-1), 1);
+    EXPECT_EQ(t.NextBookmark(1), 4);
+    EXPECT_EQ(t.NextBookmark(4), 1);  // wraps to the first
+    EXPECT_EQ(t.PrevBookmark(1), 4);
+    // Two lines inserted above: marks follow their text.
+    Put(t, {0, 2}, {0, 2}, "\r\nA\r\nB");
+    EXPECT_TRUE(t.IsBookmark(3));
+    EXPECT_TRUE(t.IsBookmark(6));
+    EXPECT_FALSE(t.IsBookmark(1));
+    // A break typed at the start of a marked line pushes the mark down.
+    Put(t, {3, 0}, {3, 0}, "\r\n");
+    EXPECT_TRUE(t.IsBookmark(4));
+    EXPECT_FALSE(t.IsBookmark(3));
+    // Deleting a marked line takes the mark with it.
+    Put(t, {6, 2}, {7, 2}, "");
+    EXPECT_EQ(t.NextBookmark(-1), 4);
+    EXPECT_EQ(t.NextBookmark(4), 4);  // the only one: not above the start ends a walk
+    t.SetBookmark(4, false);
+    EXPECT_EQ(t.NextBookmark(-1), -1);
+}
+
+TEST(TextStore, RandomEditsMatchAFlatStringModel)
+{
+    std::mt19937 rng(1234);
+    std::string model = "\xD1\xF2\xF0\xEE\xEA\xE0\r\nline\r\n\r\nend";
+    TextStore t = Loaded(model);
+    auto offsetOf = [&](TextPos p) {
+        size_t off = 0;
+        for (int l = 0; l < p.line; ++l) off += t.Line(l).size() + 2;
+        return off + p.col;
+    };
+    const char* pieces[] = {"", "x", "\r\n", "ab\r\ncd", "\r\n\r\n", "\xC0\xC1"};
+    std::vector<std::string> history{model};
+    std::vector<bool> recorded{false};
+    for (int step = 0; step < 400; ++step) {
+        int l1 = rng() % t.LineCount(), l2 = rng() % t.LineCount();
+        TextPos a(l1, rng() % (t.Line(l1).size() + 1)), b(l2, rng() % (t.Line(l2).size() + 1));
+        if (b < a) std::swap(a, b);
+        const char* with = pieces[rng() % 6];
+        size_t oa = offsetOf(a), ob = offsetOf(b);
+        model.replace(oa, ob - oa, with);
+        t.Replace(a, b, with, strlen(with));
+        t.BreakUndoGroup();
+        history.push_back(model);
+        recorded.push_back(!(a == b && !*with));
+        ASSERT_EQ(t.GetText(), model) << "step " << step;
+    }
+    for (size_t i = history.size() - 1; i > 0; --i) {
+        if (!recorded[i]) continue;  // an empty edit records nothing
+        t.ApplyUndo();
+        ASSERT_EQ(t.GetText(), history[i - 1]);
+    }
+}
+
+TEST(TextStore, SampleModulesRoundTripThroughAFile)
+{
+    namespace fs = std::filesystem;
+    fs::path tmp = fs::temp_directory_path() / ("tp_store_" + std::to_string(getpid()));
+    fs::create_directories(tmp);
+    for (const char* rel : {"Global.txt", "Forms/Contractors.txt", "Scripts/Export.vbs"}) {
+        std::string bytes;
+        ASSERT_TRUE(tp::ReadFileBytes(std::string(TP_SAMPLES_DIR) + "/" + rel, bytes)) << rel;
+        TextStore t = Loaded(bytes);
+        std::string out = (tmp / "copy.txt").string();
+        ASSERT_TRUE(tp::WriteFileBytes(out, t.GetText()));
+        std::string back;
+        ASSERT_TRUE(tp::ReadFileBytes(out, back));
+        EXPECT_EQ(back, bytes) << rel;
+    }
+    EXPECT_FALSE(tp::WriteFileBytes((tmp / "no/such/dir/f.txt").string(), "x"));
+    fs::remove_all(tmp);
+}
