@@ -1,4 +1,1052 @@
+/* user32 core of the Win32 subset: window classes, windows, messages and the
+ * message queue, hooks, focus and activation, keyboard state, caret, scroll
+ * bars, timers, capture, MDI, painting entry points and rectangle helpers.
+ * Menus, accelerators, dialogs, built-in controls and message boxes are in
+ * winuser_controls.h. Windows are backed by Qt widgets (see tp/qtwin.h). */
 #ifndef TP_WINUSER_H
 #define TP_WINUSER_H
+
 #include "windef.h"
+
+DECLARE_HANDLE(HHOOK);
+DECLARE_HANDLE(HDWP);
+
+/* ---- Window styles ---------------------------------------------------- */
+#define WS_OVERLAPPED       0x00000000L
+#define WS_POPUP            0x80000000L
+#define WS_CHILD            0x40000000L
+#define WS_MINIMIZE         0x20000000L
+#define WS_VISIBLE          0x10000000L
+#define WS_DISABLED         0x08000000L
+#define WS_CLIPSIBLINGS     0x04000000L
+#define WS_CLIPCHILDREN     0x02000000L
+#define WS_MAXIMIZE         0x01000000L
+#define WS_CAPTION          0x00C00000L
+#define WS_BORDER           0x00800000L
+#define WS_DLGFRAME         0x00400000L
+#define WS_VSCROLL          0x00200000L
+#define WS_HSCROLL          0x00100000L
+#define WS_SYSMENU          0x00080000L
+#define WS_THICKFRAME       0x00040000L
+#define WS_GROUP            0x00020000L
+#define WS_TABSTOP          0x00010000L
+#define WS_MINIMIZEBOX      0x00020000L
+#define WS_MAXIMIZEBOX      0x00010000L
+#define WS_TILED            WS_OVERLAPPED
+#define WS_ICONIC           WS_MINIMIZE
+#define WS_SIZEBOX          WS_THICKFRAME
+#define WS_OVERLAPPEDWINDOW (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
+#define WS_TILEDWINDOW      WS_OVERLAPPEDWINDOW
+#define WS_POPUPWINDOW      (WS_POPUP | WS_BORDER | WS_SYSMENU)
+#define WS_CHILDWINDOW      WS_CHILD
+
+#define WS_EX_DLGMODALFRAME   0x00000001L
+#define WS_EX_NOPARENTNOTIFY  0x00000004L
+#define WS_EX_TOPMOST         0x00000008L
+#define WS_EX_ACCEPTFILES     0x00000010L
+#define WS_EX_TRANSPARENT     0x00000020L
+#define WS_EX_MDICHILD        0x00000040L
+#define WS_EX_TOOLWINDOW      0x00000080L
+#define WS_EX_WINDOWEDGE      0x00000100L
+#define WS_EX_CLIENTEDGE      0x00000200L
+#define WS_EX_CONTEXTHELP     0x00000400L
+#define WS_EX_RIGHT           0x00001000L
+#define WS_EX_LEFT            0x00000000L
+#define WS_EX_RTLREADING      0x00002000L
+#define WS_EX_LTRREADING      0x00000000L
+#define WS_EX_LEFTSCROLLBAR   0x00004000L
+#define WS_EX_RIGHTSCROLLBAR  0x00000000L
+#define WS_EX_CONTROLPARENT   0x00010000L
+#define WS_EX_STATICEDGE      0x00020000L
+#define WS_EX_APPWINDOW       0x00040000L
+#define WS_EX_OVERLAPPEDWINDOW (WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE)
+#define WS_EX_PALETTEWINDOW   (WS_EX_WINDOWEDGE | WS_EX_TOOLWINDOW | WS_EX_TOPMOST)
+
+/* ---- Class styles ----------------------------------------------------- */
+#define CS_VREDRAW          0x0001
+#define CS_HREDRAW          0x0002
+#define CS_DBLCLKS          0x0008
+#define CS_OWNDC            0x0020
+#define CS_CLASSDC          0x0040
+#define CS_PARENTDC         0x0080
+#define CS_NOCLOSE          0x0200
+#define CS_SAVEBITS         0x0800
+#define CS_BYTEALIGNCLIENT  0x1000
+#define CS_BYTEALIGNWINDOW  0x2000
+#define CS_GLOBALCLASS      0x4000
+
+#define CW_USEDEFAULT       ((int)0x80000000)
+
+#define MAKEINTATOM(i)      ((LPSTR)((ULONG_PTR)((WORD)(i))))
+
+/* ---- Window and class long indexes ------------------------------------ */
+#define GWL_WNDPROC         (-4)
+#define GWL_HINSTANCE       (-6)
+#define GWL_HWNDPARENT      (-8)
+#define GWL_STYLE           (-16)
+#define GWL_EXSTYLE         (-20)
+#define GWL_USERDATA        (-21)
+#define GWL_ID              (-12)
+#define GWLP_WNDPROC        (-4)
+#define GWLP_HINSTANCE      (-6)
+#define GWLP_HWNDPARENT     (-8)
+#define GWLP_USERDATA       (-21)
+#define GWLP_ID             (-12)
+
+#define GCL_MENUNAME        (-8)
+#define GCL_HBRBACKGROUND   (-10)
+#define GCL_HCURSOR         (-12)
+#define GCL_HICON           (-14)
+#define GCL_HMODULE         (-16)
+#define GCL_CBWNDEXTRA      (-18)
+#define GCL_CBCLSEXTRA      (-20)
+#define GCL_WNDPROC         (-24)
+#define GCL_STYLE           (-26)
+#define GCW_ATOM            (-32)
+#define GCL_HICONSM         (-34)
+#define GCLP_MENUNAME       (-8)
+#define GCLP_HBRBACKGROUND  (-10)
+#define GCLP_HCURSOR        (-12)
+#define GCLP_HICON          (-14)
+#define GCLP_HMODULE        (-16)
+#define GCLP_WNDPROC        (-24)
+#define GCLP_HICONSM        (-34)
+
+/* ---- GetWindow / GetAncestor ------------------------------------------ */
+#define GW_HWNDFIRST        0
+#define GW_HWNDLAST         1
+#define GW_HWNDNEXT         2
+#define GW_HWNDPREV         3
+#define GW_OWNER            4
+#define GW_CHILD            5
+#define GW_ENABLEDPOPUP     6
+#define GA_PARENT           1
+#define GA_ROOT             2
+#define GA_ROOTOWNER        3
+
+/* ---- ShowWindow ------------------------------------------------------- */
+#define SW_HIDE             0
+#define SW_SHOWNORMAL       1
+#define SW_NORMAL           1
+#define SW_SHOWMINIMIZED    2
+#define SW_SHOWMAXIMIZED    3
+#define SW_MAXIMIZE         3
+#define SW_SHOWNOACTIVATE   4
+#define SW_SHOW             5
+#define SW_MINIMIZE         6
+#define SW_SHOWMINNOACTIVE  7
+#define SW_SHOWNA           8
+#define SW_RESTORE          9
+#define SW_SHOWDEFAULT      10
+#define SW_FORCEMINIMIZE    11
+
+/* ---- SetWindowPos ----------------------------------------------------- */
+#define SWP_NOSIZE          0x0001
+#define SWP_NOMOVE          0x0002
+#define SWP_NOZORDER        0x0004
+#define SWP_NOREDRAW        0x0008
+#define SWP_NOACTIVATE      0x0010
+#define SWP_FRAMECHANGED    0x0020
+#define SWP_SHOWWINDOW      0x0040
+#define SWP_HIDEWINDOW      0x0080
+#define SWP_NOCOPYBITS      0x0100
+#define SWP_NOOWNERZORDER   0x0200
+#define SWP_NOSENDCHANGING  0x0400
+#define SWP_DRAWFRAME       SWP_FRAMECHANGED
+#define SWP_NOREPOSITION    SWP_NOOWNERZORDER
+#define SWP_DEFERERASE      0x2000
+#define SWP_ASYNCWINDOWPOS  0x4000
+
+#define HWND_TOP            ((HWND)0)
+#define HWND_BOTTOM         ((HWND)1)
+#define HWND_TOPMOST        ((HWND)-1)
+#define HWND_NOTOPMOST      ((HWND)-2)
+#define HWND_MESSAGE        ((HWND)-3)
+#define HWND_DESKTOP        ((HWND)0)
+#define HWND_BROADCAST      ((HWND)0xffff)
+
+/* ---- WM_SIZE, WM_ACTIVATE, WM_MOUSEACTIVATE --------------------------- */
+#define SIZE_RESTORED       0
+#define SIZE_MINIMIZED      1
+#define SIZE_MAXIMIZED      2
+#define SIZE_MAXSHOW        3
+#define SIZE_MAXHIDE        4
+#define WA_INACTIVE         0
+#define WA_ACTIVE           1
+#define WA_CLICKACTIVE      2
+#define MA_ACTIVATE         1
+#define MA_ACTIVATEANDEAT   2
+#define MA_NOACTIVATE       3
+#define MA_NOACTIVATEANDEAT 4
+
+/* ---- Messages --------------------------------------------------------- */
+#define WM_NULL                 0x0000
+#define WM_CREATE               0x0001
+#define WM_DESTROY              0x0002
+#define WM_MOVE                 0x0003
+#define WM_SIZE                 0x0005
+#define WM_ACTIVATE             0x0006
+#define WM_SETFOCUS             0x0007
+#define WM_KILLFOCUS            0x0008
+#define WM_ENABLE               0x000A
+#define WM_SETREDRAW            0x000B
+#define WM_SETTEXT              0x000C
+#define WM_GETTEXT              0x000D
+#define WM_GETTEXTLENGTH        0x000E
+#define WM_PAINT                0x000F
+#define WM_CLOSE                0x0010
+#define WM_QUERYENDSESSION      0x0011
+#define WM_QUIT                 0x0012
+#define WM_QUERYOPEN            0x0013
+#define WM_ERASEBKGND           0x0014
+#define WM_SYSCOLORCHANGE       0x0015
+#define WM_ENDSESSION           0x0016
+#define WM_SHOWWINDOW           0x0018
+#define WM_WININICHANGE         0x001A
+#define WM_SETTINGCHANGE        WM_WININICHANGE
+#define WM_ACTIVATEAPP          0x001C
+#define WM_FONTCHANGE           0x001D
+#define WM_CANCELMODE           0x001F
+#define WM_SETCURSOR            0x0020
+#define WM_MOUSEACTIVATE        0x0021
+#define WM_CHILDACTIVATE        0x0022
+#define WM_GETMINMAXINFO        0x0024
+#define WM_NEXTDLGCTL           0x0028
+#define WM_DRAWITEM             0x002B
+#define WM_MEASUREITEM          0x002C
+#define WM_DELETEITEM           0x002D
+#define WM_VKEYTOITEM           0x002E
+#define WM_CHARTOITEM           0x002F
+#define WM_SETFONT              0x0030
+#define WM_GETFONT              0x0031
+#define WM_QUERYDRAGICON        0x0037
+#define WM_COMPAREITEM          0x0039
+#define WM_WINDOWPOSCHANGING    0x0046
+#define WM_WINDOWPOSCHANGED     0x0047
+#define WM_NOTIFY               0x004E
+#define WM_HELP                 0x0053
+#define WM_NOTIFYFORMAT         0x0055
+#define WM_CONTEXTMENU          0x007B
+#define WM_STYLECHANGING        0x007C
+#define WM_STYLECHANGED         0x007D
+#define WM_DISPLAYCHANGE        0x007E
+#define WM_GETICON              0x007F
+#define WM_SETICON              0x0080
+#define WM_NCCREATE             0x0081
+#define WM_NCDESTROY            0x0082
+#define WM_NCCALCSIZE           0x0083
+#define WM_NCHITTEST            0x0084
+#define WM_NCPAINT              0x0085
+#define WM_NCACTIVATE           0x0086
+#define WM_GETDLGCODE           0x0087
+#define WM_NCMOUSEMOVE          0x00A0
+#define WM_NCLBUTTONDOWN        0x00A1
+#define WM_NCLBUTTONUP          0x00A2
+#define WM_NCLBUTTONDBLCLK      0x00A3
+#define WM_NCRBUTTONDOWN        0x00A4
+#define WM_NCRBUTTONUP          0x00A5
+#define WM_KEYFIRST             0x0100
+#define WM_KEYDOWN              0x0100
+#define WM_KEYUP                0x0101
+#define WM_CHAR                 0x0102
+#define WM_DEADCHAR             0x0103
+#define WM_SYSKEYDOWN           0x0104
+#define WM_SYSKEYUP             0x0105
+#define WM_SYSCHAR              0x0106
+#define WM_SYSDEADCHAR          0x0107
+#define WM_KEYLAST              0x0108
+#define WM_INITDIALOG           0x0110
+#define WM_COMMAND              0x0111
+#define WM_SYSCOMMAND           0x0112
+#define WM_TIMER                0x0113
+#define WM_HSCROLL              0x0114
+#define WM_VSCROLL              0x0115
+#define WM_INITMENU             0x0116
+#define WM_INITMENUPOPUP        0x0117
+#define WM_MENUSELECT           0x011F
+#define WM_MENUCHAR             0x0120
+#define WM_ENTERIDLE            0x0121
+#define WM_CTLCOLORMSGBOX       0x0132
+#define WM_CTLCOLOREDIT         0x0133
+#define WM_CTLCOLORLISTBOX      0x0134
+#define WM_CTLCOLORBTN          0x0135
+#define WM_CTLCOLORDLG          0x0136
+#define WM_CTLCOLORSCROLLBAR    0x0137
+#define WM_CTLCOLORSTATIC       0x0138
+#define WM_MOUSEFIRST           0x0200
+#define WM_MOUSEMOVE            0x0200
+#define WM_LBUTTONDOWN          0x0201
+#define WM_LBUTTONUP            0x0202
+#define WM_LBUTTONDBLCLK        0x0203
+#define WM_RBUTTONDOWN          0x0204
+#define WM_RBUTTONUP            0x0205
+#define WM_RBUTTONDBLCLK        0x0206
+#define WM_MBUTTONDOWN          0x0207
+#define WM_MBUTTONUP            0x0208
+#define WM_MBUTTONDBLCLK        0x0209
+#define WM_MOUSEWHEEL           0x020A
+#define WM_MOUSELAST            0x020A
+#define WM_PARENTNOTIFY         0x0210
+#define WM_ENTERMENULOOP        0x0211
+#define WM_EXITMENULOOP         0x0212
+#define WM_NEXTMENU             0x0213
+#define WM_SIZING               0x0214
+#define WM_CAPTURECHANGED       0x0215
+#define WM_MOVING               0x0216
+#define WM_MDICREATE            0x0220
+#define WM_MDIDESTROY           0x0221
+#define WM_MDIACTIVATE          0x0222
+#define WM_MDIRESTORE           0x0223
+#define WM_MDINEXT              0x0224
+#define WM_MDIMAXIMIZE          0x0225
+#define WM_MDITILE              0x0226
+#define WM_MDICASCADE           0x0227
+#define WM_MDIICONARRANGE       0x0228
+#define WM_MDIGETACTIVE         0x0229
+#define WM_MDISETMENU           0x0230
+#define WM_ENTERSIZEMOVE        0x0231
+#define WM_EXITSIZEMOVE         0x0232
+#define WM_DROPFILES            0x0233
+#define WM_MDIREFRESHMENU       0x0234
+#define WM_MOUSEHOVER           0x02A1
+#define WM_NCMOUSELEAVE         0x02A2
+#define WM_MOUSELEAVE           0x02A3
+#define WM_CUT                  0x0300
+#define WM_COPY                 0x0301
+#define WM_PASTE                0x0302
+#define WM_CLEAR                0x0303
+#define WM_UNDO                 0x0304
+#define WM_QUERYNEWPALETTE      0x030F
+#define WM_PALETTECHANGED       0x0311
+#define WM_HOTKEY               0x0312
+#define WM_PRINT                0x0317
+#define WM_PRINTCLIENT          0x0318
+#define WM_USER                 0x0400
+#define WM_APP                  0x8000
+
+/* WM_SYSCOMMAND codes */
+#define SC_SIZE         0xF000
+#define SC_MOVE         0xF010
+#define SC_MINIMIZE     0xF020
+#define SC_MAXIMIZE     0xF030
+#define SC_NEXTWINDOW   0xF040
+#define SC_PREVWINDOW   0xF050
+#define SC_CLOSE        0xF060
+#define SC_KEYMENU      0xF100
+#define SC_RESTORE      0xF120
+#define SC_TASKLIST     0xF130
+
+/* WM_NCHITTEST results */
+#define HTERROR         (-2)
+#define HTTRANSPARENT   (-1)
+#define HTNOWHERE       0
+#define HTCLIENT        1
+#define HTCAPTION       2
+#define HTSYSMENU       3
+#define HTMENU          5
+#define HTHSCROLL       6
+#define HTVSCROLL       7
+#define HTMINBUTTON     8
+#define HTMAXBUTTON     9
+#define HTLEFT          10
+#define HTRIGHT         11
+#define HTTOP           12
+#define HTTOPLEFT       13
+#define HTTOPRIGHT      14
+#define HTBOTTOM        15
+#define HTBOTTOMLEFT    16
+#define HTBOTTOMRIGHT   17
+#define HTBORDER        18
+#define HTCLOSE         20
+
+/* Mouse key flags of mouse messages */
+#define MK_LBUTTON      0x0001
+#define MK_RBUTTON      0x0002
+#define MK_SHIFT        0x0004
+#define MK_CONTROL      0x0008
+#define MK_MBUTTON      0x0010
+#define WHEEL_DELTA     120
+#define GET_WHEEL_DELTA_WPARAM(w) ((short)HIWORD(w))
+#define GET_KEYSTATE_WPARAM(w)    (LOWORD(w))
+
+/* Keystroke lParam flags (HIWORD) */
+#define KF_EXTENDED     0x0100
+#define KF_DLGMODE      0x0800
+#define KF_MENUMODE     0x1000
+#define KF_ALTDOWN      0x2000
+#define KF_REPEAT       0x4000
+#define KF_UP           0x8000
+
+/* ---- Virtual keys ----------------------------------------------------- */
+#define VK_LBUTTON      0x01
+#define VK_RBUTTON      0x02
+#define VK_CANCEL       0x03
+#define VK_MBUTTON      0x04
+#define VK_BACK         0x08
+#define VK_TAB          0x09
+#define VK_CLEAR        0x0C
+#define VK_RETURN       0x0D
+#define VK_SHIFT        0x10
+#define VK_CONTROL      0x11
+#define VK_MENU         0x12
+#define VK_PAUSE        0x13
+#define VK_CAPITAL      0x14
+#define VK_ESCAPE       0x1B
+#define VK_SPACE        0x20
+#define VK_PRIOR        0x21
+#define VK_NEXT         0x22
+#define VK_END          0x23
+#define VK_HOME         0x24
+#define VK_LEFT         0x25
+#define VK_UP           0x26
+#define VK_RIGHT        0x27
+#define VK_DOWN         0x28
+#define VK_SELECT       0x29
+#define VK_PRINT        0x2A
+#define VK_EXECUTE      0x2B
+#define VK_SNAPSHOT     0x2C
+#define VK_INSERT       0x2D
+#define VK_DELETE       0x2E
+#define VK_HELP         0x2F
+#define VK_LWIN         0x5B
+#define VK_RWIN         0x5C
+#define VK_APPS         0x5D
+#define VK_NUMPAD0      0x60
+#define VK_NUMPAD1      0x61
+#define VK_NUMPAD2      0x62
+#define VK_NUMPAD3      0x63
+#define VK_NUMPAD4      0x64
+#define VK_NUMPAD5      0x65
+#define VK_NUMPAD6      0x66
+#define VK_NUMPAD7      0x67
+#define VK_NUMPAD8      0x68
+#define VK_NUMPAD9      0x69
+#define VK_MULTIPLY     0x6A
+#define VK_ADD          0x6B
+#define VK_SEPARATOR    0x6C
+#define VK_SUBTRACT     0x6D
+#define VK_DECIMAL      0x6E
+#define VK_DIVIDE       0x6F
+#define VK_F1           0x70
+#define VK_F2           0x71
+#define VK_F3           0x72
+#define VK_F4           0x73
+#define VK_F5           0x74
+#define VK_F6           0x75
+#define VK_F7           0x76
+#define VK_F8           0x77
+#define VK_F9           0x78
+#define VK_F10          0x79
+#define VK_F11          0x7A
+#define VK_F12          0x7B
+#define VK_F13          0x7C
+#define VK_F14          0x7D
+#define VK_F15          0x7E
+#define VK_F16          0x7F
+#define VK_F17          0x80
+#define VK_F18          0x81
+#define VK_F19          0x82
+#define VK_F20          0x83
+#define VK_F21          0x84
+#define VK_F22          0x85
+#define VK_F23          0x86
+#define VK_F24          0x87
+#define VK_NUMLOCK      0x90
+#define VK_SCROLL       0x91
+#define VK_LSHIFT       0xA0
+#define VK_RSHIFT       0xA1
+#define VK_LCONTROL     0xA2
+#define VK_RCONTROL     0xA3
+#define VK_LMENU        0xA4
+#define VK_RMENU        0xA5
+#define VK_OEM_1        0xBA
+#define VK_OEM_PLUS     0xBB
+#define VK_OEM_COMMA    0xBC
+#define VK_OEM_MINUS    0xBD
+#define VK_OEM_PERIOD   0xBE
+#define VK_OEM_2        0xBF
+#define VK_OEM_3        0xC0
+#define VK_OEM_4        0xDB
+#define VK_OEM_5        0xDC
+#define VK_OEM_6        0xDD
+#define VK_OEM_7        0xDE
+#define VK_OEM_8        0xDF
+#define VK_OEM_102      0xE2
+#define VK_PACKET       0xE7
+
+/* ---- PeekMessage ------------------------------------------------------ */
+#define PM_NOREMOVE     0x0000
+#define PM_REMOVE       0x0001
+#define PM_NOYIELD      0x0002
+
+/* ---- Scroll bars ------------------------------------------------------ */
+#define SB_HORZ             0
+#define SB_VERT             1
+#define SB_CTL              2
+#define SB_BOTH             3
+#define SB_LINEUP           0
+#define SB_LINELEFT         0
+#define SB_LINEDOWN         1
+#define SB_LINERIGHT        1
+#define SB_PAGEUP           2
+#define SB_PAGELEFT         2
+#define SB_PAGEDOWN         3
+#define SB_PAGERIGHT        3
+#define SB_THUMBPOSITION    4
+#define SB_THUMBTRACK       5
+#define SB_TOP              6
+#define SB_LEFT             6
+#define SB_BOTTOM           7
+#define SB_RIGHT            7
+#define SB_ENDSCROLL        8
+#define SIF_RANGE           0x0001
+#define SIF_PAGE            0x0002
+#define SIF_POS             0x0004
+#define SIF_DISABLENOSCROLL 0x0008
+#define SIF_TRACKPOS        0x0010
+#define SIF_ALL             (SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS)
+#define ESB_ENABLE_BOTH     0x0000
+#define ESB_DISABLE_LEFT    0x0001
+#define ESB_DISABLE_RIGHT   0x0002
+#define ESB_DISABLE_UP      0x0001
+#define ESB_DISABLE_DOWN    0x0002
+#define ESB_DISABLE_BOTH    0x0003
+
+typedef struct tagSCROLLINFO {
+    UINT cbSize;
+    UINT fMask;
+    int nMin;
+    int nMax;
+    UINT nPage;
+    int nPos;
+    int nTrackPos;
+} SCROLLINFO, *LPSCROLLINFO;
+typedef const SCROLLINFO* LPCSCROLLINFO;
+
+/* ---- Hooks ------------------------------------------------------------ */
+#define WH_MSGFILTER        (-1)
+#define WH_KEYBOARD         2
+#define WH_GETMESSAGE       3
+#define WH_CALLWNDPROC      4
+#define WH_CBT              5
+#define WH_MOUSE            7
+#define WH_CALLWNDPROCRET   12
+#define HC_ACTION           0
+#define HCBT_MOVESIZE       0
+#define HCBT_MINMAX         1
+#define HCBT_QS             2
+#define HCBT_CREATEWND      3
+#define HCBT_DESTROYWND     4
+#define HCBT_ACTIVATE       5
+#define HCBT_CLICKSKIPPED   6
+#define HCBT_KEYSKIPPED     7
+#define HCBT_SYSCOMMAND     8
+#define HCBT_SETFOCUS       9
+
+typedef LRESULT (CALLBACK* HOOKPROC)(int code, WPARAM wParam, LPARAM lParam);
+typedef BOOL (CALLBACK* WNDENUMPROC)(HWND, LPARAM);
+typedef VOID (CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
+
+/* ---- System metrics and colours --------------------------------------- */
+#define SM_CXSCREEN         0
+#define SM_CYSCREEN         1
+#define SM_CXVSCROLL        2
+#define SM_CYHSCROLL        3
+#define SM_CYCAPTION        4
+#define SM_CXBORDER         5
+#define SM_CYBORDER         6
+#define SM_CXDLGFRAME       7
+#define SM_CYDLGFRAME       8
+#define SM_CYVTHUMB         9
+#define SM_CXHTHUMB         10
+#define SM_CXICON           11
+#define SM_CYICON           12
+#define SM_CXCURSOR         13
+#define SM_CYCURSOR         14
+#define SM_CYMENU           15
+#define SM_CXFULLSCREEN     16
+#define SM_CYFULLSCREEN     17
+#define SM_CYVSCROLL        20
+#define SM_CXHSCROLL        21
+#define SM_CXMIN            28
+#define SM_CYMIN            29
+#define SM_CXSIZE           30
+#define SM_CYSIZE           31
+#define SM_CXFRAME          32
+#define SM_CYFRAME          33
+#define SM_CXMINTRACK       34
+#define SM_CYMINTRACK       35
+#define SM_CXDOUBLECLK      36
+#define SM_CYDOUBLECLK      37
+#define SM_CXFIXEDFRAME     SM_CXDLGFRAME
+#define SM_CYFIXEDFRAME     SM_CYDLGFRAME
+#define SM_CXSIZEFRAME      SM_CXFRAME
+#define SM_CYSIZEFRAME      SM_CYFRAME
+#define SM_CMOUSEBUTTONS    43
+#define SM_CXEDGE           45
+#define SM_CYEDGE           46
+#define SM_CXSMICON         49
+#define SM_CYSMICON         50
+#define SM_CXMAXIMIZED      61
+#define SM_CYMAXIMIZED      62
+#define SM_MOUSEWHEELPRESENT 75
+#define SM_CMONITORS        80
+
+#define COLOR_SCROLLBAR         0
+#define COLOR_BACKGROUND        1
+#define COLOR_ACTIVECAPTION     2
+#define COLOR_INACTIVECAPTION   3
+#define COLOR_MENU              4
+#define COLOR_WINDOW            5
+#define COLOR_WINDOWFRAME       6
+#define COLOR_MENUTEXT          7
+#define COLOR_WINDOWTEXT        8
+#define COLOR_CAPTIONTEXT       9
+#define COLOR_ACTIVEBORDER      10
+#define COLOR_INACTIVEBORDER    11
+#define COLOR_APPWORKSPACE      12
+#define COLOR_HIGHLIGHT         13
+#define COLOR_HIGHLIGHTTEXT     14
+#define COLOR_BTNFACE           15
+#define COLOR_BTNSHADOW         16
+#define COLOR_GRAYTEXT          17
+#define COLOR_BTNTEXT           18
+#define COLOR_INACTIVECAPTIONTEXT 19
+#define COLOR_BTNHIGHLIGHT      20
+#define COLOR_3DDKSHADOW        21
+#define COLOR_3DLIGHT           22
+#define COLOR_INFOTEXT          23
+#define COLOR_INFOBK            24
+#define COLOR_DESKTOP           COLOR_BACKGROUND
+#define COLOR_3DFACE            COLOR_BTNFACE
+#define COLOR_3DSHADOW          COLOR_BTNSHADOW
+#define COLOR_3DHIGHLIGHT       COLOR_BTNHIGHLIGHT
+#define COLOR_3DHILIGHT         COLOR_BTNHIGHLIGHT
+#define COLOR_BTNHILIGHT        COLOR_BTNHIGHLIGHT
+
+/* Predefined cursors and icons (LoadCursorA/LoadIconA with hInstance NULL) */
+#define IDC_ARROW       MAKEINTRESOURCEA(32512)
+#define IDC_IBEAM       MAKEINTRESOURCEA(32513)
+#define IDC_WAIT        MAKEINTRESOURCEA(32514)
+#define IDC_CROSS       MAKEINTRESOURCEA(32515)
+#define IDC_UPARROW     MAKEINTRESOURCEA(32516)
+#define IDC_SIZENWSE    MAKEINTRESOURCEA(32642)
+#define IDC_SIZENESW    MAKEINTRESOURCEA(32643)
+#define IDC_SIZEWE      MAKEINTRESOURCEA(32644)
+#define IDC_SIZENS      MAKEINTRESOURCEA(32645)
+#define IDC_SIZEALL     MAKEINTRESOURCEA(32646)
+#define IDC_NO          MAKEINTRESOURCEA(32648)
+#define IDC_HAND        MAKEINTRESOURCEA(32649)
+#define IDC_APPSTARTING MAKEINTRESOURCEA(32650)
+#define IDI_APPLICATION MAKEINTRESOURCEA(32512)
+#define IDI_HAND        MAKEINTRESOURCEA(32513)
+#define IDI_QUESTION    MAKEINTRESOURCEA(32514)
+#define IDI_EXCLAMATION MAKEINTRESOURCEA(32515)
+#define IDI_ASTERISK    MAKEINTRESOURCEA(32516)
+#define IDI_WINLOGO     MAKEINTRESOURCEA(32517)
+#define IDI_WARNING     IDI_EXCLAMATION
+#define IDI_ERROR       IDI_HAND
+#define IDI_INFORMATION IDI_ASTERISK
+
+/* ---- RedrawWindow ----------------------------------------------------- */
+#define RDW_INVALIDATE      0x0001
+#define RDW_INTERNALPAINT   0x0002
+#define RDW_ERASE           0x0004
+#define RDW_VALIDATE        0x0008
+#define RDW_NOINTERNALPAINT 0x0010
+#define RDW_NOERASE         0x0020
+#define RDW_NOCHILDREN      0x0040
+#define RDW_ALLCHILDREN     0x0080
+#define RDW_UPDATENOW       0x0100
+#define RDW_ERASENOW        0x0200
+#define RDW_FRAME           0x0400
+#define RDW_NOFRAME         0x0800
+
+/* ---- DrawTextA -------------------------------------------------------- */
+#define DT_TOP              0x00000000
+#define DT_LEFT             0x00000000
+#define DT_CENTER           0x00000001
+#define DT_RIGHT            0x00000002
+#define DT_VCENTER          0x00000004
+#define DT_BOTTOM           0x00000008
+#define DT_WORDBREAK        0x00000010
+#define DT_SINGLELINE       0x00000020
+#define DT_EXPANDTABS       0x00000040
+#define DT_TABSTOP          0x00000080
+#define DT_NOCLIP           0x00000100
+#define DT_EXTERNALLEADING  0x00000200
+#define DT_CALCRECT         0x00000400
+#define DT_NOPREFIX         0x00000800
+#define DT_INTERNAL         0x00001000
+#define DT_EDITCONTROL      0x00002000
+#define DT_PATH_ELLIPSIS    0x00004000
+#define DT_END_ELLIPSIS     0x00008000
+#define DT_MODIFYSTRING     0x00010000
+#define DT_RTLREADING       0x00020000
+#define DT_WORD_ELLIPSIS    0x00040000
+
+/* ---- Structures ------------------------------------------------------- */
+typedef struct tagWNDCLASSA {
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    LPCSTR lpszMenuName;
+    LPCSTR lpszClassName;
+} WNDCLASSA, *PWNDCLASSA, *LPWNDCLASSA;
+
+typedef struct tagWNDCLASSEXA {
+    UINT cbSize;
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    LPCSTR lpszMenuName;
+    LPCSTR lpszClassName;
+    HICON hIconSm;
+} WNDCLASSEXA, *PWNDCLASSEXA, *LPWNDCLASSEXA;
+
+typedef struct tagCREATESTRUCTA {
+    LPVOID lpCreateParams;
+    HINSTANCE hInstance;
+    HMENU hMenu;
+    HWND hwndParent;
+    int cy;
+    int cx;
+    int y;
+    int x;
+    LONG style;
+    LPCSTR lpszName;
+    LPCSTR lpszClass;
+    DWORD dwExStyle;
+} CREATESTRUCTA, *LPCREATESTRUCTA;
+
+typedef struct tagCBT_CREATEWNDA {
+    struct tagCREATESTRUCTA* lpcs;
+    HWND hwndInsertAfter;
+} CBT_CREATEWNDA, *LPCBT_CREATEWNDA;
+
+typedef struct tagCBTACTIVATESTRUCT {
+    BOOL fMouse;
+    HWND hWndActive;
+} CBTACTIVATESTRUCT, *LPCBTACTIVATESTRUCT;
+
+typedef struct tagWINDOWPOS {
+    HWND hwnd;
+    HWND hwndInsertAfter;
+    int x;
+    int y;
+    int cx;
+    int cy;
+    UINT flags;
+} WINDOWPOS, *LPWINDOWPOS, *PWINDOWPOS;
+
+typedef struct tagMINMAXINFO {
+    POINT ptReserved;
+    POINT ptMaxSize;
+    POINT ptMaxPosition;
+    POINT ptMinTrackSize;
+    POINT ptMaxTrackSize;
+} MINMAXINFO, *PMINMAXINFO, *LPMINMAXINFO;
+
+typedef struct tagSTYLESTRUCT {
+    DWORD styleOld;
+    DWORD styleNew;
+} STYLESTRUCT, *LPSTYLESTRUCT;
+
+typedef struct tagPAINTSTRUCT {
+    HDC hdc;
+    BOOL fErase;
+    RECT rcPaint;
+    BOOL fRestore;
+    BOOL fIncUpdate;
+    BYTE rgbReserved[32];
+} PAINTSTRUCT, *PPAINTSTRUCT, *LPPAINTSTRUCT;
+
+typedef struct tagWINDOWPLACEMENT {
+    UINT length;
+    UINT flags;
+    UINT showCmd;
+    POINT ptMinPosition;
+    POINT ptMaxPosition;
+    RECT rcNormalPosition;
+} WINDOWPLACEMENT, *PWINDOWPLACEMENT, *LPWINDOWPLACEMENT;
+
+/* MDI */
+#define MDIS_ALLCHILDSTYLES     0x0001
+#define MDITILE_VERTICAL        0x0000
+#define MDITILE_HORIZONTAL      0x0001
+#define MDITILE_SKIPDISABLED    0x0002
+#define MDITILE_ZORDER          0x0004
+
+typedef struct tagCLIENTCREATESTRUCT {
+    HANDLE hWindowMenu;
+    UINT idFirstChild;
+} CLIENTCREATESTRUCT, *LPCLIENTCREATESTRUCT;
+
+typedef struct tagMDICREATESTRUCTA {
+    LPCSTR szClass;
+    LPCSTR szTitle;
+    HANDLE hOwner;
+    int x;
+    int y;
+    int cx;
+    int cy;
+    DWORD style;
+    LPARAM lParam;
+} MDICREATESTRUCTA, *LPMDICREATESTRUCTA;
+
+/* Names without the A suffix, as an ANSI build sees them. */
+typedef WNDCLASSA WNDCLASS;
+typedef LPWNDCLASSA LPWNDCLASS;
+typedef WNDCLASSEXA WNDCLASSEX;
+typedef LPWNDCLASSEXA LPWNDCLASSEX;
+typedef CREATESTRUCTA CREATESTRUCT;
+typedef LPCREATESTRUCTA LPCREATESTRUCT;
+typedef CBT_CREATEWNDA CBT_CREATEWND;
+typedef LPCBT_CREATEWNDA LPCBT_CREATEWND;
+typedef MDICREATESTRUCTA MDICREATESTRUCT;
+typedef LPMDICREATESTRUCTA LPMDICREATESTRUCT;
+
+#ifdef __cplusplus
+extern "C" {
 #endif
+
+/* ---- Window classes --------------------------------------------------- */
+ATOM WINAPI RegisterClassA(const WNDCLASSA* lpWndClass);
+ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* lpWndClass);
+BOOL WINAPI UnregisterClassA(LPCSTR lpClassName, HINSTANCE hInstance);
+BOOL WINAPI GetClassInfoA(HINSTANCE hInstance, LPCSTR lpClassName, LPWNDCLASSA lpWndClass);
+BOOL WINAPI GetClassInfoExA(HINSTANCE hInstance, LPCSTR lpClassName, LPWNDCLASSEXA lpWndClass);
+int WINAPI GetClassNameA(HWND hWnd, LPSTR lpClassName, int nMaxCount);
+DWORD WINAPI GetClassLongA(HWND hWnd, int nIndex);
+ULONG_PTR WINAPI GetClassLongPtrA(HWND hWnd, int nIndex);
+ULONG_PTR WINAPI SetClassLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong);
+
+/* ---- Creation and destruction ----------------------------------------- */
+HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle,
+                            int X, int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu,
+                            HINSTANCE hInstance, LPVOID lpParam);
+#define CreateWindowA(cls, name, style, x, y, w, h, parent, menu, inst, param) \
+    CreateWindowExA(0L, cls, name, style, x, y, w, h, parent, menu, inst, param)
+BOOL WINAPI DestroyWindow(HWND hWnd);
+BOOL WINAPI IsWindow(HWND hWnd);
+
+/* ---- Messages and the queue ------------------------------------------- */
+LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+BOOL WINAPI PostThreadMessageA(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam);
+VOID WINAPI PostQuitMessage(int nExitCode);
+BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax);
+BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg);
+BOOL WINAPI WaitMessage(void);
+BOOL WINAPI TranslateMessage(const MSG* lpMsg);
+LRESULT WINAPI DispatchMessageA(const MSG* lpMsg);
+LONG WINAPI GetMessageTime(void);
+DWORD WINAPI GetMessagePos(void);
+BOOL WINAPI InSendMessage(void);
+LRESULT WINAPI CallWindowProcA(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+UINT WINAPI RegisterWindowMessageA(LPCSTR lpString);
+
+/* ---- Window data ------------------------------------------------------ */
+LONG WINAPI GetWindowLongA(HWND hWnd, int nIndex);
+LONG WINAPI SetWindowLongA(HWND hWnd, int nIndex, LONG dwNewLong);
+LONG_PTR WINAPI GetWindowLongPtrA(HWND hWnd, int nIndex);
+LONG_PTR WINAPI SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong);
+WORD WINAPI GetWindowWord(HWND hWnd, int nIndex);
+BOOL WINAPI SetPropA(HWND hWnd, LPCSTR lpString, HANDLE hData);
+HANDLE WINAPI GetPropA(HWND hWnd, LPCSTR lpString);
+HANDLE WINAPI RemovePropA(HWND hWnd, LPCSTR lpString);
+DWORD WINAPI GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId);
+
+/* ---- Hierarchy -------------------------------------------------------- */
+HWND WINAPI GetParent(HWND hWnd);
+HWND WINAPI SetParent(HWND hWndChild, HWND hWndNewParent);
+HWND WINAPI GetAncestor(HWND hwnd, UINT gaFlags);
+HWND WINAPI GetWindow(HWND hWnd, UINT uCmd);
+#define GetNextWindow(h, cmd) GetWindow(h, cmd)
+HWND WINAPI GetTopWindow(HWND hWnd);
+HWND WINAPI GetDesktopWindow(void);
+HWND WINAPI GetDlgItem(HWND hDlg, int nIDDlgItem);
+int WINAPI GetDlgCtrlID(HWND hWnd);
+HWND WINAPI FindWindowA(LPCSTR lpClassName, LPCSTR lpWindowName);
+HWND WINAPI FindWindowExA(HWND hWndParent, HWND hWndChildAfter, LPCSTR lpszClass, LPCSTR lpszWindow);
+BOOL WINAPI EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPARAM lParam);
+BOOL WINAPI EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam);
+BOOL WINAPI IsChild(HWND hWndParent, HWND hWnd);
+HWND WINAPI WindowFromPoint(POINT Point);
+HWND WINAPI ChildWindowFromPoint(HWND hWndParent, POINT Point);
+
+/* ---- Show state, position, size --------------------------------------- */
+BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow);
+BOOL WINAPI IsWindowVisible(HWND hWnd);
+BOOL WINAPI IsIconic(HWND hWnd);
+BOOL WINAPI IsZoomed(HWND hWnd);
+BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable);
+BOOL WINAPI IsWindowEnabled(HWND hWnd);
+BOOL WINAPI MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint);
+BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags);
+HDWP WINAPI BeginDeferWindowPos(int nNumWindows);
+HDWP WINAPI DeferWindowPos(HDWP hWinPosInfo, HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy, UINT uFlags);
+BOOL WINAPI EndDeferWindowPos(HDWP hWinPosInfo);
+BOOL WINAPI BringWindowToTop(HWND hWnd);
+BOOL WINAPI GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl);
+BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect);
+BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect);
+BOOL WINAPI ClientToScreen(HWND hWnd, LPPOINT lpPoint);
+BOOL WINAPI ScreenToClient(HWND hWnd, LPPOINT lpPoint);
+int WINAPI MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints);
+BOOL WINAPI AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyle);
+BOOL WINAPI AdjustWindowRect(LPRECT lpRect, DWORD dwStyle, BOOL bMenu);
+
+/* ---- Text ------------------------------------------------------------- */
+BOOL WINAPI SetWindowTextA(HWND hWnd, LPCSTR lpString);
+int WINAPI GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount);
+int WINAPI GetWindowTextLengthA(HWND hWnd);
+
+/* ---- Painting entry points (drawing itself is in wingdi.h) ------------ */
+BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase);
+BOOL WINAPI ValidateRect(HWND hWnd, const RECT* lpRect);
+BOOL WINAPI UpdateWindow(HWND hWnd);
+BOOL WINAPI RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags);
+BOOL WINAPI GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase);
+HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint);
+BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint);
+HDC WINAPI GetDC(HWND hWnd);
+HDC WINAPI GetWindowDC(HWND hWnd);
+int WINAPI ReleaseDC(HWND hWnd, HDC hDC);
+int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr);
+int WINAPI FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr);
+BOOL WINAPI DrawFocusRect(HDC hDC, const RECT* lprc);
+int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format);
+HBITMAP WINAPI LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName);
+
+/* ---- Focus, activation, keyboard -------------------------------------- */
+HWND WINAPI SetFocus(HWND hWnd);
+HWND WINAPI GetFocus(void);
+HWND WINAPI GetActiveWindow(void);
+HWND WINAPI SetActiveWindow(HWND hWnd);
+HWND WINAPI GetForegroundWindow(void);
+BOOL WINAPI SetForegroundWindow(HWND hWnd);
+SHORT WINAPI GetKeyState(int nVirtKey);
+SHORT WINAPI GetAsyncKeyState(int vKey);
+BOOL WINAPI GetKeyboardState(PBYTE lpKeyState);
+
+/* ---- Caret ------------------------------------------------------------ */
+BOOL WINAPI CreateCaret(HWND hWnd, HBITMAP hBitmap, int nWidth, int nHeight);
+BOOL WINAPI DestroyCaret(void);
+BOOL WINAPI ShowCaret(HWND hWnd);
+BOOL WINAPI HideCaret(HWND hWnd);
+BOOL WINAPI SetCaretPos(int X, int Y);
+BOOL WINAPI GetCaretPos(LPPOINT lpPoint);
+UINT WINAPI GetCaretBlinkTime(void);
+
+/* ---- Scroll bars of a window ------------------------------------------ */
+int WINAPI SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw);
+BOOL WINAPI GetScrollInfo(HWND hwnd, int nBar, LPSCROLLINFO lpsi);
+int WINAPI SetScrollPos(HWND hWnd, int nBar, int nPos, BOOL bRedraw);
+int WINAPI GetScrollPos(HWND hWnd, int nBar);
+BOOL WINAPI SetScrollRange(HWND hWnd, int nBar, int nMinPos, int nMaxPos, BOOL bRedraw);
+BOOL WINAPI GetScrollRange(HWND hWnd, int nBar, LPINT lpMinPos, LPINT lpMaxPos);
+BOOL WINAPI ShowScrollBar(HWND hWnd, int wBar, BOOL bShow);
+BOOL WINAPI EnableScrollBar(HWND hWnd, UINT wSBflags, UINT wArrows);
+
+/* ---- Timers, capture, cursor ------------------------------------------ */
+UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc);
+BOOL WINAPI KillTimer(HWND hWnd, UINT_PTR uIDEvent);
+HWND WINAPI SetCapture(HWND hWnd);
+BOOL WINAPI ReleaseCapture(void);
+HWND WINAPI GetCapture(void);
+BOOL WINAPI GetCursorPos(LPPOINT lpPoint);
+BOOL WINAPI SetCursorPos(int X, int Y);
+HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName);
+HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName);
+HCURSOR WINAPI SetCursor(HCURSOR hCursor);
+HCURSOR WINAPI GetCursor(void);
+int WINAPI ShowCursor(BOOL bShow);
+BOOL WINAPI MessageBeep(UINT uType);
+
+/* ---- System ------------------------------------------------------------ */
+int WINAPI GetSystemMetrics(int nIndex);
+DWORD WINAPI GetSysColor(int nIndex);
+HBRUSH WINAPI GetSysColorBrush(int nIndex);
+UINT WINAPI GetDoubleClickTime(void);
+
+/* ---- Hooks ------------------------------------------------------------ */
+HHOOK WINAPI SetWindowsHookExA(int idHook, HOOKPROC lpfn, HINSTANCE hmod, DWORD dwThreadId);
+BOOL WINAPI UnhookWindowsHookEx(HHOOK hhk);
+LRESULT WINAPI CallNextHookEx(HHOOK hhk, int nCode, WPARAM wParam, LPARAM lParam);
+
+/* ---- MDI -------------------------------------------------------------- */
+LRESULT WINAPI DefFrameProcA(HWND hWnd, HWND hWndMDIClient, UINT uMsg, WPARAM wParam, LPARAM lParam);
+LRESULT WINAPI DefMDIChildProcA(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+BOOL WINAPI TranslateMDISysAccel(HWND hWndClient, LPMSG lpMsg);
+
+/* ---- Rectangles ------------------------------------------------------- */
+BOOL WINAPI SetRect(LPRECT lprc, int xLeft, int yTop, int xRight, int yBottom);
+BOOL WINAPI SetRectEmpty(LPRECT lprc);
+BOOL WINAPI CopyRect(LPRECT lprcDst, const RECT* lprcSrc);
+BOOL WINAPI InflateRect(LPRECT lprc, int dx, int dy);
+BOOL WINAPI OffsetRect(LPRECT lprc, int dx, int dy);
+BOOL WINAPI IsRectEmpty(const RECT* lprc);
+BOOL WINAPI PtInRect(const RECT* lprc, POINT pt);
+BOOL WINAPI IntersectRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2);
+BOOL WINAPI UnionRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2);
+BOOL WINAPI SubtractRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2);
+BOOL WINAPI EqualRect(const RECT* lprc1, const RECT* lprc2);
+
+#ifdef __cplusplus
+}
+#endif
+
+/* Names without the A suffix, as an ANSI build sees them. */
+#define RegisterClass RegisterClassA
+#define RegisterClassEx RegisterClassExA
+#define UnregisterClass UnregisterClassA
+#define GetClassInfo GetClassInfoA
+#define GetClassInfoEx GetClassInfoExA
+#define GetClassName GetClassNameA
+#define GetClassLong GetClassLongA
+#define GetClassLongPtr GetClassLongPtrA
+#define SetClassLongPtr SetClassLongPtrA
+#define CreateWindowEx CreateWindowExA
+#define CreateWindow CreateWindowA
+#define SendMessage SendMessageA
+#define PostMessage PostMessageA
+#define PostThreadMessage PostThreadMessageA
+#define GetMessage GetMessageA
+#define PeekMessage PeekMessageA
+#define DispatchMessage DispatchMessageA
+#define CallWindowProc CallWindowProcA
+#define DefWindowProc DefWindowProcA
+#define RegisterWindowMessage RegisterWindowMessageA
+#define GetWindowLong GetWindowLongA
+#define SetWindowLong SetWindowLongA
+#define GetWindowLongPtr GetWindowLongPtrA
+#define SetWindowLongPtr SetWindowLongPtrA
+#define SetProp SetPropA
+#define GetProp GetPropA
+#define RemoveProp RemovePropA
+#define FindWindow FindWindowA
+#define FindWindowEx FindWindowExA
+#define SetWindowText SetWindowTextA
+#define GetWindowText GetWindowTextA
+#define GetWindowTextLength GetWindowTextLengthA
+#define DrawText DrawTextA
+#define LoadBitmap LoadBitmapA
+#define LoadCursor LoadCursorA
+#define LoadIcon LoadIconA
+#define SetWindowsHookEx SetWindowsHookExA
+#define DefFrameProc DefFrameProcA
+#define DefMDIChildProc DefMDIChildProcA
+
+#endif /* TP_WINUSER_H */

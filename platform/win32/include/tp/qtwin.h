@@ -11,6 +11,8 @@
 
 class QWidget;
 class QApplication;
+class QImage;
+class QKeyEvent;
 
 namespace tp {
 
@@ -63,6 +65,36 @@ std::vector<MessageBoxRecord>& MessageBoxLog();
  * instead of waiting. */
 typedef std::function<void(HWND dialog)> ModalHook;
 void SetModalHook(ModalHook hook);
+
+/* A top-level window's widget carries a menu bar above its client area: the
+ * bar becomes a child of the window's frame (deleted with it) and the client
+ * rectangle excludes it. Passing another bar or null unparents and hides the
+ * previous one, which then belongs to the caller again. Windows that are not
+ * top-level ignore the call. */
+void SetTopLevelMenuBar(HWND hwnd, QWidget* menuBar);
+QWidget* TopLevelMenuBar(HWND hwnd);
+
+/* The menu handle a top-level window records (the hMenu given to
+ * CreateWindowExA, or the last one SetMenu stored). Child windows keep
+ * their id in that place instead and answer null. */
+HMENU WindowMenuHandle(HWND hwnd);
+void SetWindowMenuHandle(HWND hwnd, HMENU menu);
+
+/* Renders the window (with its frame and menu bar for a top-level window)
+ * into an image; works offscreen and for hidden windows. */
+QImage GrabWindow(HWND hwnd);
+
+/* The outermost widget of a window: the frame of a top-level window, the
+ * QMdiSubWindow of an MDI child, otherwise the window's widget itself. */
+QWidget* OuterWidget(HWND hwnd);
+
+/* Delivers a Qt key event straight to a widget's own handlers, bypassing the
+ * diversion into the input path (for components that implement WM_KEYDOWN /
+ * WM_CHAR by feeding their widget). Returns whether the widget accepted it. */
+bool SendKeyEventToWidget(QWidget* widget, QKeyEvent* event);
+
+/* The platform's key state as GetKeyState reports it: true while down. */
+bool IsKeyDown(UINT vk);
 
 }  // namespace tp
 
