@@ -1,0 +1,64 @@
+/* The plug-in host (frame.dll): the concrete service object, loading of the
+ * plug-ins folder, the startup callbacks and the plug-ins' toolbars. */
+#ifndef TP_CONFIGURATOR_PLUGINHOST_H
+#define TP_CONFIGURATOR_PLUGINHOST_H
+
+#include "ConvigService.h"
+
+#include <string>
+#include <vector>
+
+class CConvigHost : public CConvigService
+{
+public:
+    CConvigHost();
+    ~CConvigHost();
+
+    virtual int GetVersion();
+    virtual CString GetBaseDirectory();
+    virtual CWnd* GetMainFrame();
+    virtual CString GetConfigDirectory();
+    virtual BOOL RegisterCallback(int nEvent, CONVIGCALLBACK pfnCallback);
+    virtual void SetStatusText(LPCSTR lpszText);
+    virtual BOOL AddToolBar(HINSTANCE hInstance, UINT nID, LPCSTR lpszName, int nButtons);
+
+    /* The base directory (native path); created with its "Config" folder
+     * when missing. FALSE when it cannot be created. */
+    BOOL SetBaseDirectory(LPCSTR lpszNativeDir, CString& strError);
+    void SetConfigDirectory(LPCSTR lpszNativeDir);
+    void SetMainFrame(CWnd* pFrame);
+
+    /* Loads every "*.dll" of the folder (sorted by name) and calls its
+     * SetConvigService. Problems go to Problems() (and the caller shows
+     * them); the other plug-ins load. Returns the number loaded. */
+    int LoadPlugins(LPCSTR lpszNativeDir);
+    /* Calls the startup callbacks with the main frame (each once). */
+    void RunStartup();
+
+    struct ToolBar {
+        HINSTANCE hInstance;
+        UINT nID;
+        CString strName;
+        std::vector<UINT> commands;  /* 0 = separator */
+        std::vector<unsigned char> bitmap;  /* the bitmap resource as stored */
+    };
+    const std::vector<ToolBar>& ToolBars() { return m_toolBars; }
+    const std::vector<std::string>& Problems() { return m_problems; }
+    const std::vector<HMODULE>& Plugins() { return m_plugins; }
+    /* Called for each toolbar registered (the main frame builds it). */
+    void SetToolBarSink(void (*pfn)(void* ctx, const ToolBar& bar), void* ctx);
+
+private:
+    CString m_strBase;      /* Windows form, ending with '\' */
+    CString m_strConfig;
+    CWnd* m_pMainFrame;
+    struct Callback { int nEvent; CONVIGCALLBACK pfn; bool done; };
+    std::vector<Callback> m_callbacks;
+    std::vector<ToolBar> m_toolBars;
+    std::vector<std::string> m_problems;
+    std::vector<HMODULE> m_plugins;
+    void (*m_pfnSink)(void*, const ToolBar&);
+    void* m_pSinkCtx;
+};
+
+#endif

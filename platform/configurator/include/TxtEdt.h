@@ -1,0 +1,175 @@
+/* TxtEdt.dll: the Configurator's text documents and text editors.
+ *
+ * Exported classes (C++ symbols; the decorated names in the module's export
+ * table are listed at the end): CTextDocument, CTextEditor, CBodyTextView.
+ *
+ * Binary layout, for clients that declare these classes themselves (x86-64,
+ * Itanium C++ ABI, single inheritance throughout):
+ *
+ *   CTextDocument : CDocument   adds no virtual functions; its data is one
+ *                               pointer (m_pStore) after CDocument's.
+ *   CTextEditor   : CView       adds two virtual functions after CView's
+ *                               last slot, in this order:
+ *                                   ScrollToPosition(CPoint)
+ *                                   SetShowCaret(int)
+ *                               m_ptFirst at byte offset 196 (x) / 200 (y),
+ *                               m_ptSecond at 204 (x) / 208 (y);
+ *                               sizeof(CTextEditor) == 256.
+ *   CBodyTextView : CTextEditor adds no virtual functions and no data:
+ *                               sizeof(CBodyTextView) == 256, so a class
+ *                               derived from it puts its first own field at
+ *                               offset 256 (and its first own virtual
+ *                               function right after SetShowCaret).
+ *
+ * Points are CPoint with x = column (byte index in the line) and y = line
+ * (0-based). The first selection point is the anchor, the second holds the
+ * caret. */
+#ifndef TP_CONFIGURATOR_TXTEDT_H
+#define TP_CONFIGURATOR_TXTEDT_H
+
+#include <afxwin.h>
+
+namespace tp { class TextStore; struct EditorState; }
+
+class CTextDocument : public CDocument
+{
+    DECLARE_DYNCREATE(CTextDocument)
+public:
+    CTextDocument();
+    virtual ~CTextDocument();
+
+    /* CDocument: load and save the file byte for byte, empty text for a
+     * new document, the modified flag of the text's history. */
+    virtual BOOL OnNewDocument();
+    virtual BOOL OnOpenDocument(LPCTSTR lpszPathName);
+    virtual BOOL OnSaveDocument(LPCTSTR lpszPathName);
+    virtual void DeleteContents();
+    virtual BOOL IsModified();
+
+    /* The whole text, lines joined by CR LF. */
+    void GetText(CString& strText);
+    /* The document's selection: the range the next Replace covers. */
+    void GetSel(CPoint& ptFirst, CPoint& ptSecond);
+    void SetSel(CPoint ptFirst, CPoint ptSecond);
+    /* Replaces the selection by the text (goes through _Replace); the
+     * selection becomes the empty range after the new text. */
+    void Replace(LPCSTR lpszText);
+    /* Replaces the whole text (one undo step); returns TRUE. */
+    int SetText(LPCSTR lpszText);
+    void SetBookMark(int nLine, int bOn);
+    int IsSetBookMark(int nLine);
+    /* The next marked line after nLine, wrapping to the first marked line
+     * of the text; -1 when no line is marked. */
+    int GetNextBookMark(int nLine);
+
+    /* Host-side services (not used by plug-ins). */
+    int GetPrevBookMark(int nLine);
+    int GetLineCount();
+    void GetLine(int nLine, CString& strLine);
+    int GetLineLength(int nLine);
+    BOOL CanUndo();
+    BOOL CanRedo();
+    void Undo();
+    void Redo();
+    /* The module a configuration document stands for (0: none) and its
+     * metadata path; set by the configuration when it opens the module. */
+    void SetModuleInfo(int nID, LPCSTR lpszPath);
+    int GetModuleID();
+    CString GetModulePath();
+    tp::TextStore& Store();
+
+protected:
+    /* The one place where the text changes: replaces the document's
+     * selection by the text. Every edit, undo and redo comes here. */
+    void _Replace(LPCSTR lpszText);
+
+private:
+    struct Impl;
+    Impl* m_pStore;
+};
+
+class CTextEditor : public CView
+{
+    DECLARE_DYNCREATE(CTextEditor)
+public:
+    CTextEditor();
+    virtual ~CTextEditor();
+
+    CTextDocument* GetDocument();
+
+    virtual void OnDraw(CDC* pDC);
+    virtual void OnInitialUpdate();
+    virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
+    /* Scrolls so that pt (x = column, y = line) is the top-left of the view. */
+    virtual void ScrollToPosition(CPoint pt);
+    /* Shows or hides the editor's caret; called after every caret move. */
+    virtual void SetShowCaret(int bShow);
+
+    /* Sets the selection from two points (the caret goes to the second),
+     * copies it into the document's selection and, when bScroll, scrolls
+     * the caret into view. */
+    void MoveCaret(CPoint ptFirst, CPoint ptSecond, int bScroll);
+
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+
+protected:
+    /* Brings the scroll bars in line with the text and the view. */
+    void UpdateBars(int bRedraw);
+
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg void OnKillFocus(CWnd* pNewWnd);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnEditUndo();
+    afx_msg void OnEditRedo();
+    afx_msg void OnEditCut();
+    afx_msg void OnEditCopy();
+    afx_msg void OnEditPaste();
+    afx_msg void OnEditSelectAll();
+    afx_msg void OnFindSelection();
+    afx_msg void OnFindNext();
+    afx_msg void OnFindPrev();
+    afx_msg void OnGotoProcedure();
+    afx_msg void OnNextBookmark();
+    afx_msg void OnPrevBookmark();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    unsigned char m_abBase[196 - sizeof(CView)];
+public:
+    CPoint m_ptFirst;   /* offset 196 */
+    CPoint m_ptSecond;  /* offset 204 */
+private:
+    unsigned char m_abGap[4];
+    tp::EditorState* m_pState;   /* offset 216 */
+    unsigned char m_abReserved[32];
+};
+
+class CBodyTextView : public CTextEditor
+{
+    DECLARE_DYNCREATE(CBodyTextView)
+public:
+    CBodyTextView();
+    virtual ~CBodyTextView();
+
+    CTextDocument* GetDocument();
+    virtual void OnInitialUpdate();
+
+protected:
+    afx_msg void OnDestroy();
+    DECLARE_MESSAGE_MAP()
+};
+
+/* Decorated export names of TxtEdt.dll (GetProcAddress):
+ *   ?MoveCaret@CTextEditor@@QAEXVCPoint@@0H@Z     CTextEditor::MoveCaret
+ *   ?UpdateBars@CTextEditor@@IAEXH@Z              CTextEditor::UpdateBars
+ *   ?_Replace@CTextDocument@@IAEXPBD@Z            CTextDocument::_Replace
+ *   ?SetText@CTextDocument@@QAEHPBD@Z             CTextDocument::SetText
+ *   ?SetBookMark@CTextDocument@@QAEXHH@Z          CTextDocument::SetBookMark
+ * and the other public members under their usual decorations. */
+
+#endif
