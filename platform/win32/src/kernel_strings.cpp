@@ -42,8 +42,14 @@ const CaseTables& Tables() {
 }
 
 // Order of characters for lstrcmpA: by their Unicode value, so that the
-// Cyrillic letters of the code page sort alphabetically.
-int Weight(unsigned char b) { return tp::Cp1251ToUnicode(b); }
+// Cyrillic letters of the code page sort alphabetically, with Ё and ё put
+// right after Е and е as the Russian alphabet has them.
+int Weight(unsigned char b) {
+    const int u = tp::Cp1251ToUnicode(b);
+    if (u == 0x0401) return 0x0415 * 2 + 1;
+    if (u == 0x0451) return 0x0435 * 2 + 1;
+    return u * 2;
+}
 
 }  // namespace
 

@@ -28,6 +28,10 @@ void AddExport(HMODULE module, const char* decoratedName, void* address);
  * no loaded object. */
 HMODULE ModuleFromAddress(const void* address);
 
+/* The dynamic loader's message for the last LoadLibraryA of this thread that
+ * failed in the loader ("" when none): GetLastError gives only the code. */
+std::string LastLoaderMessage();
+
 /* Hands a compiled resource file (.res) embedded in a module to the platform;
  * called by the static constructor that win32_add_resources generates. The
  * data must stay mapped while the module is loaded (it is not copied).
