@@ -141,8 +141,9 @@ const Resource* Lookup(HMODULE module, LPCSTR type, LPCSTR name, int lang) {
         return nullptr;
     }
     const Id t = ArgId(type), n = ArgId(name);
+    const HMODULE m = Resolve(module);  // before the store's lock: the registry's lock comes first
     std::lock_guard<std::mutex> lock(St().mutex);
-    auto it = St().modules.find(Resolve(module));
+    auto it = St().modules.find(m);
     if (it == St().modules.end()) {
         SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
         return nullptr;

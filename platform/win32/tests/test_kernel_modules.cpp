@@ -73,10 +73,17 @@ TEST(Modules, LoadedLibraryIsFoundByNameAndExports) {
     EXPECT_EQ(std::string(small), expected.substr(0, 4));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INSUFFICIENT_BUFFER);
 
+    // The library's resources belong to its own handle, not to the program.
+    char text[64];
+    EXPECT_EQ(LoadStringA(h, 7, text, sizeof text), 13);
+    EXPECT_STREQ(text, "\xE8\xE7 \xE1\xE8\xE1\xEB\xE8\xEE\xF2\xE5\xEA\xE8");
+    EXPECT_EQ(LoadStringA(nullptr, 7, text, sizeof text), 0);
+
     // The last FreeLibrary detaches and unloads: the name is gone.
     EXPECT_TRUE(FreeLibrary(h));
     EXPECT_STREQ(getenv("KTEST_DETACHED"), "1");
     EXPECT_EQ(GetModuleHandleA("KTestHost.dll"), nullptr);
+    EXPECT_EQ(FindResourceA(h, MAKEINTRESOURCEA(1), RT_STRING), nullptr);
 }
 
 TEST(Modules, ProgramAndPlatformModules) {
