@@ -5,6 +5,7 @@
 #define TP_RICHEDIT_H
 #include "windef.h"
 #include "winuser.h"
+#include "wingdi.h"
 #include "winuser_controls.h"
 
 #define RICHEDIT_CLASSA   "RICHEDIT"
