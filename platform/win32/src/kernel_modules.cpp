@@ -6,13 +6,16 @@
 #include "tp/modules.h"
 #include "tp/paths.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
+#include <strings.h>
 #include <link.h>
 #include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -195,11 +198,33 @@ std::string DirOf(const std::string& p) {
 }
 
 // Where a module name without a folder is looked for: the program's folder,
-// then the current directory.
+// the library folder beside it (../lib, where this build puts its shared
+// objects), the current directory, then the folders of PATH.
 std::string SearchModule(const std::string& file) {
-    for (const std::string& dir : {DirOf(ProgramPath()), std::string(".")}) {
+    const std::string exeDir = DirOf(ProgramPath());
+    std::vector<std::string> dirs = {exeDir, exeDir + "/../lib", "."};
+    if (const char* path = getenv("PATH")) {
+        std::string all = path;
+        for (size_t b = 0, e; b <= all.size(); b = e + 1) {
+            e = all.find(':', b);
+            if (e == std::string::npos) e = all.size();
+            if (e > b) dirs.push_back(all.substr(b, e - b));
+        }
+    }
+    for (const std::string& dir : dirs) {
         const std::string p = dir + "/" + file;
         if (IsFile(p)) return p;
+        // Windows file names do not distinguish case.
+        if (DIR* d = opendir(dir.c_str())) {
+            std::string found;
+            while (dirent* e = readdir(d))
+                if (strcasecmp(e->d_name, file.c_str()) == 0 && IsFile(dir + "/" + e->d_name)) {
+                    found = dir + "/" + e->d_name;
+                    break;
+                }
+            closedir(d);
+            if (!found.empty()) return found;
+        }
     }
     return std::string();
 }
@@ -315,8 +340,8 @@ DWORD WINAPI GetModuleFileNameA(HMODULE h, LPSTR buf, DWORD size) {
 
 // Keeps: a module already loaded under that name is shared (its reference
 // count grows); else the file (".dll" added when the name has no extension;
-// a name without a folder is looked for in the program's folder and the
-// current directory) is loaded with all its symbols resolved, gets a handle,
+// a name without a folder is looked for in the program's folder, ../lib
+// beside it, the current directory and PATH) is loaded with all its symbols resolved, gets a handle,
 // and its DllMain receives DLL_PROCESS_ATTACH; FALSE from it sends
 // DLL_PROCESS_DETACH, unloads and fails with ERROR_DLL_INIT_FAILED. Errors:
 // ERROR_MOD_NOT_FOUND (no file, unmappable drive), ERROR_BAD_EXE_FORMAT (not

@@ -195,7 +195,6 @@ bool MakeDirs(const std::string& dir) {
 // old one's permission bits (a new file the usual ones under the umask).
 bool ReplaceFile(const std::string& path, const std::string& content, bool existed, mode_t mode) {
     const size_t slash = path.find_last_of('/');
-    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
     std::string tmpl = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".tp-profile-XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back(0);

@@ -119,6 +119,11 @@ TEST(Modules, BadLoadsFailCleanly) {
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_DLL_INIT_FAILED);
     EXPECT_STREQ(getenv("KTEST_FAIL_DETACHED"), "1");
     EXPECT_EQ(GetModuleHandleA("KTestFail.dll"), nullptr);
+    // A name without a folder is found beside the program (in any case, with
+    // ".dll" added) and meets the same entry point.
+    SetLastError(0);
+    EXPECT_EQ(LoadLibraryA("ktestfail"), nullptr);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_DLL_INIT_FAILED);
     EXPECT_FALSE(FreeLibrary((HMODULE)0x1234));
 }
 
