@@ -4,15 +4,20 @@
  *
  * Every byte string is Windows-1251 (the ANSI code page of this system);
  * WCHAR is char16_t. The functions have C linkage, so GetProcAddress on the
- * platform's own module finds them by their plain names. */
+ * platform's own module finds them by their plain names. Resource scripts
+ * may include this header: under RC_INVOKED only the constants remain. */
 #ifndef TP_WINBASE_H
 #define TP_WINBASE_H
 
 #include "windef.h"
+#ifndef RC_INVOKED
 #include <string.h>
+#endif
 
 #ifdef __cplusplus
+#ifndef RC_INVOKED
 extern "C" {
+#endif
 #endif
 
 /* ---- Errors -------------------------------------------------------------- */
@@ -54,8 +59,10 @@ extern "C" {
 #define ERROR_RESOURCE_NAME_NOT_FOUND 1814L
 #define ERROR_RESOURCE_LANG_NOT_FOUND 1815L
 
+#ifndef RC_INVOKED
 DWORD WINAPI GetLastError(void);
 void WINAPI SetLastError(DWORD dwErrCode);
+#endif
 
 /* ---- Modules and exports -------------------------------------------------- */
 
@@ -65,6 +72,7 @@ void WINAPI SetLastError(DWORD dwErrCode);
 #define DLL_THREAD_DETACH 3
 
 /* The entry point a loaded module may define (found by the name DllMain). */
+#ifndef RC_INVOKED
 typedef BOOL (WINAPI* PDLL_ENTRY)(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID lpvReserved);
 
 HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName);
@@ -73,6 +81,7 @@ HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName);
 BOOL WINAPI FreeLibrary(HMODULE hLibModule);
 FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 BOOL WINAPI DisableThreadLibraryCalls(HMODULE hLibModule);
+#endif
 
 /* ---- Memory protection ------------------------------------------------------ */
 
@@ -96,6 +105,7 @@ BOOL WINAPI DisableThreadLibraryCalls(HMODULE hLibModule);
 #define MEM_MAPPED 0x00040000
 #define MEM_IMAGE 0x01000000
 
+#ifndef RC_INVOKED
 typedef struct _MEMORY_BASIC_INFORMATION {
     PVOID BaseAddress;
     PVOID AllocationBase;
@@ -112,6 +122,7 @@ LPVOID WINAPI VirtualAlloc(LPVOID lpAddress, SIZE_T dwSize, DWORD flAllocationTy
 BOOL WINAPI VirtualFree(LPVOID lpAddress, SIZE_T dwSize, DWORD dwFreeType);
 HANDLE WINAPI GetCurrentProcess(void);
 BOOL WINAPI FlushInstructionCache(HANDLE hProcess, LPCVOID lpBaseAddress, SIZE_T dwSize);
+#endif
 
 /* ---- Resources ------------------------------------------------------------- */
 
@@ -144,6 +155,7 @@ BOOL WINAPI FlushInstructionCache(HANDLE hProcess, LPCVOID lpBaseAddress, SIZE_T
 #define PRIMARYLANGID(lgid) ((WORD)(lgid) & 0x3ff)
 #define SUBLANGID(lgid) ((WORD)(lgid) >> 10)
 
+#ifndef RC_INVOKED
 HRSRC WINAPI FindResourceA(HMODULE hModule, LPCSTR lpName, LPCSTR lpType);
 HRSRC WINAPI FindResourceExA(HMODULE hModule, LPCSTR lpType, LPCSTR lpName, WORD wLanguage);
 HGLOBAL WINAPI LoadResource(HMODULE hModule, HRSRC hResInfo);
@@ -152,9 +164,11 @@ DWORD WINAPI SizeofResource(HMODULE hModule, HRSRC hResInfo);
 BOOL WINAPI FreeResource(HGLOBAL hResData);
 /* user32 on Windows; lives with the other resource functions here. */
 int WINAPI LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBufferMax);
+#endif
 
 /* ---- Private-profile (INI) files -------------------------------------------- */
 
+#ifndef RC_INVOKED
 DWORD WINAPI GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault,
                                       LPSTR lpReturnedString, DWORD nSize, LPCSTR lpFileName);
 UINT WINAPI GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCSTR lpFileName);
@@ -162,6 +176,7 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCST
 DWORD WINAPI GetPrivateProfileSectionA(LPCSTR lpAppName, LPSTR lpReturnedString, DWORD nSize, LPCSTR lpFileName);
 BOOL WINAPI WritePrivateProfileSectionA(LPCSTR lpAppName, LPCSTR lpString, LPCSTR lpFileName);
 UINT WINAPI GetWindowsDirectoryA(LPSTR lpBuffer, UINT uSize);
+#endif
 
 /* ---- Strings and code pages ------------------------------------------------- */
 
@@ -173,6 +188,7 @@ UINT WINAPI GetWindowsDirectoryA(LPSTR lpBuffer, UINT uSize);
 #define MB_ERR_INVALID_CHARS 0x00000008
 #define WC_NO_BEST_FIT_CHARS 0x00000400
 
+#ifndef RC_INVOKED
 UINT WINAPI GetACP(void);
 int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
                                LPWSTR lpWideCharStr, int cchWideChar);
@@ -198,6 +214,7 @@ LPSTR WINAPI CharNextA(LPCSTR lpsz);
 LPSTR WINAPI CharPrevA(LPCSTR lpszStart, LPCSTR lpszCurrent);
 int wsprintfA(LPSTR lpOut, LPCSTR lpFmt, ...);
 int MulDiv(int nNumber, int nNumerator, int nDenominator);
+#endif
 
 #define lstrlen lstrlenA
 #define lstrcpy lstrcpyA
@@ -217,6 +234,7 @@ int MulDiv(int nNumber, int nNumerator, int nDenominator);
 
 /* ---- Process, time, debugging, environment ------------------------------------ */
 
+#ifndef RC_INVOKED
 DWORD WINAPI GetTickCount(void);
 void WINAPI Sleep(DWORD dwMilliseconds);
 DWORD WINAPI GetCurrentProcessId(void);
@@ -224,6 +242,7 @@ DWORD WINAPI GetCurrentThreadId(void);
 void WINAPI OutputDebugStringA(LPCSTR lpOutputString);
 DWORD WINAPI GetEnvironmentVariableA(LPCSTR lpName, LPSTR lpBuffer, DWORD nSize);
 BOOL WINAPI SetEnvironmentVariableA(LPCSTR lpName, LPCSTR lpValue);
+#endif
 
 /* ---- Files ---------------------------------------------------------------- */
 
@@ -234,6 +253,7 @@ BOOL WINAPI SetEnvironmentVariableA(LPCSTR lpName, LPCSTR lpValue);
 #define FILE_ATTRIBUTE_NORMAL 0x00000080
 #define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
 
+#ifndef RC_INVOKED
 typedef struct _SECURITY_ATTRIBUTES {
     DWORD nLength;
     LPVOID lpSecurityDescriptor;
@@ -245,6 +265,7 @@ BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurity
 BOOL WINAPI RemoveDirectoryA(LPCSTR lpPathName);
 BOOL WINAPI DeleteFileA(LPCSTR lpFileName);
 DWORD WINAPI GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer);
+#endif
 
 /* ---- Local and global memory handles --------------------------------------- */
 
@@ -259,6 +280,7 @@ DWORD WINAPI GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer);
 #define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
 #define GPTR (GMEM_FIXED | GMEM_ZEROINIT)
 
+#ifndef RC_INVOKED
 HLOCAL WINAPI LocalAlloc(UINT uFlags, SIZE_T uBytes);
 HLOCAL WINAPI LocalFree(HLOCAL hMem);
 HGLOBAL WINAPI GlobalAlloc(UINT uFlags, SIZE_T dwBytes);
@@ -266,9 +288,12 @@ LPVOID WINAPI GlobalLock(HGLOBAL hMem);
 BOOL WINAPI GlobalUnlock(HGLOBAL hMem);
 HGLOBAL WINAPI GlobalFree(HGLOBAL hMem);
 SIZE_T WINAPI GlobalSize(HGLOBAL hMem);
+#endif
 
 #ifdef __cplusplus
+#ifndef RC_INVOKED
 }
+#endif
 #endif
 
 #endif /* TP_WINBASE_H */
