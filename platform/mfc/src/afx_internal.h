@@ -1,0 +1,26 @@
+/* State shared by the sources of the MFC subset (not a public header). */
+#ifndef TP_AFX_INTERNAL_H
+#define TP_AFX_INTERNAL_H
+
+#include "afxwin.h"
+
+/* The per-thread state of the window machinery (one UI thread). */
+struct _AFX_THREAD_STATE {
+    CWnd* m_pWndInit;          /* object of the window being created */
+    HHOOK m_hHookOldCbtFilter; /* the creation hook */
+    MSG m_lastSentMsg;         /* the message being processed (Default) */
+    int m_nModalDialogs;       /* modal dialogs running */
+    HWND m_hWndModal;          /* the innermost modal dialog */
+};
+
+_AFX_THREAD_STATE* AfxGetThreadState();
+
+/* Built-in texts of the framework's prompts (AFX_IDP_...), NULL if unknown. */
+LPCTSTR _AfxBuiltinString(UINT nID);
+
+/* Temporary objects of foreign handles, deleted by AfxDeleteTempMaps. */
+CGdiObject* _AfxTempGdiObject(HGDIOBJ h);
+CDC* _AfxTempDC(HDC h);
+CMenu* _AfxTempMenu(HMENU h);
+
+#endif
