@@ -172,6 +172,14 @@ TEST_F(Profile, WriterKeepsEveryOtherByte) {
         EXPECT_TRUE(WritePrivateProfileStringA(c.section, c.key, c.value, ini.c_str())) << c.what;
         EXPECT_EQ(ReadAll(ini), c.after) << c.what;
     }
+    // A whole section replaced: its lines go, the rest stays.
+    const std::string ini = File("w.ini");
+    WriteAll(ini, lf);
+    EXPECT_TRUE(WritePrivateProfileSectionA("settings", "a=1\0b=2\0", ini.c_str()));
+    EXPECT_EQ(ReadAll(ini), "; top\n[Settings]\na=1\nb=2\n[Styles]\nKeyWord=a;\n");
+    EXPECT_TRUE(WritePrivateProfileSectionA("New", "k=v\0", ini.c_str()));
+    EXPECT_EQ(ReadAll(ini), "; top\n[Settings]\na=1\nb=2\n[Styles]\nKeyWord=a;\n[New]\nk=v\n");
+
     // Deleting from a file that does not exist creates nothing.
     EXPECT_TRUE(WritePrivateProfileStringA("S", "k", nullptr, File("none.ini").c_str()));
     EXPECT_TRUE(WritePrivateProfileStringA("S", nullptr, nullptr, File("none.ini").c_str()));
