@@ -1,0 +1,614 @@
+/* Lexer 90 for module-language texts.
+ *
+ * Styles
+ *   0 everything else (blanks, bytes that are neither letters nor ASCII
+ *     punctuation), 1 comment from "//" to the line end, 2 number (digits
+ *     with at most one decimal point followed by digits), 3 word of keyword
+ *     set 0 and preprocessor directives ("#" and the word after it), 4 string
+ *     in double quotes ("" is a quote inside; a string runs on across line
+ *     ends until its closing quote, so the "|" continuation lines of query
+ *     texts are string), 5 date in single quotes (up to the next quote on the
+ *     same line), 6 operators and brackets (all other ASCII punctuation;
+ *     "~" and ":" of labels included), 7 identifier, 10 word of keyword set 1.
+ *   Words are maximal runs of Latin or CP1251 letters, digits and "_" that
+ *   start with a letter or "_"; keywords match whole words without regard to
+ *   case (А-Я/а-я, Ё/ё and the other CP1251 letters included). Set 0 wins
+ *   over set 1. Line ends take the style of what they end (4 inside a string,
+ *   0 elsewhere).
+ *
+ * Blocks (only with "fold" on, each kind only with its own property)
+ *   methods (category 4, "fold.methods"): Процедура/Procedure and
+ *     Функция/Function up to КонецПроцедуры/EndProcedure or
+ *     КонецФункции/EndFunction. Methods do not nest: a method header closes
+ *     whatever is still open down to the nearest custom block. A header whose
+ *     parameter list is followed by Далее/Forward (also after Экспорт) is a
+ *     forward declaration and opens nothing.
+ *   conditions (category 8, "fold.conditions"): Если/If ... КонецЕсли/EndIf;
+ *     ИначеЕсли/ElsIf and Иначе/Else close the branch before them and open the
+ *     next one on the same line, so each branch is a fold point of the same
+ *     block (the line of the branch word sits at the level of the Если line).
+ *     Попытка/Try ... Исключение/Except ... КонецПопытки/EndTry belongs to this
+ *     category too, Исключение working like Иначе.
+ *   loops (category 16, "fold.loops"): Пока/While or Для/For up to
+ *     КонецЦикла/EndDo.
+ *   comment blocks (category 2, "fold.comments"): two or more consecutive
+ *     lines that hold nothing but a "//" comment.
+ *   custom blocks (category 1, "fold.customblocks"): from a comment whose
+ *     first character after "//" is the open character ("fold.openfoldchar",
+ *     default 123) to one whose first character is the close character
+ *     ("fold.closefoldchar", default 125). Such mark lines are not part of
+ *     comment blocks.
+ *   A closing word closes the nearest open block of its kind together with
+ *   the blocks still open inside it; a closing word with no such block open
+ *   is ignored, so unbalanced texts never fold below the base level. Words
+ *   inside strings and comments, words after "." (members) and everything on
+ *   a preprocessor line (first non-blank "#") open and close nothing. A block
+ *   that opens and closes on one line folds nothing.
+ *
+ * Fold levels are Scintilla's: SC_FOLDLEVELBASE plus the number of blocks
+ * open at the line's start; a line that opens a block carries
+ * SC_FOLDLEVELHEADERFLAG exactly when the next line is deeper. A line that
+ * closes a block and opens another (a branch word) sits at the lower level.
+ *
+ * Line state (SCI_SETLINESTATE), per line, as the line leaves things:
+ *   bit 0 inside a string, bit 1 comment-only line, bit 2 a method header's
+ *   parameter list still open, bits 3-7 category of the block the line heads,
+ *   bit 8 the line is a branch (it closes a block and opens the next part of
+ *   it), bits 9-31 the stack of open blocks as a node of a tree of stacks
+ *   kept by the lexer. Lexing restarts at the line of SCI_GETENDSTYLED with the state
+ *   of the line before it (one line earlier when that line is a comment
+ *   line, whose level depends on the line after it).
+ */
+#include "ModuleLexer.h"
+
+#include <Qsci/qsciscintillabase.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace tp {
+
+namespace {
+
+typedef QsciScintillaBase Q;
+
+enum CharClass : uint8_t { C_BLANK, C_EOL, C_WORD, C_DIGIT, C_QUOTE, C_APOS, C_SLASH, C_HASH, C_OPER };
+
+enum BlockToken : uint8_t {
+    T_NONE = 0, T_METHOD, T_ENDMETHOD, T_IF, T_ELSE, T_ENDIF, T_LOOP, T_ENDLOOP,
+    T_TRY, T_EXCEPT, T_ENDTRY, T_FORWARD, T_EXPORT,
+};
+
+enum : uint32_t {
+    LS_STRING = 1u,
+    LS_COMMENTLINE = 2u,
+    LS_HEADERCONT = 4u,
+    LS_CATSHIFT = 3,
+    LS_BRANCH = 1u << 8,
+    LS_NODESHIFT = 9,
+};
+
+const uint32_t kMaxNodes = (1u << 23) - 1;
+const uint16_t kMaxDepth = 3000;
+
+struct Tables {
+    uint8_t cls[256];
+    unsigned char lower[256];
+    Tables() {
+        for (int c = 0; c < 256; ++c) {
+            cls[c] = C_BLANK;
+            lower[c] = static_cast<unsigned char>(c);
+        }
+        cls['\r'] = cls['\n'] = C_EOL;
+        for (int c = 'a'; c <= 'z'; ++c) cls[c] = C_WORD;
+        for (int c = 'A'; c <= 'Z'; ++c) {
+            cls[c] = C_WORD;
+            lower[c] = static_cast<unsigned char>(c + 32);
+        }
+        cls['_'] = C_WORD;
+        for (int c = '0'; c <= '9'; ++c) cls[c] = C_DIGIT;
+        for (const char* p = "!$%&()*+,-.:;<=>?@[\\]^`{|}~"; *p; ++p) cls[static_cast<unsigned char>(*p)] = C_OPER;
+        cls['"'] = C_QUOTE;
+        cls['\''] = C_APOS;
+        cls['/'] = C_SLASH;
+        cls['#'] = C_HASH;
+        // Cyrillic letters of CP1251, capitals with their small letters.
+        for (int c = 0xC0; c <= 0xFF; ++c) cls[c] = C_WORD;
+        for (int c = 0xC0; c <= 0xDF; ++c) lower[c] = static_cast<unsigned char>(c + 32);
+        static const unsigned char pairs[][2] = {
+            {0x80, 0x90}, {0x81, 0x83}, {0x8A, 0x9A}, {0x8C, 0x9C}, {0x8D, 0x9D}, {0x8E, 0x9E},
+            {0x8F, 0x9F}, {0xA1, 0xA2}, {0xA3, 0xBC}, {0xA5, 0xB4}, {0xA8, 0xB8}, {0xAA, 0xBA},
+            {0xAF, 0xBF}, {0xB2, 0xB3}, {0xBD, 0xBE},
+        };
+        for (const auto& p : pairs) {
+            cls[p[0]] = cls[p[1]] = C_WORD;
+            lower[p[0]] = p[1];
+        }
+    }
+};
+
+const Tables& T() {
+    static const Tables t;
+    return t;
+}
+
+uint32_t Hash(const unsigned char* s, size_t n) {
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < n; ++i) h = (h ^ s[i]) * 16777619u;
+    return h | 1u;  // 0 marks an empty slot
+}
+
+/* The block words are written here in UTF-8; the lexer sees CP1251. */
+std::string Utf8ToCp1251(const char* s) {
+    std::string out;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p;) {
+        if (*p < 0x80) {
+            out += static_cast<char>(*p++);
+            continue;
+        }
+        unsigned cp = ((p[0] & 0x1F) << 6) | (p[1] & 0x3F);
+        p += 2;
+        if (cp >= 0x410 && cp <= 0x44F) out += static_cast<char>(0xC0 + (cp - 0x410));
+        else if (cp == 0x401) out += static_cast<char>(0xA8);
+        else if (cp == 0x451) out += static_cast<char>(0xB8);
+    }
+    return out;
+}
+
+}  // namespace
+
+unsigned char Cp1251Lower(unsigned char c) { return T().lower[c]; }
+
+// ---------------------------------------------------------------- WordTable
+
+void WordTable::Clear() {
+    slots_.clear();
+    pool_.clear();
+    count_ = 0;
+}
+
+void WordTable::Grow() {
+    std::vector<Slot> old;
+    old.swap(slots_);
+    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{0, 0, 0, 0});
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+        if (!s.hash) continue;
+        size_t i = s.hash & mask;
+        while (slots_[i].hash) i = (i + 1) & mask;
+        slots_[i] = s;
+    }
+}
+
+void WordTable::Add(const char* word, size_t len, uint8_t value) {
+    if (len == 0 || len > 0xFFFF || value == 0) return;
+    std::string lower(word, len);
+    for (char& c : lower) c = static_cast<char>(Cp1251Lower(static_cast<unsigned char>(c)));
+    const unsigned char* w = reinterpret_cast<const unsigned char*>(lower.data());
+    if (Find(w, len)) return;  // first entry wins
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    const uint32_t h = Hash(w, len);
+    const size_t mask = slots_.size() - 1;
+    size_t i = h & mask;
+    while (slots_[i].hash) i = (i + 1) & mask;
+    slots_[i] = Slot{h, static_cast<uint32_t>(pool_.size()), static_cast<uint16_t>(len), value};
+    pool_ += lower;
+    ++count_;
+}
+
+void WordTable::AddList(const char* words, uint8_t value) {
+    if (!words) return;
+    const char* p = words;
+    while (*p) {
+        while (*p && static_cast<unsigned char>(*p) <= ' ') ++p;
+        const char* b = p;
+        while (*p && static_cast<unsigned char>(*p) > ' ') ++p;
+        if (p > b) Add(b, static_cast<size_t>(p - b), value);
+    }
+}
+
+uint8_t WordTable::Find(const unsigned char* lower, size_t len) const {
+    if (count_ == 0) return 0;
+    const uint32_t h = Hash(lower, len);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = h & mask; slots_[i].hash; i = (i + 1) & mask) {
+        const Slot& s = slots_[i];
+        if (s.hash == h && s.len == len && std::memcmp(pool_.data() + s.offset, lower, len) == 0) return s.value;
+    }
+    return 0;
+}
+
+// -------------------------------------------------------------- ModuleLexer
+
+ModuleLexer::ModuleLexer(SciFnDirect fn, sptr_t ptr) : fn_(fn), ptr_(ptr) {
+    static const struct { const char* words; BlockToken token; } blockWords[] = {
+        {"процедура procedure функция function", T_METHOD},
+        {"конецпроцедуры endprocedure конецфункции endfunction", T_ENDMETHOD},
+        {"если if", T_IF},
+        {"иначеесли elsif иначе else", T_ELSE},
+        {"конецесли endif", T_ENDIF},
+        {"пока while для for", T_LOOP},
+        {"конеццикла enddo", T_ENDLOOP},
+        {"попытка try", T_TRY},
+        {"исключение except", T_EXCEPT},
+        {"конецпопытки endtry", T_ENDTRY},
+        {"далее forward", T_FORWARD},
+        {"экспорт export", T_EXPORT},
+    };
+    for (const auto& b : blockWords) blockWords_.AddList(Utf8ToCp1251(b.words).c_str(), b.token);
+    ResetNodes();
+}
+
+void ModuleLexer::ResetNodes() {
+    nodes_.clear();
+    nodeIndex_.clear();
+    nodes_.push_back(Node{0, 0, K_NONE});
+}
+
+bool ModuleLexer::SetKeywords(int set, const char* words) {
+    if (set != 0 && set != 1) return false;
+    // Both sets live in one table; rebuild it from the two lists.
+    if (set == 0) list0_ = words ? words : "";
+    else list1_ = words ? words : "";
+    keywords_.Clear();
+    keywords_.AddList(list0_.c_str(), 1);
+    keywords_.AddList(list1_.c_str(), 2);
+    return true;
+}
+
+bool ModuleLexer::SetProperty(const char* key, const char* value) {
+    if (!key) return false;
+    const char* v = value ? value : "";
+    const int n = std::atoi(v);
+    bool* flag = nullptr;
+    if (!std::strcmp(key, "fold")) flag = &fold_;
+    else if (!std::strcmp(key, "fold.comments")) flag = &foldComments_;
+    else if (!std::strcmp(key, "fold.loops")) flag = &foldLoops_;
+    else if (!std::strcmp(key, "fold.conditions")) flag = &foldConditions_;
+    else if (!std::strcmp(key, "fold.methods")) flag = &foldMethods_;
+    else if (!std::strcmp(key, "fold.customblocks")) flag = &foldCustom_;
+    if (flag) {
+        const bool on = n != 0;
+        if (*flag == on) return false;
+        *flag = on;
+        return true;
+    }
+    unsigned char* ch = nullptr;
+    unsigned char dflt = 0;
+    if (!std::strcmp(key, "fold.openfoldchar")) { ch = &openChar_; dflt = '{'; }
+    else if (!std::strcmp(key, "fold.closefoldchar")) { ch = &closeChar_; dflt = '}'; }
+    if (!ch) return false;
+    const unsigned char c = (*v && n >= 0 && n <= 255) ? static_cast<unsigned char>(n) : dflt;
+    if (*ch == c) return false;
+    *ch = c;
+    return true;
+}
+
+void ModuleLexer::Invalidate() {
+    const Sci_Position endStyled = Call(Q::SCI_GETENDSTYLED);
+    if (endStyled > 0) Call(Q::SCI_STARTSTYLING, 0, 0);
+}
+
+bool ModuleLexer::IsBranch(Sci_Position line) const {
+    return (static_cast<uint32_t>(Call(Q::SCI_GETLINESTATE, line)) & LS_BRANCH) != 0;
+}
+
+int ModuleLexer::HeaderCategory(Sci_Position line) const {
+    return static_cast<int>((static_cast<uint32_t>(Call(Q::SCI_GETLINESTATE, line)) >> LS_CATSHIFT) & 31u);
+}
+
+uint32_t ModuleLexer::Push(uint32_t node, Kind kind) {
+    if (nodes_[node].depth >= kMaxDepth || nodes_.size() >= kMaxNodes) return node;
+    const uint64_t key = (static_cast<uint64_t>(node) << 3) | kind;
+    auto it = nodeIndex_.find(key);
+    if (it != nodeIndex_.end()) return it->second;
+    const uint32_t id = static_cast<uint32_t>(nodes_.size());
+    nodes_.push_back(Node{node, static_cast<uint16_t>(nodes_[node].depth + 1), kind});
+    nodeIndex_.emplace(key, id);
+    return id;
+}
+
+uint32_t ModuleLexer::CloseTo(uint32_t node, Kind kind) const {
+    for (uint32_t n = node; n != 0; n = nodes_[n].parent)
+        if (nodes_[n].kind == kind) return nodes_[n].parent;
+    return node;
+}
+
+uint32_t ModuleLexer::PopToCustom(uint32_t node) const {
+    while (node != 0 && nodes_[node].kind != K_CUSTOM) node = nodes_[node].parent;
+    return node;
+}
+
+int ModuleLexer::CategoryOf(uint8_t kind) {
+    switch (kind) {
+    case K_CUSTOM: return BC_CUSTOM;
+    case K_COMMENT: return BC_COMMENT;
+    case K_METHOD: return BC_METHOD;
+    case K_IF: case K_TRY: return BC_CONDITION;
+    case K_LOOP: return BC_LOOP;
+    default: return 0;
+    }
+}
+
+bool ModuleLexer::IsCommentLineAt(const unsigned char* p, const unsigned char* end) const {
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    if (end - p < 2 || p[0] != '/' || p[1] != '/') return false;
+    if (!foldCustom_ || end - p < 3 || p[2] == '\r' || p[2] == '\n') return true;
+    return p[2] != openChar_ && p[2] != closeChar_;
+}
+
+void ModuleLexer::Lex(Sci_Position endPos) {
+    if (lexing_) return;
+    lexing_ = true;
+    const Tables& t = T();
+    const Sci_Position len = Call(Q::SCI_GETLENGTH);
+    if (endPos < 0 || endPos > len) endPos = len;
+    const Sci_Position lineCount = Call(Q::SCI_GETLINECOUNT);
+    Sci_Position line = Call(Q::SCI_LINEFROMPOSITION, Call(Q::SCI_GETENDSTYLED));
+    if (line > 0 && (static_cast<uint32_t>(Call(Q::SCI_GETLINESTATE, line - 1)) & LS_COMMENTLINE)) --line;
+    Sci_Position lastLine = Call(Q::SCI_LINEFROMPOSITION, endPos);
+    if (lastLine < line) lastLine = line;
+    // Each byte pushes at most one node: make sure the tree of stacks has
+    // room for the run, or start over from the first line.
+    if (nodes_.size() + static_cast<size_t>(len) + 16 > kMaxNodes) {
+        ResetNodes();
+        line = 0;
+    }
+    const Sci_Position start = Call(Q::SCI_POSITIONFROMLINE, line);
+    const Sci_Position runEnd = (lastLine + 1 < lineCount) ? Call(Q::SCI_POSITIONFROMLINE, lastLine + 1) : len;
+    const Sci_Position peekEnd = (lastLine + 2 < lineCount) ? Call(Q::SCI_POSITIONFROMLINE, lastLine + 2) : len;
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(
+        Call(Q::SCI_GETRANGEPOINTER, static_cast<uptr_t>(start), peekEnd - start));
+    const Sci_Position n = runEnd - start;
+    const unsigned char* bufEnd = s ? s + (peekEnd - start) : nullptr;
+    if (!s && peekEnd > start) {
+        lexing_ = false;
+        return;
+    }
+    styles_.resize(static_cast<size_t>(n) + 1);
+    char* st = styles_.data();
+
+    uint32_t state = line > 0 ? static_cast<uint32_t>(Call(Q::SCI_GETLINESTATE, line - 1)) : 0u;
+    uint32_t node = state >> LS_NODESHIFT;
+    if (node >= nodes_.size()) {
+        // A state from before the tree was reset: start from the top.
+        node = 0;
+        state = 0;
+    }
+    bool inString = state & LS_STRING;
+    bool prevComment = state & LS_COMMENTLINE;
+    bool headerCont = state & LS_HEADERCONT;
+
+    // The previous line's level is written once the next line's level is
+    // known, so that its header flag matches.
+    Sci_Position pendLine = line - 1;
+    int pendLevel = line > 0 ? static_cast<int>(Call(Q::SCI_GETFOLDLEVEL, line - 1)) : 0;
+    bool pendFromRun = false;
+    const bool fold = fold_;
+
+    Sci_Position i = 0;
+    for (Sci_Position cur = line; cur <= lastLine; ++cur) {
+        const uint16_t startDepth = nodes_[node].depth;
+        uint16_t minDepth = startDepth;
+        bool first = true, commentLine = false, preproc = false, prevDot = false;
+        bool headerPhase = headerCont && nodes_[node].kind == K_METHOD;
+        int paren = headerPhase ? 1 : 0;
+        auto track = [&]() { if (nodes_[node].depth < minDepth) minDepth = nodes_[node].depth; };
+
+        if (inString) {
+            const Sci_Position b = i;
+            while (i < n && t.cls[s[i]] != C_EOL) {
+                if (s[i] == '"') {
+                    if (i + 1 < n && s[i + 1] == '"') { i += 2; continue; }
+                    ++i;
+                    inString = false;
+                    break;
+                }
+                ++i;
+            }
+            std::memset(st + b, MS_STRING, static_cast<size_t>(i - b));
+            first = false;
+        }
+        while (i < n) {
+            const unsigned char c = s[i];
+            const uint8_t cls = t.cls[c];
+            if (cls == C_EOL) break;
+            const Sci_Position b = i;
+            bool dot = false;
+            switch (cls) {
+            case C_BLANK:
+                st[i++] = MS_DEFAULT;
+                continue;  // blanks are not tokens
+            case C_SLASH:
+                if (i + 1 < n && s[i + 1] == '/') {
+                    while (i < n && t.cls[s[i]] != C_EOL) ++i;
+                    std::memset(st + b, MS_COMMENT, static_cast<size_t>(i - b));
+                    const bool hasMark = b + 2 < i;
+                    const unsigned char m = hasMark ? s[b + 2] : 0;
+                    const bool isMark = foldCustom_ && hasMark && (m == openChar_ || m == closeChar_);
+                    if (first && !isMark) commentLine = true;
+                    if (fold && isMark) {
+                        const uint32_t closed = (m == closeChar_) ? CloseTo(node, K_CUSTOM) : node;
+                        if (closed != node) { node = closed; track(); }
+                        else if (m == openChar_) node = Push(node, K_CUSTOM);
+                    }
+                } else {
+                    st[i++] = MS_OPERATOR;
+                }
+                break;
+            case C_QUOTE:
+                ++i;
+                inString = true;
+                while (i < n && t.cls[s[i]] != C_EOL) {
+                    if (s[i] == '"') {
+                        if (i + 1 < n && s[i + 1] == '"') { i += 2; continue; }
+                        ++i;
+                        inString = false;
+                        break;
+                    }
+                    ++i;
+                }
+                std::memset(st + b, MS_STRING, static_cast<size_t>(i - b));
+                break;
+            case C_APOS:
+                ++i;
+                while (i < n && t.cls[s[i]] != C_EOL) {
+                    if (s[i++] == '\'') break;
+                }
+                std::memset(st + b, MS_DATE, static_cast<size_t>(i - b));
+                break;
+            case C_DIGIT:
+                while (i < n && t.cls[s[i]] == C_DIGIT) ++i;
+                if (i + 1 < n && s[i] == '.' && t.cls[s[i + 1]] == C_DIGIT) {
+                    ++i;
+                    while (i < n && t.cls[s[i]] == C_DIGIT) ++i;
+                }
+                std::memset(st + b, MS_NUMBER, static_cast<size_t>(i - b));
+                break;
+            case C_HASH:
+                ++i;
+                if (first) {
+                    preproc = true;
+                    while (i < n && (t.cls[s[i]] == C_WORD || t.cls[s[i]] == C_DIGIT)) ++i;
+                    std::memset(st + b, MS_KEYWORD, static_cast<size_t>(i - b));
+                } else {
+                    st[b] = MS_OPERATOR;
+                }
+                break;
+            case C_OPER:
+                st[i++] = MS_OPERATOR;
+                if (c == '.') dot = true;
+                else if (headerPhase) {
+                    if (c == '(') ++paren;
+                    else if (c == ')') { if (paren > 0) --paren; }
+                    else if (c == ';') headerPhase = false;
+                }
+                break;
+            default: {  // C_WORD
+                unsigned char low[64];
+                size_t wl = 0;
+                while (i < n && (t.cls[s[i]] == C_WORD || t.cls[s[i]] == C_DIGIT)) {
+                    if (wl < sizeof low) low[wl] = t.lower[s[i]];
+                    ++wl;
+                    ++i;
+                }
+                char style = MS_IDENTIFIER;
+                uint8_t tok = T_NONE;
+                if (wl <= sizeof low) {
+                    const uint8_t kw = keywords_.Find(low, wl);
+                    if (kw == 1) style = MS_KEYWORD;
+                    else if (kw == 2) style = MS_USERWORD;
+                    if (fold && !preproc && !prevDot) tok = blockWords_.Find(low, wl);
+                }
+                std::memset(st + b, style, static_cast<size_t>(i - b));
+                switch (tok) {
+                case T_METHOD:
+                    if (foldMethods_) {
+                        const uint32_t top = PopToCustom(node);
+                        if (top != node) { node = top; track(); }
+                        node = Push(node, K_METHOD);
+                        headerPhase = true;
+                        paren = 0;
+                    }
+                    break;
+                case T_ENDMETHOD:
+                    if (foldMethods_) { node = CloseTo(node, K_METHOD); track(); }
+                    break;
+                case T_FORWARD:
+                    if (headerPhase && nodes_[node].kind == K_METHOD) {
+                        node = nodes_[node].parent;
+                        track();
+                        headerPhase = false;
+                    }
+                    break;
+                case T_EXPORT:
+                    break;
+                case T_IF:
+                    if (foldConditions_) node = Push(node, K_IF);
+                    break;
+                case T_TRY:
+                    if (foldConditions_) node = Push(node, K_TRY);
+                    break;
+                case T_ELSE:
+                case T_EXCEPT: {
+                    const Kind k = (tok == T_ELSE) ? K_IF : K_TRY;
+                    if (foldConditions_ && node != 0 && nodes_[node].kind == k) {
+                        node = nodes_[node].parent;
+                        track();
+                        node = Push(node, k);
+                    }
+                    break;
+                }
+                case T_ENDIF:
+                    if (foldConditions_) { node = CloseTo(node, K_IF); track(); }
+                    break;
+                case T_ENDTRY:
+                    if (foldConditions_) { node = CloseTo(node, K_TRY); track(); }
+                    break;
+                case T_LOOP:
+                    if (foldLoops_) node = Push(node, K_LOOP);
+                    break;
+                case T_ENDLOOP:
+                    if (foldLoops_) { node = CloseTo(node, K_LOOP); track(); }
+                    break;
+                default:
+                    break;
+                }
+                break;
+            }
+            }
+            first = false;
+            prevDot = dot;
+        }
+        // Line end.
+        const Sci_Position eolStart = i;
+        if (i < n) {
+            i += (s[i] == '\r' && i + 1 < n && s[i + 1] == '\n') ? 2 : 1;
+            std::memset(st + eolStart, inString ? MS_STRING : MS_DEFAULT, static_cast<size_t>(i - eolStart));
+        }
+        if (fold && foldComments_ && commentLine) {
+            const bool nextComment = cur + 1 < lineCount && IsCommentLineAt(s + i, bufEnd);
+            if (!prevComment && nextComment) {
+                node = Push(node, K_COMMENT);
+            } else if (prevComment && !nextComment && node != 0 && nodes_[node].kind == K_COMMENT) {
+                node = nodes_[node].parent;
+                track();
+            }
+        }
+        const uint16_t endDepth = nodes_[node].depth;
+        const uint16_t lvl = (minDepth < startDepth && endDepth > minDepth) ? minDepth : startDepth;
+        const bool header = endDepth > lvl;
+        int category = 0;
+        if (header) {
+            uint32_t a = node;
+            while (nodes_[a].depth > lvl + 1) a = nodes_[a].parent;
+            category = CategoryOf(nodes_[a].kind);
+        }
+        if (pendLine >= 0) {
+            // The line before heads a fold exactly when this line is deeper.
+            const int pendNumber = (pendLevel & Q::SC_FOLDLEVELNUMBERMASK) - Q::SC_FOLDLEVELBASE;
+            const int fixed = (pendLevel & ~Q::SC_FOLDLEVELHEADERFLAG) | (lvl > pendNumber ? Q::SC_FOLDLEVELHEADERFLAG : 0);
+            if (pendFromRun || fixed != pendLevel) Call(Q::SCI_SETFOLDLEVEL, pendLine, fixed);
+        }
+        pendLine = cur;
+        pendLevel = (Q::SC_FOLDLEVELBASE + lvl) | (header ? Q::SC_FOLDLEVELHEADERFLAG : 0);
+        pendFromRun = true;
+        headerCont = headerPhase && paren > 0;
+        const bool branch = header && lvl < startDepth;
+        const uint32_t ls = (node << LS_NODESHIFT) | (static_cast<uint32_t>(category) << LS_CATSHIFT) |
+                            (branch ? LS_BRANCH : 0u) |
+                            (headerCont ? LS_HEADERCONT : 0u) | (commentLine ? LS_COMMENTLINE : 0u) |
+                            (inString ? LS_STRING : 0u);
+        Call(Q::SCI_SETLINESTATE, cur, static_cast<sptr_t>(static_cast<int32_t>(ls)));
+        prevComment = commentLine;
+    }
+    if (pendLine >= 0 && pendFromRun) Call(Q::SCI_SETFOLDLEVEL, pendLine, pendLevel);
+    if (n > 0) {
+        Call(Q::SCI_STARTSTYLING, static_cast<uptr_t>(start), 0);
+        Call(Q::SCI_SETSTYLINGEX, static_cast<uptr_t>(n), reinterpret_cast<sptr_t>(st));
+    }
+    lexing_ = false;
+}
+
+}  // namespace tp

@@ -1,0 +1,122 @@
+/* Lexer 90: colours and folds module-language texts (CP1251) in a
+ * Scintilla control whose own lexer is the container lexer. It reads the
+ * text through SCI_GETRANGEPOINTER, writes styles with SCI_SETSTYLINGEX,
+ * fold levels with SCI_SETFOLDLEVEL and its per-line state with
+ * SCI_SETLINESTATE, always through the control's real direct function. */
+#ifndef TP_SCICOMPONENT_MODULELEXER_H
+#define TP_SCICOMPONENT_MODULELEXER_H
+
+#include <ScintillaTypes.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace tp {
+
+/* Styles of lexer 90. */
+enum ModuleStyle {
+    MS_DEFAULT = 0,
+    MS_COMMENT = 1,
+    MS_NUMBER = 2,
+    MS_KEYWORD = 3,
+    MS_STRING = 4,
+    MS_DATE = 5,
+    MS_OPERATOR = 6,
+    MS_IDENTIFIER = 7,
+    MS_USERWORD = 10,
+};
+
+/* Block categories (bits of the SCI_FOLDBYCATEGORY mask). */
+enum BlockCategory {
+    BC_CUSTOM = 1,
+    BC_COMMENT = 2,
+    BC_METHOD = 4,
+    BC_CONDITION = 8,
+    BC_LOOP = 16,
+};
+
+/* Case-insensitive set of CP1251 words with a small value per word. */
+class WordTable {
+public:
+    void Clear();
+    void Add(const char* word, size_t len, uint8_t value);
+    /* Adds every blank-separated word of a list with the given value. */
+    void AddList(const char* words, uint8_t value);
+    /* The value of a word already folded to lower case, 0 when absent. */
+    uint8_t Find(const unsigned char* lower, size_t len) const;
+    bool Empty() const { return count_ == 0; }
+
+private:
+    struct Slot { uint32_t hash; uint32_t offset; uint16_t len; uint8_t value; };
+    void Grow();
+    std::vector<Slot> slots_;
+    std::string pool_;
+    size_t count_ = 0;
+};
+
+/* CP1251 lower case of a byte (Latin and Cyrillic letters). */
+unsigned char Cp1251Lower(unsigned char c);
+
+class ModuleLexer {
+public:
+    ModuleLexer(SciFnDirect fn, sptr_t ptr);
+
+    /* Keyword set 0 (style 3) and set 1 (style 10); other sets are ignored.
+     * Returns true when the set was one of the two. The caller invalidates
+     * the styling when the lexer is in use. */
+    bool SetKeywords(int set, const char* words);
+    /* Takes a property the lexer reads ("fold", "fold.comments", ...).
+     * Returns true when it changed how the text lexes. */
+    bool SetProperty(const char* key, const char* value);
+
+    /* Styles and folds from the first line whose state is not known up to
+     * the end of the line holding endPos - 1 (endPos < 0: the whole text). */
+    void Lex(Sci_Position endPos);
+    /* Makes the next Lex start from the first line. */
+    void Invalidate();
+
+    /* The category of the block that a line heads (0 for none), from the
+     * line's state: valid for lexed lines. */
+    int HeaderCategory(Sci_Position line) const;
+    /* Whether a lexed line is a branch of the block before it (Иначе,
+     * ИначеЕсли, Исключение): it closes one part and opens the next. */
+    bool IsBranch(Sci_Position line) const;
+
+private:
+    enum Kind : uint8_t { K_NONE = 0, K_CUSTOM, K_COMMENT, K_METHOD, K_IF, K_LOOP, K_TRY };
+    struct Node { uint32_t parent; uint16_t depth; uint8_t kind; };
+
+    sptr_t Call(unsigned msg, uptr_t wp = 0, sptr_t lp = 0) const { return fn_(ptr_, msg, wp, lp); }
+    uint32_t Push(uint32_t node, Kind kind);
+    uint32_t CloseTo(uint32_t node, Kind kind) const;
+    uint32_t PopToCustom(uint32_t node) const;
+    static int CategoryOf(uint8_t kind);
+    bool IsCommentLineAt(const unsigned char* p, const unsigned char* end) const;
+    void ResetNodes();
+
+    SciFnDirect fn_;
+    sptr_t ptr_;
+    std::string list0_, list1_;
+    WordTable keywords_;     // value 1: set 0, value 2: set 1
+    WordTable blockWords_;   // value: block token
+    bool fold_ = false;
+    bool foldComments_ = false;
+    bool foldLoops_ = false;
+    bool foldConditions_ = false;
+    bool foldMethods_ = false;
+    bool foldCustom_ = false;
+    unsigned char openChar_ = '{';
+    unsigned char closeChar_ = '}';
+    bool lexing_ = false;
+
+    std::vector<Node> nodes_;
+    std::unordered_map<uint64_t, uint32_t> nodeIndex_;
+    std::vector<char> styles_;
+};
+
+}  // namespace tp
+
+#endif

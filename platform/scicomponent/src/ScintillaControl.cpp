@@ -1,0 +1,431 @@
+#include "ScintillaControl.h"
+
+#include "FoldState.h"
+#include "Fonts.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QScrollBar>
+
+#include <cstring>
+#include <vector>
+
+namespace tp {
+
+namespace {
+typedef QsciScintillaBase Q;
+const int kAllCategories = BC_CUSTOM | BC_COMMENT | BC_METHOD | BC_CONDITION | BC_LOOP;
+}  // namespace
+
+ScintillaControl::ScintillaControl(QWidget* parent) : QsciScintillaBase(parent) {
+    realFn_ = reinterpret_cast<SciFnDirect>(SendScintillaPtrResult(SCI_GETDIRECTFUNCTION));
+    realPtr_ = reinterpret_cast<sptr_t>(SendScintillaPtrResult(SCI_GETDIRECTPOINTER));
+    lexer_ = new ModuleLexer(realFn_, realPtr_);
+    // The component's controls work byte by byte, as Scintilla starts.
+    Real(SCI_SETCODEPAGE, 0);
+    EnsureFonts();
+    Real(SCI_STYLESETFONT, STYLE_DEFAULT, reinterpret_cast<sptr_t>(MapFaceName("Verdana")));
+    ConnectNotifications();
+}
+
+ScintillaControl::~ScintillaControl() {
+    onNotify = nullptr;
+    onScroll = nullptr;
+    delete lexer_;
+}
+
+sptr_t ScintillaControl::DirectFunction(sptr_t ptr, unsigned int msg, uptr_t wParam, sptr_t lParam) {
+    return reinterpret_cast<ScintillaControl*>(ptr)->Message(msg, wParam, lParam);
+}
+
+sptr_t ScintillaControl::Message(unsigned int msg, uptr_t wParam, sptr_t lParam) {
+    switch (msg) {
+    case SCI_GETDIRECTFUNCTION:
+        return reinterpret_cast<sptr_t>(&ScintillaControl::DirectFunction);
+    case SCI_GETDIRECTPOINTER:
+        return reinterpret_cast<sptr_t>(this);
+    case SCI_SETLEXER:
+        if (static_cast<int>(wParam) == kModuleLexer) {
+            Real(SCI_SETLEXER, SCLEX_CONTAINER);
+            lexerId_ = kModuleLexer;
+            lexer_->Invalidate();
+            return 0;
+        }
+        lexerId_ = static_cast<int>(wParam);
+        return Real(msg, wParam, lParam);
+    case SCI_SETLEXERLANGUAGE: {
+        const sptr_t r = Real(msg, wParam, lParam);
+        lexerId_ = static_cast<int>(Real(SCI_GETLEXER));
+        return r;
+    }
+    case SCI_GETLEXER:
+        return lexerId_ == kModuleLexer ? kModuleLexer : Real(msg, wParam, lParam);
+    case SCI_COLOURISE:
+        if (lexerId_ == kModuleLexer) {
+            const Sci_Position from = static_cast<Sci_Position>(wParam);
+            if (from >= 0 && from < Real(SCI_GETENDSTYLED)) Real(SCI_STARTSTYLING, wParam, 0);
+            lexer_->Lex(lParam);
+            return 0;
+        }
+        return Real(msg, wParam, lParam);
+    case SCI_SETPROPERTY: {
+        const sptr_t r = Real(msg, wParam, lParam);
+        if (lexer_->SetProperty(reinterpret_cast<const char*>(wParam), reinterpret_cast<const char*>(lParam)) &&
+            lexerId_ == kModuleLexer)
+            lexer_->Invalidate();
+        return r;
+    }
+    case SCI_SETKEYWORDS: {
+        const sptr_t r = Real(msg, wParam, lParam);
+        if (lexer_->SetKeywords(static_cast<int>(wParam), reinterpret_cast<const char*>(lParam)) &&
+            lexerId_ == kModuleLexer)
+            lexer_->Invalidate();
+        return r;
+    }
+    case SCI_STYLESETFONT:
+        return Real(msg, wParam, reinterpret_cast<sptr_t>(MapFaceName(reinterpret_cast<const char*>(lParam))));
+    case SCM_SAVEFOLDSTATE:
+        return SaveFoldState(wParam);
+    case SCM_RESTOREFOLDSTATE:
+        return RestoreFoldState(wParam);
+    case SCM_FOLDBYCATEGORY:
+        FoldByCategory(static_cast<int>(wParam));
+        return 0;
+    case SCM_EXPANDALLFOLDS:
+        ExpandAllFolds();
+        return 0;
+    case SCM_TOGGLEFOLDTREE:
+        return ToggleFoldTree(static_cast<Sci_Position>(wParam));
+    default:
+        return Real(msg, wParam, lParam);
+    }
+}
+
+// ------------------------------------------------------------------ lexing
+
+void ScintillaControl::StyleNeeded(int position) {
+    if (lexerId_ == kModuleLexer) {
+        lexer_->Lex(position);
+        return;
+    }
+    // A container lexer of the caller's own: the parent styles.
+    SCNotification scn = {};
+    scn.nmhdr.code = 2000;  // SCN_STYLENEEDED
+    scn.position = position;
+    if (onNotify) onNotify(scn);
+}
+
+void ScintillaControl::EnsureLexed() {
+    if (lexerId_ == kModuleLexer) lexer_->Lex(-1);
+    else Real(SCI_COLOURISE, static_cast<uptr_t>(Real(SCI_GETENDSTYLED)), -1);
+}
+
+// ------------------------------------------------------------------ folding
+
+/* Lexer 90 knows the category of each block; the other lexers have none, so
+ * their folds count as every category at once. */
+bool ScintillaControl::HeaderMatches(Sci_Position line, int mask) const {
+    if (lexerId_ == kModuleLexer) return (lexer_->HeaderCategory(line) & mask) != 0;
+    return (mask & kAllCategories) == kAllCategories;
+}
+
+void ScintillaControl::Collapse(Sci_Position header, Sci_Position& hiddenUntil) {
+    if (Real(SCI_GETFOLDEXPANDED, header)) Real(SCI_SETFOLDEXPANDED, header, 0);
+    if (header <= hiddenUntil) return;  // an enclosing collapsed block hides it already
+    const Sci_Position last = Real(SCI_GETLASTCHILD, header, -1);
+    if (last > header) {
+        Real(SCI_HIDELINES, header + 1, last);
+        hiddenUntil = last;
+    }
+}
+
+void ScintillaControl::FoldByCategory(int mask) {
+    if (mask == 0) return;
+    EnsureLexed();
+    const Sci_Position lines = Real(SCI_GETLINECOUNT);
+    Sci_Position hiddenUntil = -1;
+    for (Sci_Position line = 0; line < lines; ++line) {
+        if (!(Real(SCI_GETFOLDLEVEL, line) & SC_FOLDLEVELHEADERFLAG)) continue;
+        if (HeaderMatches(line, mask)) Collapse(line, hiddenUntil);
+    }
+}
+
+void ScintillaControl::ExpandAllFolds() {
+    EnsureLexed();
+    Real(SCI_FOLDALL, SC_FOLDACTION_EXPAND);
+}
+
+/* On a line that heads a block, that block; on any other line, the block
+ * that encloses it (a line at the top level that heads nothing: nothing).
+ * With lexer 90 the later branches of a condition or try block (Иначе,
+ * ИначеЕсли, Исключение) count as part of the block whose branch is toggled.
+ * The block and every block nested in it collapse when its header is
+ * expanded, and all of them expand when it is collapsed; each branch keeps
+ * its own fold point, so its header line stays visible. Returns the header
+ * line that was toggled, or -1. */
+sptr_t ScintillaControl::ToggleFoldTree(Sci_Position line) {
+    EnsureLexed();
+    const Sci_Position lines = Real(SCI_GETLINECOUNT);
+    if (line < 0 || line >= lines) return -1;
+    Sci_Position header = line;
+    if (!(Real(SCI_GETFOLDLEVEL, line) & SC_FOLDLEVELHEADERFLAG) || Real(SCI_GETLASTCHILD, line, -1) <= line)
+        header = Real(SCI_GETFOLDPARENT, line);
+    if (header < 0) return -1;
+    Sci_Position last = Real(SCI_GETLASTCHILD, header, -1);
+    if (last <= header) return -1;
+    const int level = static_cast<int>(Real(SCI_GETFOLDLEVEL, header) & SC_FOLDLEVELNUMBERMASK);
+    while (lexerId_ == kModuleLexer && last + 1 < lines && lexer_->IsBranch(last + 1) &&
+           static_cast<int>(Real(SCI_GETFOLDLEVEL, last + 1) & SC_FOLDLEVELNUMBERMASK) == level) {
+        const Sci_Position next = Real(SCI_GETLASTCHILD, last + 1, -1);
+        if (next <= last + 1) break;
+        last = next;
+    }
+    const bool expand = !Real(SCI_GETFOLDEXPANDED, header);
+    for (Sci_Position l = header; l <= last; ++l) {
+        const int lev = static_cast<int>(Real(SCI_GETFOLDLEVEL, l));
+        if (!(lev & SC_FOLDLEVELHEADERFLAG)) continue;
+        if ((Real(SCI_GETFOLDEXPANDED, l) != 0) != expand) Real(SCI_SETFOLDEXPANDED, l, expand ? 1 : 0);
+        if (!expand && (lev & SC_FOLDLEVELNUMBERMASK) == level) {
+            // Each part of the block hides its own lines.
+            const Sci_Position end = Real(SCI_GETLASTCHILD, l, -1);
+            if (end > l) Real(SCI_HIDELINES, l + 1, end);
+        }
+    }
+    if (expand) Real(SCI_SHOWLINES, header + 1, last);
+    return header;
+}
+
+uint32_t ScintillaControl::LineHash(Sci_Position line) const {
+    const Sci_Position start = Real(SCI_POSITIONFROMLINE, line);
+    const Sci_Position end = Real(SCI_GETLINEENDPOSITION, line);
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(
+        Real(SCI_GETRANGEPOINTER, static_cast<uptr_t>(start), end - start));
+    return FoldStateHash(p, p ? static_cast<size_t>(end - start) : 0);
+}
+
+sptr_t ScintillaControl::SaveFoldState(uptr_t block) {
+    EnsureLexed();
+    const Sci_Position lines = Real(SCI_GETLINECOUNT);
+    std::vector<FoldStateEntry> entries;
+    for (Sci_Position line = 0; line < lines; ++line) {
+        const int level = static_cast<int>(Real(SCI_GETFOLDLEVEL, line));
+        if ((level & SC_FOLDLEVELHEADERFLAG) && !Real(SCI_GETFOLDEXPANDED, line))
+            entries.push_back(FoldStateEntry{static_cast<uint32_t>(line), static_cast<uint32_t>(level), LineHash(line)});
+    }
+    return reinterpret_cast<sptr_t>(FoldStateStore(reinterpret_cast<void*>(block), static_cast<uint32_t>(lines),
+                                                   entries.data(), entries.size()));
+}
+
+sptr_t ScintillaControl::RestoreFoldState(uptr_t block) {
+    std::vector<FoldStateEntry> entries;
+    if (!FoldStateLoad(reinterpret_cast<const void*>(block), entries)) return 0;
+    EnsureLexed();
+    Real(SCI_FOLDALL, SC_FOLDACTION_EXPAND);
+    const Sci_Position lines = Real(SCI_GETLINECOUNT);
+    Sci_Position hiddenUntil = -1;
+    sptr_t restored = 0;
+    for (const FoldStateEntry& e : entries) {
+        const Sci_Position line = static_cast<Sci_Position>(e.line);
+        if (line >= lines) break;  // entries are in line order
+        if (!(Real(SCI_GETFOLDLEVEL, line) & SC_FOLDLEVELHEADERFLAG)) continue;
+        if (LineHash(line) != e.hash) continue;  // another text stands there now
+        Collapse(line, hiddenUntil);
+        ++restored;
+    }
+    return restored;
+}
+
+// ----------------------------------------------------------------- keyboard
+
+namespace {
+
+int QtKeyOfVirtualKey(unsigned int vk, bool& keypad) {
+    keypad = false;
+    if (vk >= '0' && vk <= '9') return Qt::Key_0 + static_cast<int>(vk - '0');
+    if (vk >= 'A' && vk <= 'Z') return Qt::Key_A + static_cast<int>(vk - 'A');
+    if (vk >= 0x70 && vk <= 0x87) return Qt::Key_F1 + static_cast<int>(vk - 0x70);
+    switch (vk) {
+    case 0x08: return Qt::Key_Backspace;
+    case 0x09: return Qt::Key_Tab;
+    case 0x0D: return Qt::Key_Return;
+    case 0x1B: return Qt::Key_Escape;
+    case 0x20: return Qt::Key_Space;
+    case 0x21: return Qt::Key_PageUp;
+    case 0x22: return Qt::Key_PageDown;
+    case 0x23: return Qt::Key_End;
+    case 0x24: return Qt::Key_Home;
+    case 0x25: return Qt::Key_Left;
+    case 0x26: return Qt::Key_Up;
+    case 0x27: return Qt::Key_Right;
+    case 0x28: return Qt::Key_Down;
+    case 0x2D: return Qt::Key_Insert;
+    case 0x2E: return Qt::Key_Delete;
+    case 0x6A: keypad = true; return Qt::Key_Asterisk;
+    case 0x6B: keypad = true; return Qt::Key_Plus;
+    case 0x6D: keypad = true; return Qt::Key_Minus;
+    case 0x6F: keypad = true; return Qt::Key_Slash;
+    case 0xBA: return Qt::Key_Semicolon;
+    case 0xBB: return Qt::Key_Equal;
+    case 0xBC: return Qt::Key_Comma;
+    case 0xBD: return Qt::Key_Minus;
+    case 0xBE: return Qt::Key_Period;
+    case 0xBF: return Qt::Key_Slash;
+    case 0xC0: return Qt::Key_QuoteLeft;
+    case 0xDB: return Qt::Key_BracketLeft;
+    case 0xDC: return Qt::Key_Backslash;
+    case 0xDD: return Qt::Key_BracketRight;
+    case 0xDE: return Qt::Key_Apostrophe;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+bool ScintillaControl::KeyDown(unsigned int vk, int modifiers) {
+    bool keypad = false;
+    const int key = QtKeyOfVirtualKey(vk, keypad);
+    lastKeyConsumed_ = false;
+    if (!key) return false;
+    Qt::KeyboardModifiers mods = Qt::NoModifier;
+    if (modifiers & SCMOD_SHIFT) mods |= Qt::ShiftModifier;
+    if (modifiers & SCMOD_CTRL) mods |= Qt::ControlModifier;
+    if (modifiers & SCMOD_ALT) mods |= Qt::AltModifier;
+    if (keypad) mods |= Qt::KeypadModifier;
+    // No text: the key press only runs the command bound to the key; the
+    // character it types comes with WM_CHAR.
+    QKeyEvent ev(QEvent::KeyPress, key, mods, QString());
+    ev.setAccepted(true);
+    QsciScintillaBase::keyPressEvent(&ev);
+    lastKeyConsumed_ = ev.isAccepted();
+    return lastKeyConsumed_;
+}
+
+void ScintillaControl::Char(unsigned char ch) {
+    // Control characters are typed only when their key ran no command (as
+    // Enter, Tab, Backspace and Escape do), the way Scintilla treats WM_CHAR.
+    if ((ch < 0x20 || ch == 0x7F) && lastKeyConsumed_) return;
+    // In single-byte mode QScintilla turns key text into bytes with
+    // toLatin1, so the character whose code is the CP1251 byte types that
+    // byte. Characters Qt does not count as printable (the C1 range and the
+    // control characters) go in as a committed input-method string.
+    const QString text(QChar(static_cast<ushort>(ch)));
+    if (text[0].isPrint()) {
+        QKeyEvent ev(QEvent::KeyPress, 0, Qt::NoModifier, text);
+        QsciScintillaBase::keyPressEvent(&ev);
+    } else {
+        QInputMethodEvent ev;
+        ev.setCommitString(text);
+        QsciScintillaBase::inputMethodEvent(&ev);
+    }
+}
+
+// ------------------------------------------------------------ notifications
+
+void ScintillaControl::ConnectNotifications() {
+    auto send = [this](int code, const std::function<void(SCNotification&)>& fill) {
+        if (!onNotify) return;
+        SCNotification scn = {};
+        scn.nmhdr.code = static_cast<unsigned int>(code);
+        fill(scn);
+        onNotify(scn);
+    };
+    connect(this, &Q::SCN_STYLENEEDED, this, [this](int pos) { StyleNeeded(pos); });
+    connect(this, &Q::SCN_CHARADDED, this, [send](int ch) { send(2001, [&](SCNotification& s) { s.ch = ch; }); });
+    connect(this, &Q::SCN_SAVEPOINTREACHED, this, [send]() { send(2002, [](SCNotification&) {}); });
+    connect(this, &Q::SCN_SAVEPOINTLEFT, this, [send]() { send(2003, [](SCNotification&) {}); });
+    connect(this, &Q::SCN_MODIFYATTEMPTRO, this, [send]() { send(2004, [](SCNotification&) {}); });
+    connect(this, &Q::SCN_DOUBLECLICK, this, [send](int pos, int line, int mods) {
+        send(2006, [&](SCNotification& s) { s.position = pos; s.line = line; s.modifiers = mods; });
+    });
+    connect(this, &Q::SCN_UPDATEUI, this, [this, send](int updated) {
+        send(2007, [&](SCNotification& s) { s.updated = updated; });
+        if (onScroll) onScroll();
+    });
+    connect(this, &Q::SCN_MODIFIED, this,
+            [send](int pos, int type, const char* text, int len, int added, int line, int now, int prev, int token,
+                   int annotation) {
+                send(2008, [&](SCNotification& s) {
+                    s.position = pos;
+                    s.modificationType = type;
+                    s.text = text;
+                    s.length = len;
+                    s.linesAdded = added;
+                    s.line = line;
+                    s.foldLevelNow = now;
+                    s.foldLevelPrev = prev;
+                    s.token = token;
+                    s.annotationLinesAdded = annotation;
+                });
+            });
+    connect(this, &Q::SCN_MACRORECORD, this, [send](unsigned int msg, unsigned long wp, void* lp) {
+        send(2009, [&](SCNotification& s) {
+            s.message = static_cast<int>(msg);
+            s.wParam = wp;
+            s.lParam = reinterpret_cast<sptr_t>(lp);
+        });
+    });
+    connect(this, &Q::SCN_MARGINCLICK, this, [send](int pos, int mods, int margin) {
+        send(2010, [&](SCNotification& s) { s.position = pos; s.modifiers = mods; s.margin = margin; });
+    });
+    connect(this, &Q::SCN_NEEDSHOWN, this, [send](int pos, int len) {
+        send(2011, [&](SCNotification& s) { s.position = pos; s.length = len; });
+    });
+    connect(this, &Q::SCN_PAINTED, this, [send]() { send(2013, [](SCNotification&) {}); });
+    connect(this, QOverload<const char*, int, int, int, int>::of(&Q::SCN_USERLISTSELECTION), this,
+            [send](const char* text, int id, int ch, int method, int pos) {
+                send(2014, [&](SCNotification& s) {
+                    s.text = text; s.listType = id; s.ch = ch; s.listCompletionMethod = method; s.position = pos;
+                });
+            });
+    connect(this, &Q::SCN_DWELLSTART, this, [send](int pos, int x, int y) {
+        send(2016, [&](SCNotification& s) { s.position = pos; s.x = x; s.y = y; });
+    });
+    connect(this, &Q::SCN_DWELLEND, this, [send](int pos, int x, int y) {
+        send(2017, [&](SCNotification& s) { s.position = pos; s.x = x; s.y = y; });
+    });
+    connect(this, &Q::SCN_ZOOM, this, [send]() { send(2018, [](SCNotification&) {}); });
+    connect(this, &Q::SCN_HOTSPOTCLICK, this, [send](int pos, int mods) {
+        send(2019, [&](SCNotification& s) { s.position = pos; s.modifiers = mods; });
+    });
+    connect(this, &Q::SCN_HOTSPOTDOUBLECLICK, this, [send](int pos, int mods) {
+        send(2020, [&](SCNotification& s) { s.position = pos; s.modifiers = mods; });
+    });
+    connect(this, &Q::SCN_CALLTIPCLICK, this, [send](int dir) {
+        send(2021, [&](SCNotification& s) { s.position = dir; });
+    });
+    connect(this, QOverload<const char*, int, int, int>::of(&Q::SCN_AUTOCSELECTION), this,
+            [send](const char* text, int pos, int ch, int method) {
+                send(2022, [&](SCNotification& s) {
+                    s.text = text; s.position = pos; s.ch = ch; s.listCompletionMethod = method;
+                });
+            });
+    connect(this, &Q::SCN_INDICATORCLICK, this, [send](int pos, int mods) {
+        send(2023, [&](SCNotification& s) { s.position = pos; s.modifiers = mods; });
+    });
+    connect(this, &Q::SCN_INDICATORRELEASE, this, [send](int pos, int mods) {
+        send(2024, [&](SCNotification& s) { s.position = pos; s.modifiers = mods; });
+    });
+    connect(this, &Q::SCN_AUTOCCANCELLED, this, [send]() { send(2025, [](SCNotification&) {}); });
+    connect(this, &Q::SCN_AUTOCCHARDELETED, this, [send]() { send(2026, [](SCNotification&) {}); });
+    connect(this, &Q::SCN_HOTSPOTRELEASECLICK, this, [send](int pos, int mods) {
+        send(2027, [&](SCNotification& s) { s.position = pos; s.modifiers = mods; });
+    });
+    connect(this, &Q::SCN_FOCUSIN, this, [send]() { send(2028, [](SCNotification&) {}); });
+    connect(this, &Q::SCN_FOCUSOUT, this, [send]() { send(2029, [](SCNotification&) {}); });
+    connect(this, &Q::SCN_AUTOCCOMPLETED, this, [send](const char* text, int pos, int ch, int method) {
+        send(2030, [&](SCNotification& s) {
+            s.text = text; s.position = pos; s.ch = ch; s.listCompletionMethod = method;
+        });
+    });
+    connect(this, &Q::SCN_MARGINRIGHTCLICK, this, [send](int pos, int mods, int margin) {
+        send(2031, [&](SCNotification& s) { s.position = pos; s.modifiers = mods; s.margin = margin; });
+    });
+    connect(this, &Q::SCN_AUTOCSELECTIONCHANGE, this, [send](const char* text, int id, int pos) {
+        send(2032, [&](SCNotification& s) { s.text = text; s.listType = id; s.position = pos; });
+    });
+    QScrollBar* vsb = verticalScrollBar();
+    connect(vsb, &QScrollBar::valueChanged, this, [this](int) { if (onScroll) onScroll(); });
+    connect(vsb, &QScrollBar::rangeChanged, this, [this](int, int) { if (onScroll) onScroll(); });
+}
+
+}  // namespace tp

@@ -1,0 +1,79 @@
+/* One Scintilla control of the component: the real Scintilla of QScintilla,
+ * with the component's own handling in front of it (lexer 90, the fold
+ * messages 4015 to 4019, face names mapped onto the CP1251 fonts, code page
+ * 0 at start) and its notifications turned into SCNotification records. */
+#ifndef TP_SCICOMPONENT_SCINTILLACONTROL_H
+#define TP_SCICOMPONENT_SCINTILLACONTROL_H
+
+#include <ScintillaTypes.h>
+#include <Qsci/qsciscintillabase.h>
+
+#include <functional>
+
+#include "ModuleLexer.h"
+
+namespace tp {
+
+/* The component's own messages. */
+enum ComponentMessage {
+    SCM_SAVEFOLDSTATE = 4015,
+    SCM_RESTOREFOLDSTATE = 4016,
+    SCM_FOLDBYCATEGORY = 4017,
+    SCM_EXPANDALLFOLDS = 4018,
+    SCM_TOGGLEFOLDTREE = 4019,
+};
+const int kModuleLexer = 90;
+
+class ScintillaControl : public QsciScintillaBase {
+    Q_OBJECT
+public:
+    explicit ScintillaControl(QWidget* parent = nullptr);
+    ~ScintillaControl() override;
+
+    /* Every message of the control, whether it came as a window message or
+     * through the direct function. */
+    sptr_t Message(unsigned int msg, uptr_t wParam, sptr_t lParam);
+    /* The direct function that SCI_GETDIRECTFUNCTION answers; its pointer
+     * (SCI_GETDIRECTPOINTER) is the control. */
+    static sptr_t DirectFunction(sptr_t ptr, unsigned int msg, uptr_t wParam, sptr_t lParam);
+    /* The real Scintilla behind the component. */
+    sptr_t Real(unsigned int msg, uptr_t wParam = 0, sptr_t lParam = 0) const {
+        return realFn_(realPtr_, msg, wParam, lParam);
+    }
+
+    /* Receives every notification, with nmhdr.code filled in. */
+    std::function<void(SCNotification&)> onNotify;
+    /* Called when the first visible line or the scroll range changes. */
+    std::function<void()> onScroll;
+
+    /* Keyboard as Scintilla's window procedure types it. KeyDown runs the
+     * command bound to the key (virtual key code, SCMOD_ bits) and returns
+     * whether one ran; Char types one CP1251 byte. */
+    bool KeyDown(unsigned int vk, int modifiers);
+    void Char(unsigned char ch);
+
+    int LexerId() const { return lexerId_; }
+
+private:
+    void StyleNeeded(int position);
+    void EnsureLexed();
+    void ConnectNotifications();
+    void FoldByCategory(int mask);
+    void ExpandAllFolds();
+    sptr_t ToggleFoldTree(Sci_Position line);
+    sptr_t SaveFoldState(uptr_t block);
+    sptr_t RestoreFoldState(uptr_t block);
+    bool HeaderMatches(Sci_Position line, int mask) const;
+    uint32_t LineHash(Sci_Position line) const;
+    void Collapse(Sci_Position header, Sci_Position& hiddenUntil);
+
+    SciFnDirect realFn_ = nullptr;
+    sptr_t realPtr_ = 0;
+    int lexerId_ = 0;  // SCLEX_CONTAINER, as Scintilla starts
+    ModuleLexer* lexer_ = nullptr;
+    bool lastKeyConsumed_ = false;
+};
+
+}  // namespace tp
+
+#endif

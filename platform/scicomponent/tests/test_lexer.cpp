@@ -1,0 +1,369 @@
+// Lexer 90 on real controls: the golden files, incremental restyling,
+// arbitrary bytes, deep nesting and long modules.
+#include <gtest/gtest.h>
+
+#include "sci_test_util.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+using namespace scitest;
+using tp::ScintillaControl;
+
+namespace {
+
+struct Golden {
+    std::vector<std::pair<std::string, std::string>> props;
+    std::string keywords0 = DefaultKeywords();
+    std::string keywords1;
+    std::vector<std::string> lines;  // CP1251
+    std::vector<std::string> styles;
+    std::vector<int> depth;
+    std::vector<bool> header;
+    std::vector<int> category;
+    std::vector<int> sourceLine;
+};
+
+std::string GoldenDir() {
+    const char* d = std::getenv("TP_SCI_GOLDEN_DIR");
+    return d ? d : "";
+}
+
+bool ParseGolden(const std::string& path, Golden& g, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot open " + path;
+        return false;
+    }
+    std::string l;
+    int n = 0;
+    while (std::getline(in, l)) {
+        ++n;
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        if (l.rfind(";;", 0) == 0 || l.empty()) continue;
+        if (l.rfind("@ ", 0) == 0) {
+            const std::string d = l.substr(2);
+            if (d.rfind("keywords0 ", 0) == 0) g.keywords0 = Cp(d.substr(10));
+            else if (d.rfind("keywords1 ", 0) == 0) g.keywords1 = Cp(d.substr(10));
+            else {
+                const size_t eq = d.find('=');
+                if (eq == std::string::npos) { error = path + ":" + std::to_string(n) + ": bad directive"; return false; }
+                g.props.emplace_back(d.substr(0, eq), d.substr(eq + 1));
+            }
+        } else if (l[0] == '>') {
+            g.lines.push_back(Cp(l.size() > 2 ? l.substr(2) : std::string()));
+            g.sourceLine.push_back(n);
+        } else if (l.rfind("= ", 0) == 0) {
+            std::istringstream f(l.substr(2));
+            std::string st, lv;
+            int cat = -1;
+            f >> st >> lv >> cat;
+            if (lv.empty() || cat < 0 || g.styles.size() + 1 != g.lines.size()) {
+                error = path + ":" + std::to_string(n) + ": bad expectation";
+                return false;
+            }
+            g.styles.push_back(st);
+            g.header.push_back(lv.back() == 'H');
+            g.depth.push_back(std::atoi(lv.c_str()));
+            g.category.push_back(cat);
+        } else {
+            error = path + ":" + std::to_string(n) + ": unknown line";
+            return false;
+        }
+    }
+    if (g.styles.size() != g.lines.size()) {
+        error = path + ": a line without expectation";
+        return false;
+    }
+    return true;
+}
+
+char StyleChar(int s) {
+    switch (s) {
+    case 0: return '.';
+    case 1: return 'c';
+    case 2: return 'n';
+    case 3: return 'k';
+    case 4: return 's';
+    case 5: return 'd';
+    case 6: return 'o';
+    case 7: return 'i';
+    case 10: return 'u';
+    default: return '?';
+    }
+}
+
+std::string JoinCrLf(const std::vector<std::string>& lines) {
+    std::string t;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i) t += "\r\n";
+        t += lines[i];
+    }
+    return t;
+}
+
+void LexAll(ScintillaControl& c) { Send(c, Q::SCI_COLOURISE, 0, -1); }
+
+/* Styles, levels and header categories of the whole text. */
+struct Snapshot {
+    std::string styles;
+    std::vector<int> levels;
+    std::vector<int> categories;
+    bool operator==(const Snapshot& o) const {
+        return styles == o.styles && levels == o.levels && categories == o.categories;
+    }
+};
+
+Snapshot Take(ScintillaControl& c) {
+    Snapshot s;
+    const Sci_Position len = Send(c, Q::SCI_GETLENGTH);
+    for (Sci_Position i = 0; i < len; ++i) s.styles += static_cast<char>(Send(c, Q::SCI_GETSTYLEAT, i));
+    const Sci_Position lines = Send(c, Q::SCI_GETLINECOUNT);
+    for (Sci_Position l = 0; l < lines; ++l) {
+        const int level = static_cast<int>(Send(c, Q::SCI_GETFOLDLEVEL, l));
+        s.levels.push_back(level);
+        s.categories.push_back((level & Q::SC_FOLDLEVELHEADERFLAG) ? static_cast<int>((Send(c, Q::SCI_GETLINESTATE, l) >> 3) & 31) : 0);
+    }
+    return s;
+}
+
+/* Every invariant a lexed text must keep, whatever its bytes. */
+void CheckInvariants(ScintillaControl& c, const std::string& what) {
+    const Sci_Position lines = Send(c, Q::SCI_GETLINECOUNT);
+    const Sci_Position len = Send(c, Q::SCI_GETLENGTH);
+    ASSERT_EQ(Send(c, Q::SCI_GETENDSTYLED), len) << what;
+    for (Sci_Position i = 0; i < len; ++i) {
+        const int s = static_cast<int>(Send(c, Q::SCI_GETSTYLEAT, i));
+        ASSERT_TRUE((s >= 0 && s <= 7) || s == 10) << what << " style " << s << " at " << i;
+    }
+    for (Sci_Position l = 0; l < lines; ++l) {
+        const int level = static_cast<int>(Send(c, Q::SCI_GETFOLDLEVEL, l));
+        ASSERT_GE(level & Q::SC_FOLDLEVELNUMBERMASK, Q::SC_FOLDLEVELBASE) << what << " line " << l;
+        if (l + 1 < lines) {
+            const bool deeper = Depth(c, l + 1) > Depth(c, l);
+            ASSERT_EQ(IsHeader(c, l), deeper) << what << " line " << l;
+        }
+        if (IsHeader(c, l)) {
+            const int cat = static_cast<int>((Send(c, Q::SCI_GETLINESTATE, l) >> 3) & 31);
+            ASSERT_TRUE(cat == 1 || cat == 2 || cat == 4 || cat == 8 || cat == 16) << what << " line " << l;
+        }
+    }
+}
+
+}  // namespace
+
+TEST(ModuleLexer, GoldenFiles) {
+    App();
+    QDir dir(QString::fromStdString(GoldenDir()));
+    const QStringList files = dir.entryList(QStringList() << "*.golden", QDir::Files, QDir::Name);
+    ASSERT_GE(files.size(), 4) << "golden files in " << GoldenDir();
+    for (const QString& name : files) {
+        const std::string path = dir.filePath(name).toStdString();
+        Golden g;
+        std::string error;
+        ASSERT_TRUE(ParseGolden(path, g, error)) << error;
+        ScintillaControl c;
+        SetUpModuleLexer(c);
+        for (const auto& p : g.props) SetProp(c, p.first.c_str(), p.second.c_str());
+        Send(c, Q::SCI_SETKEYWORDS, 0, g.keywords0.c_str());
+        Send(c, Q::SCI_SETKEYWORDS, 1, g.keywords1.c_str());
+        const std::string text = JoinCrLf(g.lines);
+        Send(c, Q::SCI_SETTEXT, 0, text.c_str());
+        LexAll(c);
+        ASSERT_EQ(Send(c, Q::SCI_GETLINECOUNT), static_cast<sptr_t>(g.lines.size())) << path;
+        for (size_t l = 0; l < g.lines.size(); ++l) {
+            const std::string where = name.toStdString() + ":" + std::to_string(g.sourceLine[l]);
+            const Sci_Position start = Send(c, Q::SCI_POSITIONFROMLINE, l);
+            const bool last = l + 1 == g.lines.size();
+            if (g.styles[l] != "-") {
+                std::string got;
+                for (size_t i = 0; i < g.lines[l].size(); ++i) got += StyleChar(static_cast<int>(Send(c, Q::SCI_GETSTYLEAT, start + i)));
+                if (!last) {
+                    const Sci_Position eol = start + static_cast<Sci_Position>(g.lines[l].size());
+                    const int cr = static_cast<int>(Send(c, Q::SCI_GETSTYLEAT, eol));
+                    const int lf = static_cast<int>(Send(c, Q::SCI_GETSTYLEAT, eol + 1));
+                    got += cr == lf ? StyleChar(cr) : '!';
+                }
+                EXPECT_EQ(got, g.styles[l]) << where;
+            }
+            EXPECT_EQ(Depth(c, l), g.depth[l]) << where;
+            EXPECT_EQ(IsHeader(c, l), g.header[l]) << where;
+            const int cat = IsHeader(c, l) ? static_cast<int>((Send(c, Q::SCI_GETLINESTATE, l) >> 3) & 31) : 0;
+            EXPECT_EQ(cat, g.category[l]) << where;
+        }
+        CheckInvariants(c, name.toStdString());
+    }
+}
+
+TEST(ModuleLexer, CyrillicKeywordsMatchInEveryCase) {
+    App();
+    ScintillaControl c;
+    SetUpModuleLexer(c);
+    const std::string lower = Cp("абвгдеёжзийклмнопрстуфхцчшщъыьэюя");
+    Send(c, Q::SCI_SETKEYWORDS, 0, lower.c_str());
+    Send(c, Q::SCI_SETKEYWORDS, 1, Cp("ЁЛКА").c_str());
+    const std::string words[] = {Cp("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"), lower, Cp("аБвГдЕёЖзИйКлМнОпРсТуФхЦчШщЪыЬэЮя")};
+    for (const std::string& w : words) {
+        const std::string text = w + " " + Cp("ёлка Ёлка ЁЛКа елка");
+        Send(c, Q::SCI_SETTEXT, 0, text.c_str());
+        LexAll(c);
+        for (size_t i = 0; i < w.size(); ++i) ASSERT_EQ(Send(c, Q::SCI_GETSTYLEAT, i), tp::MS_KEYWORD) << i;
+        const size_t b = w.size() + 1;
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(Send(c, Q::SCI_GETSTYLEAT, b + 5 * k), tp::MS_USERWORD) << k;
+        EXPECT_EQ(Send(c, Q::SCI_GETSTYLEAT, b + 15), tp::MS_IDENTIFIER) << "е is not ё";
+    }
+}
+
+TEST(ModuleLexer, FoldCharactersComeFromProperties) {
+    App();
+    ScintillaControl c;
+    SetUpModuleLexer(c);
+    // Custom marks "<" and ">", and one character for both (it then opens
+    // when no custom block is open and closes otherwise).
+    struct Case { const char* open; const char* close; const char* text; std::vector<int> depth; };
+    const Case cases[] = {
+        {"60", "62", "//<\r\na\r\n//>\r\n//{\r\nb", {0, 1, 1, 0, 0}},
+        {"35", "35", "//#\r\na\r\n//#\r\nb", {0, 1, 1, 0}},
+        {"192", "193", "//\xC0\r\na\r\n//\xC1\r\nb", {0, 1, 1, 0}},
+    };
+    for (const Case& k : cases) {
+        SetProp(c, "fold.openfoldchar", k.open);
+        SetProp(c, "fold.closefoldchar", k.close);
+        Send(c, Q::SCI_SETTEXT, 0, k.text);
+        LexAll(c);
+        for (size_t l = 0; l < k.depth.size(); ++l) EXPECT_EQ(Depth(c, l), k.depth[l]) << k.text << " line " << l;
+        EXPECT_TRUE(IsHeader(c, 0)) << k.text;
+        EXPECT_EQ((Send(c, Q::SCI_GETLINESTATE, 0) >> 3) & 31, tp::BC_CUSTOM) << k.text;
+    }
+}
+
+TEST(ModuleLexer, FifteenLevelsAndTwentyThousandLines) {
+    App();
+    ScintillaControl c;
+    SetUpModuleLexer(c);
+    std::string text = Cp("Процедура Глубоко()\r\n");
+    for (int i = 0; i < 14; ++i) text += std::string(2 * i + 2, ' ') + Cp(i % 2 ? "Пока а Цикл\r\n" : "Если а Тогда\r\n");
+    text += std::string(32, ' ') + "x = 1;\r\n";
+    for (int i = 13; i >= 0; --i) text += std::string(2 * i + 2, ' ') + Cp(i % 2 ? "КонецЦикла;\r\n" : "КонецЕсли;\r\n");
+    text += Cp("КонецПроцедуры\r\n");
+    const std::string method = text;
+    while (std::count(text.begin(), text.end(), '\n') < 20000) text += method;
+    Send(c, Q::SCI_SETTEXT, 0, text.c_str());
+    LexAll(c);
+    const Sci_Position lines = Send(c, Q::SCI_GETLINECOUNT);
+    ASSERT_GT(lines, 20000);
+    const Sci_Position per = 31;
+    for (Sci_Position m = 0; m + per < lines; m += per) {
+        for (int d = 0; d < 15; ++d) {
+            ASSERT_EQ(Depth(c, m + d), d) << m + d;
+            ASSERT_TRUE(IsHeader(c, m + d)) << m + d;
+        }
+        ASSERT_EQ(Depth(c, m + 15), 15);
+        ASSERT_EQ(Depth(c, m + 30), 1) << "КонецПроцедуры";
+    }
+    EXPECT_EQ(Depth(c, lines - 1), 0);
+    CheckInvariants(c, "deep");
+}
+
+TEST(ModuleLexer, EditsRestyleFromTheLastKnownLine) {
+    App();
+    ScintillaControl c;
+    SetUpModuleLexer(c);
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += Cp("Процедура П()\r\n  а = \"с\"; // к\r\nКонецПроцедуры\r\n");
+    Send(c, Q::SCI_SETTEXT, 0, text.c_str());
+    LexAll(c);
+    Sci_Position firstStyled = -1;
+    c.onNotify = [&](SCNotification& n) {
+        if (n.nmhdr.code == 2008 && (n.modificationType & Q::SC_MOD_CHANGESTYLE) && firstStyled < 0) firstStyled = n.position;
+    };
+    const Sci_Position line = 450;
+    const Sci_Position at = Send(c, Q::SCI_POSITIONFROMLINE, line) + 3;
+    Send(c, Q::SCI_INSERTTEXT, at, "\"");
+    Send(c, Q::SCI_COLOURISE, Send(c, Q::SCI_GETENDSTYLED), -1);
+    c.onNotify = nullptr;
+    ASSERT_GE(firstStyled, 0);
+    EXPECT_GE(firstStyled, Send(c, Q::SCI_POSITIONFROMLINE, line - 1));
+    EXPECT_LE(firstStyled, at);
+    // The quote opened a string that runs to the next quote.
+    EXPECT_EQ(Send(c, Q::SCI_GETSTYLEAT, at + 10), tp::MS_STRING);
+}
+
+TEST(ModuleLexer, IncrementalLexingMatchesLexingFromScratch) {
+    App();
+    const char* const pieces[] = {
+        "Процедура А()\r\n", "КонецПроцедуры\r\n", "Если а Тогда\r\n", "ИначеЕсли б Тогда\r\n", "Иначе\r\n",
+        "КонецЕсли;\r\n", "Пока а Цикл\r\n", "КонецЦикла;\r\n", "Попытка\r\n", "Исключение\r\n",
+        "КонецПопытки;\r\n", "// комментарий\r\n", "//{\r\n", "//}\r\n", "\"", "\"\"", "|", "'01.01.98'",
+        "\r\n", "\r", "\n", " Далее;", "Функция Ф(а,\r\n", ")", "#Если\r\n", "а = 1.5;", "Спр.", "Если", "КонецЕсли",
+    };
+    std::mt19937 rng(20261218);
+    ScintillaControl live;
+    SetUpModuleLexer(live);
+    std::string text;
+    for (int i = 0; i < 120; ++i) text += Cp(pieces[rng() % (sizeof pieces / sizeof *pieces)]);
+    Send(live, Q::SCI_SETTEXT, 0, text.c_str());
+    LexAll(live);
+    for (int step = 0; step < 400; ++step) {
+        const Sci_Position len = Send(live, Q::SCI_GETLENGTH);
+        const Sci_Position pos = len ? static_cast<Sci_Position>(rng() % (len + 1)) : 0;
+        if (rng() % 3 == 0 && len > 0) {
+            const Sci_Position n = std::min<Sci_Position>(len - std::min(pos, len - 1), 1 + rng() % 40);
+            Send(live, Q::SCI_DELETERANGE, std::min(pos, len - 1), n);
+        } else {
+            const std::string piece = Cp(pieces[rng() % (sizeof pieces / sizeof *pieces)]);
+            Send(live, Q::SCI_INSERTTEXT, pos, piece.c_str());
+        }
+        // Lex as the control asks for it: from where its styling stopped,
+        // sometimes only part of the way.
+        const Sci_Position newLen = Send(live, Q::SCI_GETLENGTH);
+        if (step % 4 == 0 && newLen > 0) Send(live, Q::SCI_COLOURISE, Send(live, Q::SCI_GETENDSTYLED), rng() % newLen);
+        Send(live, Q::SCI_COLOURISE, Send(live, Q::SCI_GETENDSTYLED), -1);
+
+        const sptr_t n = Send(live, Q::SCI_GETLENGTH);
+        std::string now(static_cast<size_t>(n) + 1, '\0');
+        Send(live, Q::SCI_GETTEXT, n + 1, &now[0]);
+        now.resize(static_cast<size_t>(n));
+        ScintillaControl fresh;
+        SetUpModuleLexer(fresh);
+        Send(fresh, Q::SCI_SETTEXT, 0, now.c_str());
+        LexAll(fresh);
+        ASSERT_TRUE(Take(live) == Take(fresh)) << "step " << step;
+    }
+    CheckInvariants(live, "after edits");
+}
+
+TEST(ModuleLexer, AnyBytesLexWithConsistentLevels) {
+    App();
+    std::mt19937 rng(1251);
+    const std::string fragments[] = {
+        Cp("Процедура "), Cp("Функция "), Cp("КонецПроцедуры"), Cp("КонецФункции"), Cp("Если "), Cp("ИначеЕсли "),
+        Cp("Иначе "), Cp("КонецЕсли"), Cp("Пока "), Cp("Для "), Cp("КонецЦикла"), Cp("Попытка "), Cp("Исключение "),
+        Cp("КонецПопытки"), Cp("Далее"), "//", "//{", "//}", "\"", "'", "|", "#", "(", ")", ";", ".", "\r\n", "\r", "\n", " ",
+    };
+    ScintillaControl c;
+    SetUpModuleLexer(c);
+    for (int round = 0; round < 150; ++round) {
+        std::string text;
+        const int parts = static_cast<int>(rng() % 400);
+        for (int i = 0; i < parts; ++i) {
+            if (rng() % 2) text += static_cast<char>(rng() % 256);
+            else text += fragments[rng() % (sizeof fragments / sizeof *fragments)];
+        }
+        if (round % 3 == 0) {
+            SetProp(c, "fold.openfoldchar", std::to_string(rng() % 256).c_str());
+            SetProp(c, "fold.closefoldchar", std::to_string(rng() % 256).c_str());
+        }
+        // SCI_ADDTEXT takes embedded zero bytes too.
+        Send(c, Q::SCI_CLEARALL);
+        Send(c, Q::SCI_ADDTEXT, text.size(), text.data());
+        LexAll(c);
+        CheckInvariants(c, "round " + std::to_string(round));
+        if (HasFatalFailure()) return;
+    }
+}

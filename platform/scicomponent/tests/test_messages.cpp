@@ -1,0 +1,266 @@
+// The component's own messages on real controls: lexer selection, the
+// direct function, SCI_FOLDBYCATEGORY, SCI_EXPANDALLFOLDS,
+// SCI_TOGGLEFOLDTREE and the fold-state blocks.
+#include <gtest/gtest.h>
+
+#include "FoldState.h"
+#include "sci_test_util.h"
+
+#include <cstring>
+#include <set>
+
+using namespace scitest;
+using tp::ScintillaControl;
+
+namespace {
+
+// Line numbers of the sample, by what they hold.
+const char* const kSample[] = {
+    "//{ Область",            // 0  custom
+    "// описание",            // 1  comment block
+    "// процедуры",           // 2
+    "Процедура А() Экспорт",  // 3  method
+    "  Если а Тогда",         // 4  condition
+    "    Пока б Цикл",        // 5  loop
+    "      в = 1;",           // 6
+    "    КонецЦикла;",        // 7
+    "  Иначе",                // 8  condition branch
+    "    г = 2;",             // 9
+    "  КонецЕсли;",           // 10
+    "КонецПроцедуры",         // 11
+    "//}",                    // 12
+    "Функция Б()",            // 13 method
+    "  Возврат 1;",           // 14
+    "КонецФункции",           // 15
+};
+const int kLines = 16;
+
+std::string SampleText() {
+    std::string t;
+    for (int i = 0; i < kLines; ++i) t += Cp(kSample[i]) + (i + 1 < kLines ? "\r\n" : "");
+    return t;
+}
+
+std::set<int> Collapsed(ScintillaControl& c) {
+    std::set<int> s;
+    for (int l = 0; l < Send(c, Q::SCI_GETLINECOUNT); ++l)
+        if (IsHeader(c, l) && !Send(c, Q::SCI_GETFOLDEXPANDED, l)) s.insert(l);
+    return s;
+}
+
+std::set<int> Hidden(ScintillaControl& c) {
+    std::set<int> s;
+    for (int l = 0; l < Send(c, Q::SCI_GETLINECOUNT); ++l)
+        if (!Send(c, Q::SCI_GETLINEVISIBLE, l)) s.insert(l);
+    return s;
+}
+
+std::set<int> operator+(std::set<int> a, const std::set<int>& b) {
+    a.insert(b.begin(), b.end());
+    return a;
+}
+
+std::set<int> Range(int from, int to) {
+    std::set<int> s;
+    for (int i = from; i <= to; ++i) s.insert(i);
+    return s;
+}
+
+void Load(ScintillaControl& c, const std::string& text) {
+    SetUpModuleLexer(c);
+    Send(c, Q::SCI_SETTEXT, 0, text.c_str());
+}
+
+}  // namespace
+
+TEST(ComponentMessages, LexerNinetyAndCodePageZero) {
+    App();
+    ScintillaControl c;
+    EXPECT_EQ(Send(c, Q::SCI_GETCODEPAGE), 0);
+    EXPECT_EQ(Send(c, Q::SCI_GETLEXER), Q::SCLEX_CONTAINER);
+    Send(c, Q::SCI_SETLEXER, 90);
+    EXPECT_EQ(Send(c, Q::SCI_GETLEXER), 90);
+    Send(c, Q::SCI_SETLEXER, Q::SCLEX_VBSCRIPT);
+    EXPECT_EQ(Send(c, Q::SCI_GETLEXER), Q::SCLEX_VBSCRIPT);
+    // Keywords and properties sent before SCI_SETLEXER 90 still count.
+    ScintillaControl m;
+    Send(m, Q::SCI_SETKEYWORDS, 0, Cp("если").c_str());
+    SetProp(m, "fold", "1");
+    SetProp(m, "fold.conditions", "1");
+    Send(m, Q::SCI_SETLEXER, 90);
+    Send(m, Q::SCI_SETTEXT, 0, Cp("Если а\r\nКонецЕсли").c_str());
+    Send(m, Q::SCI_COLOURISE, 0, -1);
+    EXPECT_EQ(Send(m, Q::SCI_GETSTYLEAT, 0), tp::MS_KEYWORD);
+    EXPECT_TRUE(IsHeader(m, 0));
+    // Turning a fold switch off restyles: the block is gone.
+    SetProp(m, "fold.conditions", "0");
+    Send(m, Q::SCI_COLOURISE, Send(m, Q::SCI_GETENDSTYLED), -1);
+    EXPECT_FALSE(IsHeader(m, 0));
+}
+
+TEST(ComponentMessages, DirectFunctionServesEveryMessage) {
+    App();
+    ScintillaControl c;
+    const SciFnDirect fn = reinterpret_cast<SciFnDirect>(Send(c, Q::SCI_GETDIRECTFUNCTION));
+    const sptr_t ptr = Send(c, Q::SCI_GETDIRECTPOINTER);
+    ASSERT_NE(fn, nullptr);
+    ASSERT_NE(ptr, 0);
+    EXPECT_EQ(fn(ptr, Q::SCI_GETDIRECTFUNCTION, 0, 0), reinterpret_cast<sptr_t>(fn));
+    fn(ptr, Q::SCI_SETTEXT, 0, reinterpret_cast<sptr_t>("abc"));
+    EXPECT_EQ(Send(c, Q::SCI_GETLENGTH), 3);
+    EXPECT_EQ(fn(ptr, Q::SCI_GETLEXER, 0, 0), 0);
+    fn(ptr, Q::SCI_SETLEXER, 90, 0);
+    EXPECT_EQ(Send(c, Q::SCI_GETLEXER), 90);
+    EXPECT_EQ(fn(ptr, Q::SCI_GETCODEPAGE, 0, 0), 0);
+}
+
+TEST(ComponentMessages, FoldByCategoryCollapsesTheChosenKinds) {
+    App();
+    struct Case { int mask; std::set<int> collapsed; std::set<int> hidden; };
+    const Case cases[] = {
+        {0, {}, {}},
+        {tp::BC_METHOD, {3, 13}, Range(4, 11) + std::set<int>{14, 15}},
+        {tp::BC_CONDITION, {4, 8}, Range(5, 7) + Range(9, 10)},
+        {tp::BC_LOOP, {5}, {6, 7}},
+        {tp::BC_COMMENT, {1}, {2}},
+        {tp::BC_CUSTOM, {0}, Range(1, 12)},
+        {tp::BC_LOOP | tp::BC_METHOD, {3, 5, 13}, Range(4, 11) + std::set<int>{14, 15}},
+        {-1, {0, 1, 3, 4, 5, 8, 13}, Range(1, 12) + std::set<int>{14, 15}},
+    };
+    for (const Case& k : cases) {
+        ScintillaControl c;
+        Load(c, SampleText());
+        // Nothing lexed yet: the message lexes what it needs.
+        ASSERT_EQ(Send(c, Q::SCI_GETENDSTYLED), 0);
+        Send(c, tp::SCM_FOLDBYCATEGORY, static_cast<uptr_t>(k.mask));
+        EXPECT_EQ(Collapsed(c), k.collapsed) << "mask " << k.mask;
+        EXPECT_EQ(Hidden(c), k.hidden) << "mask " << k.mask;
+        Send(c, tp::SCM_EXPANDALLFOLDS);
+        EXPECT_TRUE(Collapsed(c).empty()) << "mask " << k.mask;
+        EXPECT_TRUE(Hidden(c).empty()) << "mask " << k.mask;
+    }
+}
+
+TEST(ComponentMessages, OtherLexersFoldOnlyWithEveryCategory) {
+    App();
+    ScintillaControl c;
+    Send(c, Q::SCI_SETLEXER, Q::SCLEX_VBSCRIPT);
+    SetProp(c, "fold", "1");
+    Send(c, Q::SCI_SETTEXT, 0, "Sub A\r\n  x = 1\r\nEnd Sub\r\n");
+    Send(c, tp::SCM_FOLDBYCATEGORY, tp::BC_METHOD);
+    EXPECT_TRUE(Collapsed(c).empty());
+    Send(c, tp::SCM_FOLDBYCATEGORY, static_cast<uptr_t>(-1));
+    EXPECT_EQ(Collapsed(c), std::set<int>{0});
+}
+
+TEST(ComponentMessages, ToggleFoldTreeTakesNestedBlocksAlong) {
+    App();
+    ScintillaControl c;
+    Load(c, SampleText());
+    // On a header: the block and every block in it.
+    EXPECT_EQ(Send(c, tp::SCM_TOGGLEFOLDTREE, 3), 3);
+    EXPECT_EQ(Collapsed(c), (std::set<int>{3, 4, 5, 8}));
+    EXPECT_EQ(Hidden(c), Range(4, 11));
+    EXPECT_EQ(Send(c, tp::SCM_TOGGLEFOLDTREE, 3), 3);
+    EXPECT_TRUE(Collapsed(c).empty());
+    EXPECT_TRUE(Hidden(c).empty());
+    // On a line that heads nothing: the block around it.
+    EXPECT_EQ(Send(c, tp::SCM_TOGGLEFOLDTREE, 9), 8);
+    EXPECT_EQ(Collapsed(c), std::set<int>{8});
+    EXPECT_EQ(Hidden(c), Range(9, 10));
+    EXPECT_EQ(Send(c, tp::SCM_TOGGLEFOLDTREE, 10), 8);
+    EXPECT_TRUE(Hidden(c).empty());
+    // A nested header collapsed inside an expanded block expands with it.
+    Send(c, Q::SCI_TOGGLEFOLD, 5);
+    EXPECT_EQ(Send(c, tp::SCM_TOGGLEFOLDTREE, 4), 4);  // expanded: collapses
+    EXPECT_EQ(Collapsed(c), (std::set<int>{4, 5, 8}));  // the Иначе branch too
+    EXPECT_EQ(Hidden(c), Range(5, 7) + Range(9, 10));
+    EXPECT_EQ(Send(c, tp::SCM_TOGGLEFOLDTREE, 4), 4);
+    EXPECT_TRUE(Collapsed(c).empty());
+    EXPECT_TRUE(Hidden(c).empty());
+    // Nothing to toggle: a top-level line outside every block, out of range.
+    Send(c, Q::SCI_APPENDTEXT, 9, "\r\nx = 1;\r");
+    for (sptr_t line : {sptr_t(17), sptr_t(-1), sptr_t(1000)}) {
+        EXPECT_EQ(Send(c, tp::SCM_TOGGLEFOLDTREE, static_cast<uptr_t>(line)), -1) << line;
+        EXPECT_TRUE(Collapsed(c).empty()) << line;
+    }
+}
+
+TEST(ComponentMessages, FoldStateRoundTripsThroughTheCallersBlocks) {
+    App();
+    const size_t blocksBefore = tp::FoldStateBlockCount();
+    unsigned char zero[32] = {};
+    ScintillaControl a;
+    Load(a, SampleText());
+    Send(a, tp::SCM_FOLDBYCATEGORY, tp::BC_LOOP | tp::BC_COMMENT);
+    Send(a, Q::SCI_TOGGLEFOLD, 13);
+    const std::set<int> saved = Collapsed(a);
+    ASSERT_EQ(saved, (std::set<int>{1, 5, 13}));
+
+    // The caller's first block is "nothing saved": restoring it does nothing,
+    // saving returns a block of the component's own and leaves it untouched.
+    EXPECT_EQ(Send(a, tp::SCM_RESTOREFOLDSTATE, reinterpret_cast<uptr_t>(zero)), 0);
+    EXPECT_EQ(Collapsed(a), saved);
+    const sptr_t block = Send(a, tp::SCM_SAVEFOLDSTATE, reinterpret_cast<uptr_t>(zero));
+    ASSERT_NE(block, 0);
+    ASSERT_NE(block, reinterpret_cast<sptr_t>(zero));
+    for (unsigned char b : zero) ASSERT_EQ(b, 0);
+
+    // A new view of the same text gets the same folds back.
+    ScintillaControl b;
+    Load(b, SampleText());
+    Send(b, Q::SCI_COLOURISE, 0, -1);
+    EXPECT_EQ(Send(b, tp::SCM_RESTOREFOLDSTATE, static_cast<uptr_t>(block)), 3);
+    EXPECT_EQ(Collapsed(b), saved);
+    EXPECT_EQ(Hidden(b), (std::set<int>{2, 6, 7, 14, 15}));
+
+    // Saving again into our block keeps using blocks, never piling them up.
+    sptr_t kept = block;
+    for (int i = 0; i < 5; ++i) {
+        Send(b, Q::SCI_TOGGLEFOLD, 3);
+        kept = Send(b, tp::SCM_SAVEFOLDSTATE, static_cast<uptr_t>(kept));
+        ASSERT_NE(kept, 0);
+    }
+    EXPECT_EQ(tp::FoldStateBlockCount(), blocksBefore + 1);
+
+    // Foreign or damaged blocks restore nothing and are not touched.
+    std::vector<unsigned char> copy(64);
+    std::memcpy(copy.data(), reinterpret_cast<void*>(kept), 28);
+    ScintillaControl d;
+    Load(d, SampleText());
+    EXPECT_EQ(Send(d, tp::SCM_RESTOREFOLDSTATE, reinterpret_cast<uptr_t>(copy.data())), 0);
+    EXPECT_EQ(Send(d, tp::SCM_RESTOREFOLDSTATE, 0), 0);
+    unsigned char* own = reinterpret_cast<unsigned char*>(kept);
+    own[20] ^= 1;  // the entry count no longer matches the check
+    EXPECT_EQ(Send(d, tp::SCM_RESTOREFOLDSTATE, static_cast<uptr_t>(kept)), 0);
+    EXPECT_TRUE(Collapsed(d).empty());
+    own[20] ^= 1;
+    EXPECT_GT(Send(d, tp::SCM_RESTOREFOLDSTATE, static_cast<uptr_t>(kept)), 0);
+}
+
+TEST(ComponentMessages, FoldStateOfAChangedTextRestoresWhatStillFits) {
+    App();
+    unsigned char zero[32] = {};
+    ScintillaControl a;
+    Load(a, SampleText());
+    Send(a, tp::SCM_FOLDBYCATEGORY, static_cast<uptr_t>(-1));
+    const sptr_t block = Send(a, tp::SCM_SAVEFOLDSTATE, reinterpret_cast<uptr_t>(zero));
+    ASSERT_NE(block, 0);
+
+    struct Case { const char* what; std::string text; std::set<int> collapsed; };
+    std::string edited = SampleText();
+    edited.replace(edited.find(Cp("Пока")), 4, Cp("Для "));  // line 5 changes
+    std::string shorter = SampleText().substr(0, SampleText().find(Cp("  Иначе")));
+    const Case cases[] = {
+        {"one header changed", edited, {0, 1, 3, 4, 8, 13}},
+        {"cut after line 7", shorter, {0, 1, 3, 4, 5}},
+        {"empty", "", {}},
+        {"other text", Cp("а = 1;\r\nб = 2;\r\n"), {}},
+    };
+    for (const Case& k : cases) {
+        ScintillaControl b;
+        Load(b, k.text);
+        Send(b, tp::SCM_RESTOREFOLDSTATE, static_cast<uptr_t>(block));
+        EXPECT_EQ(Collapsed(b), k.collapsed) << k.what;
+    }
+}
