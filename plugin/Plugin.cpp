@@ -1,0 +1,126 @@
+// The DLL entry, SetConvigService and the startup.
+#include <afxwin.h>
+#include <afxdllx.h>
+
+#include "Globals.h"
+#include "TintpadModule.h"
+#include "../res/resource.h"
+#include "../scintilla/KeyWords.h"
+
+HINSTANCE g_hInstance = NULL;
+CConvigService* g_pService = NULL;
+SECMDIFrameWnd* g_pMainFrame = NULL;
+CAppFrame* g_pAppFrame = NULL;
+CMetaDataCont* g_pMetaData = NULL;
+HMENU g_hPluginMenu = NULL;
+CTintpadModule g_Module;
+CMapStringToPtr g_mapPatchedClasses;
+CMapStringToPtr g_mapOrigCreateView;
+CMapStringToPtr g_mapModuleViewState;
+
+namespace {
+
+AFX_EXTENSION_MODULE s_TintpadDLL = {FALSE, NULL, NULL, NULL, NULL};
+
+// The settings file under the host's base directory (which ends with '\').
+const char kIniFile[] = "Config\\Tintpad.ini";
+
+// Position in the main menu before which the menu "Tinter" goes.
+const int kPluginMenuPos = 3;
+
+}  // namespace
+
+// The entry point; the loader finds it by name.
+extern "C" __declspec(dllexport) BOOL APIENTRY DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID)
+{
+    if (dwReason == DLL_PROCESS_ATTACH) {
+        if (!AfxInitExtensionModule(s_TintpadDLL, hInstance))
+            return FALSE;
+        g_hInstance = hInstance;
+        // Joins the DLL's resources and classes to the Configurator's chain;
+        // the library object belongs to MFC from here on.
+        new CDynLinkLibrary(s_TintpadDLL);
+    } else if (dwReason == DLL_PROCESS_DETACH) {
+        AfxTermExtensionModule(s_TintpadDLL);
+    }
+    return TRUE;
+}
+
+extern "C" __declspec(dllexport) void SetConvigService(CConvigService* pService)
+{
+    g_pService = pService;
+    pService->RegisterCallback(CONVIG_EVENT_STARTUP, &InitPlugin);
+
+    // The toolbar's item count is the fourth word of its resource header
+    // (version, width, height, count).
+    HRSRC hResource = FindResourceA(g_hInstance, MAKEINTRESOURCEA(IDR_TINTER_TOOLBAR),
+                                    MAKEINTRESOURCEA(RT_TINTPAD_TOOLBAR));
+    if (hResource == NULL)
+        return;
+    HGLOBAL hData = LoadResource(g_hInstance, hResource);
+    if (hData == NULL)
+        return;
+    const WORD* pHeader = (const WORD*)LockResource(hData);
+    if (pHeader == NULL || SizeofResource(g_hInstance, hResource) < 4 * sizeof(WORD))
+        return;
+    pService->AddToolBar(g_hInstance, IDR_TINTER_TOOLBAR, "Tinter", pHeader[3]);
+}
+
+BOOL InitPlugin(CWnd* pMainFrame)
+{
+    // 1. The Configurator's application object and metadata.
+    g_pAppFrame = (CAppFrame*)AfxGetApp();
+    g_pMetaData = GetMetaData();
+
+    // 2. The settings path.
+    g_strIniPath = g_pService->GetBaseDirectory() + kIniFile;
+
+    // 3. The main frame.
+    g_pMainFrame = (SECMDIFrameWnd*)pMainFrame;
+
+    // 4. The settings object, kept for the rest of the process.
+    g_pSettings = new CSettingsDlg(NULL);
+    g_pSettings->LoadSettings();
+
+    // 5. The command filter goes into the main frame's table of virtual
+    //    functions here.
+
+    // 6. The Configurator's DLLs, already loaded.
+    HMODULE hTxtEdt = GetModuleHandleA("TxtEdt.dll");
+    HMODULE hFrame = GetModuleHandleA("Frame.dll");
+
+    // 7. The code patches on the Configurator's functions go here, in the
+    //    order MoveCaret, _Replace, OnMDIActivate, SetText, SetBookMark,
+    //    UpdateBars.
+    (void)hTxtEdt;
+    (void)hFrame;
+
+    // 8. The menu "Tinter" in the main menu, unless the commands go into
+    //    the Configurator's text menu instead.
+    if (g_pSettings->EmbedMenu == 0) {
+        g_hPluginMenu = LoadMenuA(g_hInstance, MAKEINTRESOURCEA(IDR_TINTER_MENU));
+        g_pAppFrame->AddMenu(g_hPluginMenu, kPluginMenuPos);
+        ::DrawMenuBar(g_pMainFrame->m_hWnd);
+    }
+
+    // 9. Commands reach the module's message map from now on.
+    BOOL bAttached = g_Module.Attach(g_pAppFrame);
+
+    // 10. The built-in word lists for the editor views.
+    InitKeyWordLists();
+
+    // 11.
+    return bAttached;
+}
+
+CString GetDocumentModuleName(CDocument* pDoc)
+{
+    if (pDoc == NULL)
+        return CString();
+    CString strPath;
+    int nID = CConfigCont::DocumentToID(pDoc, strPath);
+    if (nID < 1)
+        return pDoc->GetPathName();
+    CConfigCont::DocumentToPath(pDoc, strPath);
+    return GetModuleFullName(nID, strPath, 0, g_pMetaData);
+}
