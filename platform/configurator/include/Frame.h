@@ -16,9 +16,9 @@
 #include <afxext.h>
 
 #include "Seven.h"
+#include "PluginHost.h"
 
 class CAppFrame;
-class CConvigHost;
 
 /* Commands of the Configurator (besides MFC's ID_EDIT_*, ID_FILE_SAVE,
  * ID_FILE_CLOSE and ID_WINDOW_SPLIT). Each acts on the active text
@@ -52,12 +52,25 @@ class CMainFrame : public SECMDIFrameWnd
 public:
     CMainFrame();
     virtual ~CMainFrame();
-    virtual BOOL PreTranslateMessage(MSG* pMsg);
     virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+    /* Toolbars along the top, the module list on the left, the MDI area. */
+    virtual void RecalcLayout(BOOL bNotify = TRUE);
+    /* Adds a toolbar window built from a plug-in's toolbar. */
+    void AddToolBarWindow(const CConvigHost::ToolBar& bar);
+    int GetToolBarCount();
+    HWND GetToolBarWindow(int nIndex);
+    /* Fills the module list from the configuration. */
+    void FillModuleList();
+    HWND GetModuleList();
+    CString GetStatusText();
+    void SetStatusText(LPCSTR lpszText);
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
-    afx_msg void OnClose();
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnFileSave();
+    afx_msg void OnFileClose();
+    afx_msg void OnModuleListOpen();
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -131,6 +144,7 @@ protected:
 
 private:
     CAppFrame* m_pApp;
+    friend class CAppFrame;
 };
 
 /* The Configurator's application object. */
@@ -153,8 +167,16 @@ public:
     /* Routes a command to the attached modules; TRUE when one handled it. */
     BOOL RouteToModules(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
 
+    /* Before InitInstance: the configuration folder, the plug-ins folder
+     * (null: none) and the base directory the service object reports
+     * (created with its Config folder when missing). */
+    void SetStartupOptions(LPCSTR lpszConfigDir, LPCSTR lpszPluginsDir, LPCSTR lpszBaseDir);
+    /* Builds the main frame, opens the configuration, loads the plug-ins and
+     * runs their startup callbacks. FALSE (GetStartupError says why) when
+     * the base directory or the configuration cannot be used. */
     virtual BOOL InitInstance();
     virtual int ExitInstance();
+    CString GetStartupError();
 
     /* The host's own operations (used by the app and its tests). */
     BOOL OpenConfiguration(LPCSTR lpszDir, CString& strError);

@@ -40,7 +40,9 @@ public:
         UINT nID;
         CString strName;
         std::vector<UINT> commands;  /* 0 = separator */
-        std::vector<unsigned char> bitmap;  /* the bitmap resource as stored */
+        std::vector<CString> tips;   /* string-table text of each command */
+        HBITMAP hBitmap;             /* the buttons' images side by side */
+        int cx, cy;                  /* button image size */
     };
     const std::vector<ToolBar>& ToolBars() { return m_toolBars; }
     const std::vector<std::string>& Problems() { return m_problems; }

@@ -86,9 +86,13 @@ public:
     void AddPage(CDocument* pPage, LPCSTR lpszTitle);
     CString GetPageTitle(int nPage);
 
+    /* Closes the workbook's frames, then each page (through the page's own
+     * OnCloseDocument), then the workbook. */
     virtual void OnCloseDocument();
+    /* Modified when a page is. */
     virtual BOOL IsModified();
-    virtual BOOL DoFileSave();
+    /* Saves the text pages under their own paths. */
+    virtual BOOL OnSaveDocument(LPCTSTR lpszPathName);
 
 private:
     struct Impl;
@@ -118,6 +122,8 @@ public:
     CWorkBookDoc* GetDocument();
     virtual void OnDraw(CDC* pDC);
     virtual void OnInitialUpdate();
+    /* Commands go to the page's view first. */
+    virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
     /* Shows page nPage in the splitter; FALSE when it cannot be shown. */
     BOOL ShowPage(int nPage);
     CSplitterWnd* GetSplitter();

@@ -112,6 +112,12 @@ public:
 
     afx_msg void OnSize(UINT nType, int cx, int cy);
 
+    /* Host-side services (not used by plug-ins): the client point of a text
+     * position's top-left corner, and the height of a line in pixels. */
+    CPoint GetPointFromTextPos(CPoint pt);
+    int GetLineHeight();
+    CPoint GetScrollPosition();
+
 protected:
     /* Brings the scroll bars in line with the text and the view. */
     void UpdateBars(int bRedraw);
@@ -136,6 +142,7 @@ protected:
     afx_msg void OnGotoProcedure();
     afx_msg void OnNextBookmark();
     afx_msg void OnPrevBookmark();
+    afx_msg void OnToggleBookmark();
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -110,9 +110,11 @@ TextPos TextStore::RawReplace(TextPos a, TextPos b, const char* text, size_t len
     int removed = b.line - a.line;
     int added = (int)pieces.size() - 1;
     int common = std::min(removed, added);
+    // When as many lines come as go (an indented block, a line rewritten in
+    // place) each line keeps its mark; otherwise the lines are new.
     for (int i = 0; i < common; ++i) {
         m_lines[a.line + 1 + i].text = std::move(pieces[1 + i]);
-        m_lines[a.line + 1 + i].mark = false;
+        if (removed != added) m_lines[a.line + 1 + i].mark = false;
     }
     if (removed > added) {
         m_lines.erase(m_lines.begin() + a.line + 1 + added, m_lines.begin() + a.line + 1 + removed);

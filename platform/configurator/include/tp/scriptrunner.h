@@ -1,0 +1,28 @@
+/* Runs a tintpad-configurator script against the running Configurator,
+ * through the same paths a person's input takes (the input path for keys,
+ * WM_COMMAND to the main frame, mouse clicks on the editor window). */
+#ifndef TP_SCRIPTRUNNER_H
+#define TP_SCRIPTRUNNER_H
+
+#include "tp/script.h"
+
+#include <string>
+#include <vector>
+
+class CAppFrame;
+
+namespace tp {
+
+/* Runs the commands in order. Returns 0, or 1 with "line N: message" in
+ * error for the first command that failed (the rest are not run). */
+int RunScript(CAppFrame* app, const std::vector<ScriptCommand>& commands, std::string& error);
+/* Reads, parses and runs a script file (UTF-8). */
+int RunScriptFile(CAppFrame* app, const std::string& path, std::string& error);
+/* JSON (UTF-8) of the active window: document class, full module name, the
+ * host text, selections and bookmarks, and the Scintilla control's text,
+ * selection, markers and collapsed folds when the active view has one. */
+bool DumpActiveWindow(CAppFrame* app, std::string& json, std::string& error);
+
+}  // namespace tp
+
+#endif

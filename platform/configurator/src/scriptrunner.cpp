@@ -1,0 +1,342 @@
+// The script runner of tintpad-configurator.
+#include "tp/scriptrunner.h"
+
+#include "Frame.h"
+#include "tp/configmodel.h"
+
+#include <afxres.h>
+#include <tp/qtwin.h>
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+
+#include <cstdio>
+#include <sstream>
+
+namespace {
+
+// Scintilla messages the runner reads the control with.
+enum {
+    SCI_GETLENGTH = 2006, SCI_GETCURRENTPOS = 2008, SCI_GETANCHOR = 2009, SCI_MARKERGET = 2046,
+    SCI_GETCOLUMN = 2129, SCI_GETSELECTIONSTART = 2143, SCI_GETSELECTIONEND = 2145,
+    SCI_GETFIRSTVISIBLELINE = 2152, SCI_GETLINECOUNT = 2154, SCI_POINTYFROMPOSITION = 2165,
+    SCI_LINEFROMPOSITION = 2166, SCI_POSITIONFROMLINE = 2167, SCI_GETTEXT = 2182,
+    SCI_VISIBLEFROMDOCLINE = 2220, SCI_GETFOLDLEVEL = 2223, SCI_GETLINEVISIBLE = 2228,
+    SCI_GETFOLDEXPANDED = 2230, SCI_GETMARGINWIDTHN = 2243, SCI_TEXTHEIGHT = 2279,
+    SCI_LINESONSCREEN = 2370, SCI_SETFIRSTVISIBLELINE = 2613,
+    SC_FOLDLEVELHEADERFLAG = 0x2000,
+};
+
+std::string Json(const std::string& cp1251)
+{
+    std::string u = tp::Cp1251ToUtf8(cp1251);
+    std::string out = "\"";
+    for (unsigned char c : u) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                char buf[8];
+                snprintf(buf, sizeof(buf), "\\u%04x", c);
+                out += buf;
+            } else {
+                out += (char)c;
+            }
+        }
+    }
+    return out + "\"";
+}
+
+std::string Point(const CPoint& p) { return "[" + std::to_string(p.y) + ", " + std::to_string(p.x) + "]"; }
+
+LRESULT Sci(HWND h, UINT msg, WPARAM w = 0, LPARAM l = 0) { return ::SendMessageA(h, msg, w, l); }
+
+HWND ScintillaOf(CView* view)
+{
+    return view && view->m_hWnd ? FindWindowExA(view->m_hWnd, NULL, "Scintilla", NULL) : NULL;
+}
+
+CString ModuleName(CDocument* doc)
+{
+    CString path;
+    int id = CConfigCont::DocumentToID(doc, path);
+    if (id < 1) return doc->GetPathName();
+    return GetModuleFullName(id, path, 0, GetMetaData());
+}
+
+void Pump() { tp::ProcessPendingMessages(); }
+
+void FocusActiveView(CAppFrame* app)
+{
+    CFrameWnd* frame = app->GetMainFrame() ? app->GetMainFrame()->GetActiveFrame() : NULL;
+    CView* view = frame ? frame->GetActiveView() : NULL;
+    if (view && view->m_hWnd) view->SetFocus();
+    Pump();
+}
+
+// A real mouse click (press and release) on the control's viewport.
+void ClickWidget(QWidget* w, QPoint at, Qt::KeyboardModifiers mods)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, mods);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, mods);
+    QApplication::sendEvent(w, &release);
+}
+
+bool MarginClick(CAppFrame* app, int margin, int line, bool ctrl, std::string& err)
+{
+    CTextEditor* editor = app->GetActiveTextEditor();
+    if (!editor) {
+        err = "no active editor";
+        return false;
+    }
+    HWND sci = ScintillaOf(editor);
+    if (sci) {
+        if (line >= Sci(sci, SCI_GETLINECOUNT)) { err = "line outside the text"; return false; }
+        if (!Sci(sci, SCI_GETLINEVISIBLE, line)) { err = "the line is inside a collapsed fold"; return false; }
+        int width = (int)Sci(sci, SCI_GETMARGINWIDTHN, margin);
+        if (margin < 0 || margin > 4 || width <= 0) { err = "the control shows no margin " + std::to_string(margin); return false; }
+        int vis = (int)Sci(sci, SCI_VISIBLEFROMDOCLINE, line);
+        int first = (int)Sci(sci, SCI_GETFIRSTVISIBLELINE);
+        if (vis < first || vis >= first + (int)Sci(sci, SCI_LINESONSCREEN)) Sci(sci, SCI_SETFIRSTVISIBLELINE, vis);
+        int x = width / 2;
+        for (int m = 0; m < margin; ++m) x += (int)Sci(sci, SCI_GETMARGINWIDTHN, m);
+        int y = (int)Sci(sci, SCI_POINTYFROMPOSITION, 0, Sci(sci, SCI_POSITIONFROMLINE, line)) +
+                (int)Sci(sci, SCI_TEXTHEIGHT, line) / 2;
+        QWidget* w = tp::WidgetFromHwnd(sci);
+        QAbstractScrollArea* area = qobject_cast<QAbstractScrollArea*>(w);
+        QWidget* target = area ? area->viewport() : w;
+        if (!target) { err = "the control has no widget"; return false; }
+        ClickWidget(target, QPoint(x, y), ctrl ? Qt::ControlModifier : Qt::NoModifier);
+        Pump();
+        return true;
+    }
+    // The host's own view: margin 1 is its bookmark margin.
+    CTextDocument* doc = editor->GetDocument();
+    if (margin != 1 || !doc) { err = "the host editor has no margin " + std::to_string(margin); return false; }
+    if (line >= doc->GetLineCount()) { err = "line outside the text"; return false; }
+    CRect rc;
+    editor->GetClientRect(&rc);
+    CPoint top = editor->GetScrollPosition();
+    int rows = std::max(1, rc.Height() / editor->GetLineHeight());
+    if (line < top.y || line >= top.y + rows) editor->ScrollToPosition(CPoint(top.x, line));
+    CPoint p = editor->GetPointFromTextPos(CPoint(0, line));
+    LPARAM lp = MAKELPARAM(2, p.y + editor->GetLineHeight() / 2);
+    editor->SendMessage(WM_LBUTTONDOWN, ctrl ? (MK_LBUTTON | MK_CONTROL) : MK_LBUTTON, lp);
+    editor->SendMessage(WM_LBUTTONUP, 0, lp);
+    Pump();
+    return true;
+}
+
+bool InText(CTextDocument* doc, int line) { return line >= 0 && line < doc->GetLineCount(); }
+
+bool RunOne(CAppFrame* app, const tp::ScriptCommand& c, std::string& err)
+{
+    CMainFrame* main = app->GetMainFrame();
+    if (!main) { err = "no main frame"; return false; }
+    switch (c.verb) {
+    case tp::ScriptCommand::Open: {
+        CString why;
+        if (!app->OpenModule(c.text.c_str(), why)) { err = tp::Cp1251ToUtf8((LPCSTR)why); return false; }
+        FocusActiveView(app);
+        return true;
+    }
+    case tp::ScriptCommand::Activate: {
+        CFrameWnd* f = app->FindModuleFrame(c.text.c_str());
+        if (!f) { err = "not open: " + c.arg; return false; }
+        main->MDIActivate(f);
+        FocusActiveView(app);
+        return true;
+    }
+    case tp::ScriptCommand::Type:
+        for (const tp::ScriptKey& k : c.keys) {
+            if (k.isText) tp::TypeText(k.text.c_str());
+            else tp::KeyPress(k.vk, k.mods, k.ch);
+            Pump();
+        }
+        return true;
+    case tp::ScriptCommand::Command:
+        main->SendMessage(WM_COMMAND, MAKEWPARAM(c.n[0], 0), 0);
+        Pump();
+        return true;
+    case tp::ScriptCommand::MarginClick:
+        return MarginClick(app, c.n[0], c.n[1], c.flag, err);
+    case tp::ScriptCommand::HostReplace:
+    case tp::ScriptCommand::HostSetText:
+    case tp::ScriptCommand::HostBookmark: {
+        CTextDocument* doc = app->GetActiveTextDocument();
+        if (!doc) { err = "no active text document"; return false; }
+        if (c.verb == tp::ScriptCommand::HostSetText) {
+            doc->SetText(c.text.c_str());
+        } else if (c.verb == tp::ScriptCommand::HostBookmark) {
+            if (!InText(doc, c.n[0])) { err = "line outside the text"; return false; }
+            doc->SetBookMark(c.n[0], c.flag);
+        } else {
+            if (!InText(doc, c.n[0]) || !InText(doc, c.n[2]) || c.n[1] > doc->GetLineLength(c.n[0]) ||
+                c.n[3] > doc->GetLineLength(c.n[2])) {
+                err = "position outside the text";
+                return false;
+            }
+            doc->SetSel(CPoint(c.n[1], c.n[0]), CPoint(c.n[3], c.n[2]));
+            doc->Replace(c.text.c_str());
+        }
+        Pump();
+        return true;
+    }
+    case tp::ScriptCommand::HostSelect: {
+        CTextEditor* ed = app->GetActiveTextEditor();
+        CTextDocument* doc = ed ? ed->GetDocument() : NULL;
+        if (!doc) { err = "no active editor"; return false; }
+        if (!InText(doc, c.n[0]) || !InText(doc, c.n[2]) || c.n[1] > doc->GetLineLength(c.n[0]) ||
+            c.n[3] > doc->GetLineLength(c.n[2])) {
+            err = "position outside the text";
+            return false;
+        }
+        ed->MoveCaret(CPoint(c.n[1], c.n[0]), CPoint(c.n[3], c.n[2]), TRUE);
+        Pump();
+        return true;
+    }
+    case tp::ScriptCommand::Save: {
+        CFrameWnd* f = main->GetActiveFrame();
+        CDocument* doc = f ? f->GetActiveDocument() : NULL;
+        if (!doc) { err = "no active document"; return false; }
+        main->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_SAVE, 0), 0);
+        Pump();
+        if (doc->IsModified()) { err = "saving " + std::string((LPCSTR)doc->GetPathName()) + " failed"; return false; }
+        return true;
+    }
+    case tp::ScriptCommand::Close: {
+        CFrameWnd* f = main->GetActiveFrame();
+        if (!f) { err = "no window to close"; return false; }
+        // A script closes without saving: the save prompt is answered "No".
+        tp::SetMessageBoxHandler([](const tp::MessageBoxRecord& box) {
+            UINT type = box.flags & 0x0F;
+            return type == MB_YESNOCANCEL || type == MB_YESNO ? IDNO : IDOK;
+        });
+        f->SendMessage(WM_CLOSE);
+        tp::SetMessageBoxHandler(nullptr);
+        Pump();
+        return true;
+    }
+    case tp::ScriptCommand::Screenshot: {
+        Pump();
+        QImage img = tp::GrabWindow(main->m_hWnd);
+        if (img.isNull() || !img.save(QString::fromUtf8(c.arg.c_str()), "PNG")) { err = "cannot write " + c.arg; return false; }
+        return true;
+    }
+    case tp::ScriptCommand::Dump: {
+        Pump();
+        std::string json;
+        if (!tp::DumpActiveWindow(app, json, err)) return false;
+        if (!tp::WriteFileBytes(c.arg, json)) { err = "cannot write " + c.arg; return false; }
+        return true;
+    }
+    }
+    err = "unknown command";
+    return false;
+}
+
+}  // namespace
+
+namespace tp {
+
+int RunScript(CAppFrame* app, const std::vector<ScriptCommand>& commands, std::string& error)
+{
+    for (const ScriptCommand& c : commands) {
+        std::string err;
+        if (!RunOne(app, c, err)) {
+            error = "line " + std::to_string(c.line) + ": " + err;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int RunScriptFile(CAppFrame* app, const std::string& path, std::string& error)
+{
+    std::string text;
+    if (!ReadFileBytes(path, text)) {
+        error = "cannot read the script " + path;
+        return 1;
+    }
+    std::vector<ScriptCommand> commands;
+    if (!ParseScript(text, commands, error)) return 1;
+    return RunScript(app, commands, error);
+}
+
+bool DumpActiveWindow(CAppFrame* app, std::string& json, std::string& error)
+{
+    CMainFrame* main = app->GetMainFrame();
+    CFrameWnd* frame = main ? main->GetActiveFrame() : NULL;
+    CTextDocument* doc = app->GetActiveTextDocument();
+    if (!frame || !doc) {
+        error = "no active text window";
+        return false;
+    }
+    std::ostringstream o;
+    CString text;
+    doc->GetText(text);
+    CPoint d1, d2;
+    doc->GetSel(d1, d2);
+    o << "{\n";
+    o << "  \"frameClass\": " << Json(frame->GetRuntimeClass()->m_lpszClassName) << ",\n";
+    o << "  \"documentClass\": " << Json(doc->GetRuntimeClass()->m_lpszClassName) << ",\n";
+    o << "  \"moduleName\": " << Json((LPCSTR)ModuleName(doc)) << ",\n";
+    o << "  \"modified\": " << (doc->IsModified() ? "true" : "false") << ",\n";
+    o << "  \"host\": {\n    \"text\": " << Json(std::string((LPCSTR)text, text.GetLength())) << ",\n";
+    o << "    \"documentSelection\": [" << Point(d1) << ", " << Point(d2) << "],\n";
+    CTextEditor* ed = app->GetActiveTextEditor();
+    if (ed) o << "    \"editorSelection\": [" << Point(ed->m_ptFirst) << ", " << Point(ed->m_ptSecond) << "],\n";
+    o << "    \"bookmarks\": [";
+    for (int l = 0, n = 0; l < doc->GetLineCount(); ++l)
+        if (doc->IsSetBookMark(l)) o << (n++ ? ", " : "") << l;
+    o << "]\n  }";
+    HWND sci = ScintillaOf(ed);
+    if (sci) {
+        int len = (int)Sci(sci, SCI_GETLENGTH);
+        std::string ctext(len + 1, '\0');
+        Sci(sci, SCI_GETTEXT, len + 1, (LPARAM)&ctext[0]);
+        ctext.resize(len);
+        int start = (int)Sci(sci, SCI_GETSELECTIONSTART), end = (int)Sci(sci, SCI_GETSELECTIONEND);
+        auto pos = [&](int p) {
+            int line = (int)Sci(sci, SCI_LINEFROMPOSITION, p);
+            return "[" + std::to_string(line) + ", " + std::to_string(p - (int)Sci(sci, SCI_POSITIONFROMLINE, line)) + "]";
+        };
+        o << ",\n  \"control\": {\n    \"text\": " << Json(ctext) << ",\n";
+        o << "    \"selection\": [" << pos(start) << ", " << pos(end) << "],\n";
+        o << "    \"anchor\": " << Sci(sci, SCI_GETANCHOR) << ",\n    \"caret\": " << Sci(sci, SCI_GETCURRENTPOS) << ",\n";
+        int lines = (int)Sci(sci, SCI_GETLINECOUNT);
+        std::ostringstream markers, collapsed, hidden;
+        std::vector<std::vector<int>> byMarker(32);
+        int nc = 0, nh = 0;
+        for (int l = 0; l < lines; ++l) {
+            unsigned mask = (unsigned)Sci(sci, SCI_MARKERGET, l);
+            for (int m = 0; m < 32; ++m)
+                if (mask & (1u << m)) byMarker[m].push_back(l);
+            if ((Sci(sci, SCI_GETFOLDLEVEL, l) & SC_FOLDLEVELHEADERFLAG) && !Sci(sci, SCI_GETFOLDEXPANDED, l))
+                collapsed << (nc++ ? ", " : "") << l;
+            if (!Sci(sci, SCI_GETLINEVISIBLE, l)) hidden << (nh++ ? ", " : "") << l;
+        }
+        int nm = 0;
+        for (int m = 0; m < 32; ++m) {
+            if (byMarker[m].empty()) continue;
+            markers << (nm++ ? ", " : "") << "\"" << m << "\": [";
+            for (size_t i = 0; i < byMarker[m].size(); ++i) markers << (i ? ", " : "") << byMarker[m][i];
+            markers << "]";
+        }
+        o << "    \"markers\": {" << markers.str() << "},\n";
+        o << "    \"collapsed\": [" << collapsed.str() << "],\n";
+        o << "    \"hidden\": [" << hidden.str() << "]\n  }";
+    }
+    o << "\n}\n";
+    json = o.str();
+    return true;
+}
+
+}  // namespace tp

@@ -1,0 +1,190 @@
+// TxtEdt.dll: CTextDocument, the owner of a text.
+#include "txtedt_internal.h"
+#include "tp/configmodel.h"
+
+#include <tp/modules.h>
+
+#include <cstring>
+#include <string>
+
+struct CTextDocument::Impl {
+    tp::TextStore store;
+    tp::TextPos selFirst, selSecond;
+    enum { None, Undo, Redo } pending = None;
+    int moduleId = 0;
+    std::string modulePath;
+};
+
+tp::TextPos TextChange::Map(tp::TextPos p) const
+{
+    if (p < start || p == start) return p;
+    if (p < oldEnd) return newEnd;
+    tp::TextPos q = p;
+    q.line += newEnd.line - oldEnd.line;
+    if (p.line == oldEnd.line) q.col = newEnd.col + (p.col - oldEnd.col);
+    return q;
+}
+
+IMPLEMENT_DYNCREATE(CTextDocument, CDocument)
+
+CTextDocument::CTextDocument() : m_pStore(new Impl) {}
+
+CTextDocument::~CTextDocument() { delete m_pStore; }
+
+tp::TextStore& CTextDocument::Store() { return m_pStore->store; }
+
+BOOL CTextDocument::OnNewDocument()
+{
+    if (!CDocument::OnNewDocument()) return FALSE;
+    return TRUE;
+}
+
+void CTextDocument::DeleteContents()
+{
+    m_pStore->store.Load("", 0);
+    m_pStore->selFirst = m_pStore->selSecond = tp::TextPos();
+}
+
+// Reads the file byte for byte; a missing file is an error (MFC reports it).
+BOOL CTextDocument::OnOpenDocument(LPCTSTR lpszPathName)
+{
+    std::string bytes;
+    if (!lpszPathName || !tp::ReadFileBytes(lpszPathName, bytes)) return FALSE;
+    m_pStore->store.Load(bytes.data(), bytes.size());
+    m_pStore->selFirst = m_pStore->selSecond = tp::TextPos();
+    SetModifiedFlag(FALSE);
+    UpdateAllViews(NULL, TXT_HINT_SETTEXT, NULL);
+    return TRUE;
+}
+
+BOOL CTextDocument::OnSaveDocument(LPCTSTR lpszPathName)
+{
+    if (!lpszPathName || !tp::WriteFileBytes(lpszPathName, m_pStore->store.GetText())) return FALSE;
+    m_pStore->store.SetSavePoint();
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL CTextDocument::IsModified() { return m_pStore->store.IsModified(); }
+
+void CTextDocument::GetText(CString& strText)
+{
+    std::string text = m_pStore->store.GetText();
+    strText = CString(text.data(), (int)text.size());
+}
+
+void CTextDocument::GetSel(CPoint& ptFirst, CPoint& ptSecond)
+{
+    ptFirst = ToPoint(m_pStore->selFirst);
+    ptSecond = ToPoint(m_pStore->selSecond);
+}
+
+void CTextDocument::SetSel(CPoint ptFirst, CPoint ptSecond)
+{
+    m_pStore->selFirst = m_pStore->store.Clamp(ToPos(ptFirst));
+    m_pStore->selSecond = m_pStore->store.Clamp(ToPos(ptSecond));
+}
+
+void CTextDocument::Replace(LPCSTR lpszText)
+{
+    _Replace(lpszText ? lpszText : "");
+}
+
+__attribute__((noinline, noipa)) void CTextDocument::_Replace(LPCSTR lpszText)
+{
+    Impl& d = *m_pStore;
+    if (!lpszText) lpszText = "";
+    tp::TextPos a = d.store.Clamp(d.selFirst), b = d.store.Clamp(d.selSecond);
+    if (b < a) std::swap(a, b);
+    TextChange change;
+    change.start = a;
+    change.oldEnd = b;
+    if (d.pending == Impl::Undo) change.newEnd = d.store.ApplyUndo();
+    else if (d.pending == Impl::Redo) change.newEnd = d.store.ApplyRedo();
+    else change.newEnd = d.store.Replace(a, b, lpszText, strlen(lpszText));
+    d.selFirst = d.selSecond = change.newEnd;
+    SetModifiedFlag(d.store.IsModified());
+    UpdateAllViews(NULL, TXT_HINT_REPLACE, &change);
+}
+
+__attribute__((noinline, noipa)) int CTextDocument::SetText(LPCSTR lpszText)
+{
+    Impl& d = *m_pStore;
+    if (!lpszText) lpszText = "";
+    int last = d.store.LineCount() - 1;
+    d.store.BreakUndoGroup();
+    d.store.Replace(tp::TextPos(0, 0), tp::TextPos(last, d.store.Line(last).size()), lpszText, strlen(lpszText));
+    d.store.BreakUndoGroup();
+    d.selFirst = d.selSecond = tp::TextPos();
+    SetModifiedFlag(d.store.IsModified());
+    UpdateAllViews(NULL, TXT_HINT_SETTEXT, NULL);
+    return TRUE;
+}
+
+__attribute__((noinline, noipa)) void CTextDocument::SetBookMark(int nLine, int bOn)
+{
+    if (nLine < 0 || nLine >= m_pStore->store.LineCount()) return;
+    m_pStore->store.SetBookmark(nLine, bOn != 0);
+    UpdateAllViews(NULL, TXT_HINT_BOOKMARK, NULL);
+}
+
+int CTextDocument::IsSetBookMark(int nLine) { return m_pStore->store.IsBookmark(nLine) ? TRUE : FALSE; }
+
+int CTextDocument::GetNextBookMark(int nLine) { return m_pStore->store.NextBookmark(nLine); }
+
+int CTextDocument::GetPrevBookMark(int nLine) { return m_pStore->store.PrevBookmark(nLine); }
+
+int CTextDocument::GetLineCount() { return m_pStore->store.LineCount(); }
+
+void CTextDocument::GetLine(int nLine, CString& strLine)
+{
+    if (nLine < 0 || nLine >= m_pStore->store.LineCount()) {
+        strLine.Empty();
+        return;
+    }
+    const std::string& l = m_pStore->store.Line(nLine);
+    strLine = CString(l.data(), (int)l.size());
+}
+
+int CTextDocument::GetLineLength(int nLine)
+{
+    if (nLine < 0 || nLine >= m_pStore->store.LineCount()) return 0;
+    return (int)m_pStore->store.Line(nLine).size();
+}
+
+BOOL CTextDocument::CanUndo() { return m_pStore->store.CanUndo(); }
+BOOL CTextDocument::CanRedo() { return m_pStore->store.CanRedo(); }
+
+// Undo and redo select the range the step changes and replace it through
+// Replace, so they reach the document like every other edit.
+void CTextDocument::Undo()
+{
+    Impl& d = *m_pStore;
+    if (!d.store.CanUndo()) return;
+    tp::TextStore::Step s = d.store.PeekUndo();
+    SetSel(ToPoint(s.start), ToPoint(s.end));
+    d.pending = Impl::Undo;
+    Replace(s.text.c_str());
+    d.pending = Impl::None;
+}
+
+void CTextDocument::Redo()
+{
+    Impl& d = *m_pStore;
+    if (!d.store.CanRedo()) return;
+    tp::TextStore::Step s = d.store.PeekRedo();
+    SetSel(ToPoint(s.start), ToPoint(s.end));
+    d.pending = Impl::Redo;
+    Replace(s.text.c_str());
+    d.pending = Impl::None;
+}
+
+void CTextDocument::SetModuleInfo(int nID, LPCSTR lpszPath)
+{
+    m_pStore->moduleId = nID > 0 ? nID : 0;
+    m_pStore->modulePath = lpszPath ? lpszPath : "";
+}
+
+int CTextDocument::GetModuleID() { return m_pStore->moduleId; }
+
+CString CTextDocument::GetModulePath() { return CString(m_pStore->modulePath.c_str()); }
