@@ -1,0 +1,170 @@
+/* The Qt application behind the windows, the application-wide event filter
+ * that turns Qt events on window widgets into window messages (keys into
+ * the input path, focus, size, close, activation), and safe disposal of
+ * widgets that may be inside their own event handler. */
+#include "qt_internal.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QMdiSubWindow>
+
+#include <cstdlib>
+#include <unordered_set>
+
+namespace tp {
+namespace detail {
+
+namespace {
+
+/* Receivers of the events being delivered right now, outermost first. */
+std::vector<QObject*>& NotifyStack() {
+    static std::vector<QObject*> stack;
+    return stack;
+}
+
+bool g_ownApplication = false;
+int g_keyBypass = 0;
+
+class Application : public QApplication {
+public:
+    Application(int& argc, char** argv) : QApplication(argc, argv) {}
+    bool notify(QObject* receiver, QEvent* e) override {
+        NotifyStack().push_back(receiver);
+        bool r = QApplication::notify(receiver, e);
+        NotifyStack().pop_back();
+        return r;
+    }
+};
+
+bool IsKeyEvent(QEvent::Type t) {
+    return t == QEvent::KeyPress || t == QEvent::KeyRelease || t == QEvent::ShortcutOverride;
+}
+
+class EventFilter : public QObject {
+public:
+    bool eventFilter(QObject* obj, QEvent* e) override {
+        const QEvent::Type t = e->type();
+        if (IsKeyEvent(t)) {
+            if (g_keyBypass > 0 || !obj->isWidgetType()) return false;
+            HWND h = WindowOfWidgetTree(obj);
+            if (!h) return false;
+            if (t == QEvent::ShortcutOverride) {
+                // The key goes to the window, not to a Qt shortcut: accelerators
+                // run in the input path.
+                e->accept();
+                return true;
+            }
+            QtKeyEvent(static_cast<QWidget*>(obj), static_cast<QKeyEvent*>(e));
+            return true;
+        }
+        switch (t) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            SetButtonState(static_cast<QMouseEvent*>(e)->buttons());
+            return false;
+        case QEvent::FocusIn: {
+            auto* fe = static_cast<QFocusEvent*>(e);
+            if (fe->reason() != Qt::MouseFocusReason && fe->reason() != Qt::TabFocusReason &&
+                fe->reason() != Qt::BacktabFocusReason)
+                return false;
+            HWND h = WindowOfWidgetTree(obj);
+            if (h && GetFocus() != h && !IsAncestor(h, GetFocus())) SetFocus(h);
+            return false;
+        }
+        case QEvent::Resize:
+        case QEvent::Move: {
+            WindowRec* r = FindWidget(obj);
+            if (!r) return false;
+            HWND h = r->hwnd;
+            if (t == QEvent::Resize && obj == r->outer && r->frame) LayoutFrame(h);
+            SendSizeIfChanged(h);
+            return false;
+        }
+        case QEvent::Close: {
+            WindowRec* r = FindWidget(obj);
+            if (!r || obj != r->outer) return false;
+            // Closing from the GUI asks the window, as the system menu's Close does.
+            e->ignore();
+            SendMessageA(r->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+            return true;
+        }
+        case QEvent::WindowActivate: {
+            WindowRec* r = FindWidget(obj);
+            if (!r || obj != r->outer || (r->style & WS_CHILD)) return false;
+            if (GetActiveWindow() != r->hwnd) SetActiveWindow(r->hwnd);
+            return false;
+        }
+        default:
+            return false;
+        }
+    }
+};
+
+}  // namespace
+
+bool WidgetInEvent(QWidget* w) {
+    auto& stack = NotifyStack();
+    if (stack.empty() || !w) return false;
+    if (!g_ownApplication) return true;  // unknown: be safe
+    std::unordered_set<QObject*> tree;
+    tree.insert(w);
+    for (QObject* c : w->findChildren<QObject*>()) tree.insert(c);
+    for (QObject* o : stack)
+        if (tree.count(o)) return true;
+    return false;
+}
+
+void DisposeWidget(QWidget* w) {
+    if (!w) return;
+    if (WidgetInEvent(w)) {
+        w->hide();
+        w->deleteLater();
+    } else {
+        delete w;
+    }
+}
+
+bool KeyDiversionSuspended() { return g_keyBypass > 0; }
+
+void InstallEventFilter() {
+    static EventFilter* filter = nullptr;
+    if (filter || !qApp) return;
+    filter = new EventFilter;
+    qApp->installEventFilter(filter);
+}
+
+bool AtTopLevelOfEvents() { return NotifyStack().empty(); }
+
+}  // namespace detail
+
+/* Creates the QApplication (argv "tintpad") when none exists; without a
+ * display it selects the offscreen platform. */
+QApplication* EnsureApplication() {
+    if (QCoreApplication::instance()) {
+        detail::InstallEventFilter();
+        return qobject_cast<QApplication*>(QCoreApplication::instance());
+    }
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "tintpad";
+    static char* argv[] = {name, nullptr};
+    detail::g_ownApplication = true;
+    QApplication* app = new detail::Application(argc, argv);
+    detail::InstallEventFilter();
+    return app;
+}
+
+bool SendKeyEventToWidget(QWidget* widget, QKeyEvent* event) {
+    if (!widget || !event) return false;
+    ++detail::g_keyBypass;
+    event->setAccepted(false);
+    QCoreApplication::sendEvent(widget, event);
+    --detail::g_keyBypass;
+    return event->isAccepted();
+}
+
+}  // namespace tp

@@ -1,0 +1,650 @@
+/* The one input path (keys from tests and from Qt become WM_KEYDOWN, WM_CHAR
+ * and WM_KEYUP to the focus window after the pre-translate hook), the key
+ * state, focus, activation, capture and the caret. */
+#include "qt_internal.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+#include <tp/cp1251.h>
+
+#include <cstring>
+
+namespace tp {
+namespace detail {
+
+namespace {
+
+BYTE g_keys[256];
+HWND g_focus = nullptr;
+HWND g_active = nullptr;
+HWND g_capture = nullptr;
+int g_suppressActivateFocus = 0;
+PreTranslateHook g_hook;
+
+struct Caret {
+    HWND owner = nullptr;
+    int width = 0, height = 0;
+    POINT pos{0, 0};
+    int hidden = 1;
+} g_caret;
+
+void SetDown(UINT vk, bool down) {
+    vk &= 0xFF;
+    if (down) {
+        if (!(g_keys[vk] & 0x80)) g_keys[vk] ^= 0x01;  // toggled on each press
+        g_keys[vk] |= 0x80;
+    } else {
+        g_keys[vk] &= BYTE(~0x80);
+    }
+}
+
+/* A modifier and its left-hand key move together. */
+void SetModifier(UINT vk, bool down) {
+    SetDown(vk, down);
+    if (vk == VK_SHIFT) SetDown(VK_LSHIFT, down);
+    if (vk == VK_CONTROL) SetDown(VK_LCONTROL, down);
+    if (vk == VK_MENU) SetDown(VK_LMENU, down);
+}
+
+/* PC keyboard (set 1) scan codes for lParam bits 16..23; extended keys set
+ * bit 24. */
+void ScanCode(UINT vk, UINT* scan, bool* extended) {
+    static const char row1[] = "QWERTYUIOP";
+    static const char row2[] = "ASDFGHJKL";
+    static const char row3[] = "ZXCVBNM";
+    *extended = false;
+    *scan = 0;
+    if (vk >= '1' && vk <= '9') { *scan = 0x02 + (vk - '1'); return; }
+    if (vk == '0') { *scan = 0x0B; return; }
+    for (int i = 0; row1[i]; ++i) if (UINT(row1[i]) == vk) { *scan = 0x10 + i; return; }
+    for (int i = 0; row2[i]; ++i) if (UINT(row2[i]) == vk) { *scan = 0x1E + i; return; }
+    for (int i = 0; row3[i]; ++i) if (UINT(row3[i]) == vk) { *scan = 0x2C + i; return; }
+    if (vk >= VK_F1 && vk <= VK_F10) { *scan = 0x3B + (vk - VK_F1); return; }
+    switch (vk) {
+    case VK_ESCAPE: *scan = 0x01; break;
+    case VK_OEM_MINUS: *scan = 0x0C; break;
+    case VK_OEM_PLUS: *scan = 0x0D; break;
+    case VK_BACK: *scan = 0x0E; break;
+    case VK_TAB: *scan = 0x0F; break;
+    case VK_OEM_4: *scan = 0x1A; break;
+    case VK_OEM_6: *scan = 0x1B; break;
+    case VK_RETURN: *scan = 0x1C; break;
+    case VK_CONTROL: case VK_LCONTROL: *scan = 0x1D; break;
+    case VK_OEM_1: *scan = 0x27; break;
+    case VK_OEM_7: *scan = 0x28; break;
+    case VK_OEM_3: *scan = 0x29; break;
+    case VK_SHIFT: case VK_LSHIFT: *scan = 0x2A; break;
+    case VK_OEM_5: *scan = 0x2B; break;
+    case VK_OEM_COMMA: *scan = 0x33; break;
+    case VK_OEM_PERIOD: *scan = 0x34; break;
+    case VK_OEM_2: *scan = 0x35; break;
+    case VK_RSHIFT: *scan = 0x36; break;
+    case VK_MENU: case VK_LMENU: *scan = 0x38; break;
+    case VK_SPACE: *scan = 0x39; break;
+    case VK_CAPITAL: *scan = 0x3A; break;
+    case VK_NUMLOCK: *scan = 0x45; break;
+    case VK_SCROLL: *scan = 0x46; break;
+    case VK_F11: *scan = 0x57; break;
+    case VK_F12: *scan = 0x58; break;
+    case VK_HOME: *scan = 0x47; *extended = true; break;
+    case VK_UP: *scan = 0x48; *extended = true; break;
+    case VK_PRIOR: *scan = 0x49; *extended = true; break;
+    case VK_LEFT: *scan = 0x4B; *extended = true; break;
+    case VK_RIGHT: *scan = 0x4D; *extended = true; break;
+    case VK_END: *scan = 0x4F; *extended = true; break;
+    case VK_DOWN: *scan = 0x50; *extended = true; break;
+    case VK_NEXT: *scan = 0x51; *extended = true; break;
+    case VK_INSERT: *scan = 0x52; *extended = true; break;
+    case VK_DELETE: *scan = 0x53; *extended = true; break;
+    case VK_RCONTROL: *scan = 0x1D; *extended = true; break;
+    case VK_RMENU: *scan = 0x38; *extended = true; break;
+    case VK_DIVIDE: *scan = 0x35; *extended = true; break;
+    default: break;
+    }
+}
+
+LPARAM KeyLParam(UINT vk, bool up, bool repeat, bool alt) {
+    UINT scan;
+    bool ext;
+    ScanCode(vk, &scan, &ext);
+    uint32_t l = 1u | (scan << 16);
+    if (ext) l |= 1u << 24;
+    if (alt) l |= 1u << 29;
+    if (up || repeat) l |= 1u << 30;
+    if (up) l |= 1u << 31;
+    return LPARAM(l);
+}
+
+bool Down(UINT vk) { return g_keys[vk & 0xFF] & 0x80; }
+
+HWND KeyTarget(bool* sys) {
+    if (g_focus && Find(g_focus)) return g_focus;
+    // Without a focus window the active window gets the keys as system keys.
+    *sys = true;
+    return Find(g_active) ? g_active : nullptr;
+}
+
+void KeyDown(UINT vk, int ch, bool repeat) {
+    SetDown(vk, true);
+    const bool alt = Down(VK_MENU), ctrl = Down(VK_CONTROL);
+    bool sys = (alt && !ctrl) || vk == VK_F10 || vk == VK_MENU;
+    HWND target = KeyTarget(&sys);
+    if (!target) return;
+    MSG m{};
+    m.hwnd = target;
+    m.message = sys ? WM_SYSKEYDOWN : WM_KEYDOWN;
+    m.wParam = vk;
+    m.lParam = KeyLParam(vk, false, repeat, alt);
+    m.time = DWORD(MessageTime());
+    if (RunPreTranslate(m)) return;
+    DispatchMessageA(&m);
+    if (ch < 0 || !Find(m.hwnd)) return;
+    MSG c = m;
+    c.message = sys ? WM_SYSCHAR : WM_CHAR;
+    c.wParam = WPARAM(ch & 0xFF);
+    if (RunPreTranslate(c)) return;
+    DispatchMessageA(&c);
+}
+
+void KeyUp(UINT vk) {
+    SetDown(vk, false);
+    const bool alt = Down(VK_MENU) || vk == VK_MENU, ctrl = Down(VK_CONTROL);
+    bool sys = (alt && !ctrl) || vk == VK_F10;
+    HWND target = KeyTarget(&sys);
+    if (!target) return;
+    MSG m{};
+    m.hwnd = target;
+    m.message = sys ? WM_SYSKEYUP : WM_KEYUP;
+    m.wParam = vk;
+    m.lParam = KeyLParam(vk, true, false, alt && vk != VK_MENU ? true : Down(VK_MENU));
+    m.time = DWORD(MessageTime());
+    if (RunPreTranslate(m)) return;
+    DispatchMessageA(&m);
+}
+
+/* Keys of the Russian (ЙЦУКЕН) layout for the CP1251 lower-case letters
+ * 0xE0..0xFF. */
+const UINT kCyrillicKeys[32] = {
+    'F', VK_OEM_COMMA, 'D', 'U', 'L', 'T', VK_OEM_1, 'P', 'B', 'Q', 'R', 'K', 'V', 'Y', 'J', 'G',
+    'H', 'C', 'N', 'E', 'A', VK_OEM_4, 'W', 'X', 'I', 'O', VK_OEM_6, 'S', 'M', VK_OEM_7, VK_OEM_PERIOD, 'Z'};
+
+struct OemKey {
+    char plain, shifted;
+    UINT vk;
+};
+const OemKey kOem[] = {{'-', '_', VK_OEM_MINUS}, {'=', '+', VK_OEM_PLUS}, {'[', '{', VK_OEM_4},
+                       {']', '}', VK_OEM_6},     {'\\', '|', VK_OEM_5},   {';', ':', VK_OEM_1},
+                       {'\'', '"', VK_OEM_7},    {',', '<', VK_OEM_COMMA}, {'.', '>', VK_OEM_PERIOD},
+                       {'/', '?', VK_OEM_2},     {'`', '~', VK_OEM_3}};
+const char kShiftedDigits[] = ")!@#$%^&*(";
+
+/* The key (and Shift/Ctrl) that types a CP1251 byte on a US keyboard, the
+ * Russian layout for Cyrillic letters, VK_PACKET for anything else. */
+void KeyForByte(unsigned char b, UINT* vk, UINT* mods) {
+    *mods = 0;
+    if (b >= 'a' && b <= 'z') { *vk = b - 'a' + 'A'; return; }
+    if (b >= 'A' && b <= 'Z') { *vk = b; *mods = KM_SHIFT; return; }
+    if (b >= '0' && b <= '9') { *vk = b; return; }
+    for (int d = 0; d < 10; ++d)
+        if (kShiftedDigits[d] == char(b)) { *vk = '0' + d; *mods = KM_SHIFT; return; }
+    for (const OemKey& k : kOem) {
+        if (k.plain == char(b)) { *vk = k.vk; return; }
+        if (k.shifted == char(b)) { *vk = k.vk; *mods = KM_SHIFT; return; }
+    }
+    switch (b) {
+    case ' ': *vk = VK_SPACE; return;
+    case '\r': case '\n': *vk = VK_RETURN; return;
+    case '\t': *vk = VK_TAB; return;
+    case '\b': *vk = VK_BACK; return;
+    case 0x1B: *vk = VK_ESCAPE; return;
+    default: break;
+    }
+    if (b >= 1 && b <= 26) { *vk = 'A' + b - 1; *mods = KM_CONTROL; return; }
+    if (b >= 0xE0) { *vk = kCyrillicKeys[b - 0xE0]; return; }
+    if (b >= 0xC0) { *vk = kCyrillicKeys[b - 0xC0]; *mods = KM_SHIFT; return; }
+    if (b == 0xB8) { *vk = VK_OEM_3; return; }
+    if (b == 0xA8) { *vk = VK_OEM_3; *mods = KM_SHIFT; return; }
+    *vk = VK_PACKET;
+}
+
+bool TypesNothing(UINT vk) {
+    switch (vk) {
+    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: case VK_HOME: case VK_END:
+    case VK_PRIOR: case VK_NEXT: case VK_INSERT: case VK_DELETE: case VK_SHIFT: case VK_CONTROL:
+    case VK_MENU: case VK_CAPITAL: case VK_NUMLOCK: case VK_SCROLL: case VK_PAUSE: case VK_SNAPSHOT:
+    case VK_LWIN: case VK_RWIN: case VK_APPS: case 0:
+        return true;
+    default:
+        return vk >= VK_F1 && vk <= VK_F24;
+    }
+}
+
+UINT VkFromQt(const QKeyEvent* e) {
+    const int k = e->key();
+    const bool keypad = e->modifiers() & Qt::KeypadModifier;
+    if (k >= Qt::Key_A && k <= Qt::Key_Z) return UINT('A' + (k - Qt::Key_A));
+    if (k >= Qt::Key_0 && k <= Qt::Key_9) return keypad ? UINT(VK_NUMPAD0 + (k - Qt::Key_0)) : UINT('0' + (k - Qt::Key_0));
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return UINT(VK_F1 + (k - Qt::Key_F1));
+    switch (k) {
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Return: case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: case Qt::Key_AltGr: return VK_MENU;
+    case Qt::Key_Meta: return VK_LWIN;
+    case Qt::Key_Menu: return VK_APPS;
+    case Qt::Key_CapsLock: return VK_CAPITAL;
+    case Qt::Key_NumLock: return VK_NUMLOCK;
+    case Qt::Key_ScrollLock: return VK_SCROLL;
+    case Qt::Key_Pause: return VK_PAUSE;
+    case Qt::Key_Print: return VK_SNAPSHOT;
+    case Qt::Key_Exclam: return '1';
+    case Qt::Key_At: return '2';
+    case Qt::Key_NumberSign: return '3';
+    case Qt::Key_Dollar: return '4';
+    case Qt::Key_Percent: return '5';
+    case Qt::Key_AsciiCircum: return '6';
+    case Qt::Key_Ampersand: return '7';
+    case Qt::Key_Asterisk: return keypad ? VK_MULTIPLY : '8';
+    case Qt::Key_ParenLeft: return '9';
+    case Qt::Key_ParenRight: return '0';
+    case Qt::Key_Semicolon: case Qt::Key_Colon: return VK_OEM_1;
+    case Qt::Key_Equal: return VK_OEM_PLUS;
+    case Qt::Key_Plus: return keypad ? VK_ADD : VK_OEM_PLUS;
+    case Qt::Key_Comma: case Qt::Key_Less: return VK_OEM_COMMA;
+    case Qt::Key_Minus: return keypad ? VK_SUBTRACT : VK_OEM_MINUS;
+    case Qt::Key_Underscore: return VK_OEM_MINUS;
+    case Qt::Key_Period: return keypad ? VK_DECIMAL : VK_OEM_PERIOD;
+    case Qt::Key_Greater: return VK_OEM_PERIOD;
+    case Qt::Key_Slash: return keypad ? VK_DIVIDE : VK_OEM_2;
+    case Qt::Key_Question: return VK_OEM_2;
+    case Qt::Key_QuoteLeft: case Qt::Key_AsciiTilde: return VK_OEM_3;
+    case Qt::Key_BracketLeft: case Qt::Key_BraceLeft: return VK_OEM_4;
+    case Qt::Key_Backslash: case Qt::Key_Bar: return VK_OEM_5;
+    case Qt::Key_BracketRight: case Qt::Key_BraceRight: return VK_OEM_6;
+    case Qt::Key_Apostrophe: case Qt::Key_QuoteDbl: return VK_OEM_7;
+    default: break;
+    }
+    // Other layouts (Cyrillic letters): the key of the character typed.
+    QString t = e->text();
+    char16_t c = 0;
+    if (!t.isEmpty()) c = t.at(0).unicode();
+    else if (k > 0 && k < 0x10000) c = char16_t(QChar(k).toLower().unicode());
+    int b = c ? UnicodeToCp1251(c) : -1;
+    if (b > 0x20) {
+        UINT vk, mods;
+        KeyForByte((unsigned char)b, &vk, &mods);
+        return vk;
+    }
+    return 0;
+}
+
+int CharFromQt(const QKeyEvent* e, UINT vk) {
+    if (TypesNothing(vk)) return -1;
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    const bool alt = e->modifiers() & Qt::AltModifier;
+    const bool shift = e->modifiers() & Qt::ShiftModifier;
+    if (ctrl && !alt) return CharForKey(vk, shift, true);
+    if (ctrl && alt) return -1;
+    QString t = e->text();
+    if (!t.isEmpty()) {
+        char16_t c = t.at(0).unicode();
+        if (c == '\n') c = '\r';
+        int b = UnicodeToCp1251(c);
+        return b >= 0 ? b : '?';
+    }
+    return CharForKey(vk, shift, false);
+}
+
+}  // namespace
+
+int CharForKey(UINT vk, bool shift, bool ctrl) {
+    if (ctrl) {
+        if (vk >= 'A' && vk <= 'Z') return int(vk - 'A' + 1);
+        switch (vk) {
+        case VK_OEM_4: return 0x1B;
+        case VK_OEM_5: return 0x1C;
+        case VK_OEM_6: return 0x1D;
+        case VK_RETURN: return 0x0A;
+        case VK_BACK: return 0x7F;
+        case VK_SPACE: return ' ';
+        case VK_CANCEL: return 0x03;
+        default: return -1;
+        }
+    }
+    if (vk >= 'A' && vk <= 'Z') return shift ? int(vk) : int(vk - 'A' + 'a');
+    if (vk >= '0' && vk <= '9') return shift ? kShiftedDigits[vk - '0'] : int(vk);
+    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return int('0' + (vk - VK_NUMPAD0));
+    for (const OemKey& k : kOem)
+        if (k.vk == vk) return shift ? k.shifted : k.plain;
+    switch (vk) {
+    case VK_SPACE: return ' ';
+    case VK_RETURN: return '\r';
+    case VK_BACK: return '\b';
+    case VK_TAB: return '\t';
+    case VK_ESCAPE: return 0x1B;
+    case VK_MULTIPLY: return '*';
+    case VK_ADD: return '+';
+    case VK_SUBTRACT: return '-';
+    case VK_DECIMAL: return '.';
+    case VK_DIVIDE: return '/';
+    default: return -1;
+    }
+}
+
+bool RunPreTranslate(MSG& m) {
+    if (!g_hook) return false;
+    PreTranslateHook hook = g_hook;  // the hook may replace itself
+    return hook(m);
+}
+
+bool ActivationFocusSuppressed() { return g_suppressActivateFocus > 0; }
+
+void QtKeyEvent(QWidget* receiver, QKeyEvent* e) {
+    const bool press = e->type() == QEvent::KeyPress;
+    UINT vk = VkFromQt(e);
+    if (!vk) {
+        // A key the table does not know still types its character.
+        if (!press || e->text().isEmpty()) return;
+        vk = VK_PACKET;
+    }
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    if (vk != VK_SHIFT) SetModifier(VK_SHIFT, mods & Qt::ShiftModifier);
+    if (vk != VK_CONTROL) SetModifier(VK_CONTROL, mods & Qt::ControlModifier);
+    if (vk != VK_MENU) SetModifier(VK_MENU, mods & Qt::AltModifier);
+    if (!g_focus || !Find(g_focus)) {
+        HWND h = WindowOfWidgetTree(receiver);
+        if (h) SetFocus(h);
+    }
+    if (press) {
+        int ch = CharFromQt(e, vk);
+        if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU) SetModifier(vk, true);
+        KeyDown(vk, ch, e->isAutoRepeat());
+    } else {
+        if (e->isAutoRepeat()) return;
+        if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU) SetModifier(vk, false);
+        KeyUp(vk);
+    }
+}
+
+void SetButtonState(Qt::MouseButtons b) {
+    SetDown(VK_LBUTTON, b & Qt::LeftButton);
+    SetDown(VK_RBUTTON, b & Qt::RightButton);
+    SetDown(VK_MBUTTON, b & Qt::MiddleButton);
+}
+
+void FocusLost(HWND dying) {
+    if (!g_focus || !IsAncestor(dying, g_focus)) return;
+    WindowRec* r = Find(dying);
+    HWND next = nullptr;
+    if (r && (r->style & WS_CHILD)) {
+        next = r->parent;
+        while (WindowRec* p = Find(next)) {
+            if (!p->destroying) break;
+            next = (p->style & WS_CHILD) ? p->parent : nullptr;
+        }
+        if (!Find(next)) next = nullptr;
+    }
+    SetFocus(next);
+    if (g_focus && IsAncestor(dying, g_focus)) g_focus = nullptr;
+}
+
+void ActiveWindowGone(HWND h) {
+    if (g_active != h) return;
+    WindowRec* r = Find(h);
+    HWND next = r ? r->owner : nullptr;
+    WindowRec* n = Find(next);
+    if (n && !n->destroying) {
+        SetActiveWindow(next);
+    } else {
+        g_active = nullptr;
+        SendMessageA(h, WM_NCACTIVATE, FALSE, 0);
+        SendMessageA(h, WM_ACTIVATE, WA_INACTIVE, 0);
+    }
+    if (g_active == h) g_active = nullptr;
+}
+
+void CaptureWindowGone(HWND h) {
+    if (g_capture == h) ReleaseCapture();
+}
+
+void CaretWindowGone(HWND h) {
+    if (g_caret.owner == h) g_caret = Caret{};
+}
+
+static void UpdateCaretArea() {
+    WindowRec* r = Find(g_caret.owner);
+    if (r && r->widget)
+        r->widget->update(QRect(g_caret.pos.x, g_caret.pos.y, std::max(g_caret.width, 1), std::max(g_caret.height, 1)));
+}
+
+void DrawCaret(HWND h, QPainter& p) {
+    if (g_caret.owner != h || g_caret.hidden > 0) return;
+    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    p.fillRect(QRect(g_caret.pos.x, g_caret.pos.y, std::max(g_caret.width, 1), std::max(g_caret.height, 1)),
+               Qt::white);
+}
+
+}  // namespace detail
+
+void KeyPress(UINT vk, UINT modifiers, int ch) {
+    EnsureApplication();
+    using namespace detail;
+    BYTE saved[6] = {g_keys[VK_SHIFT], g_keys[VK_CONTROL], g_keys[VK_MENU],
+                     g_keys[VK_LSHIFT], g_keys[VK_LCONTROL], g_keys[VK_LMENU]};
+    SetModifier(VK_SHIFT, modifiers & KM_SHIFT);
+    SetModifier(VK_CONTROL, modifiers & KM_CONTROL);
+    SetModifier(VK_MENU, modifiers & KM_ALT);
+    if (ch < 0 && !((modifiers & KM_CONTROL) && (modifiers & KM_ALT)))
+        ch = CharForKey(vk, modifiers & KM_SHIFT, modifiers & KM_CONTROL);
+    KeyDown(vk, ch, false);
+    KeyUp(vk);
+    g_keys[VK_SHIFT] = saved[0];
+    g_keys[VK_CONTROL] = saved[1];
+    g_keys[VK_MENU] = saved[2];
+    g_keys[VK_LSHIFT] = saved[3];
+    g_keys[VK_LCONTROL] = saved[4];
+    g_keys[VK_LMENU] = saved[5];
+}
+
+void TypeText(const char* cp1251) {
+    if (!cp1251) return;
+    unsigned char prev = 0;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(cp1251); *p; prev = *p, ++p) {
+        unsigned char b = *p;
+        if (b == '\n' && prev == '\r') continue;
+        UINT vk, mods;
+        detail::KeyForByte(b, &vk, &mods);
+        int ch = (b == '\n') ? '\r' : b;
+        KeyPress(vk, mods, ch);
+    }
+}
+
+void SetPreTranslateHook(PreTranslateHook hook) { detail::g_hook = std::move(hook); }
+
+bool IsKeyDown(UINT vk) { return detail::Down(vk); }
+
+}  // namespace tp
+
+using namespace tp::detail;
+
+extern "C" {
+
+/* Moves the keyboard focus: WM_KILLFOCUS (wParam: the new window) to the old
+ * window, then WM_SETFOCUS (wParam: the old window) to the new one, whose
+ * top-level window is activated first; the widget gets Qt's focus too. The
+ * CBT hook (HCBT_SETFOCUS) may refuse. Null removes the focus. Answers the
+ * previous focus window, null for a bad window. */
+HWND WINAPI SetFocus(HWND hWnd) {
+    if (hWnd && !Find(hWnd)) return nullptr;
+    HWND old = Find(g_focus) ? g_focus : nullptr;
+    if (hWnd == old) return old;
+    if (CallCbtHook(HCBT_SETFOCUS, reinterpret_cast<WPARAM>(hWnd), reinterpret_cast<LPARAM>(old)) != 0)
+        return nullptr;
+    if (hWnd) {
+        HWND top = TopLevelOf(hWnd);
+        if (top && top != g_active) {
+            ++g_suppressActivateFocus;
+            SetActiveWindow(top);
+            --g_suppressActivateFocus;
+        }
+        if (!Find(hWnd)) return nullptr;
+        old = Find(g_focus) ? g_focus : nullptr;
+        if (hWnd == old) return old;
+    }
+    if (old) SendMessageA(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
+    if (hWnd && !Find(hWnd)) hWnd = nullptr;
+    g_focus = hWnd;
+    if (hWnd) {
+        SendMessageA(hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(Find(old) ? old : nullptr), 0);
+        WindowRec* r = Find(hWnd);
+        if (r && r->widget && g_focus == hWnd) r->widget->setFocus(Qt::OtherFocusReason);
+    } else if (WindowRec* o = Find(old)) {
+        if (o->widget) o->widget->clearFocus();
+    }
+    return old;
+}
+
+HWND WINAPI GetFocus(void) { return Find(g_focus) ? g_focus : nullptr; }
+
+HWND WINAPI GetActiveWindow(void) { return Find(g_active) ? g_active : nullptr; }
+
+/* Activates a top-level window (a child's top-level window): WM_NCACTIVATE
+ * and WM_ACTIVATE(WA_INACTIVE, new) to the old one, then WM_NCACTIVATE and
+ * WM_ACTIVATE(WA_ACTIVE, old) to the new one, whose default handling
+ * focuses it. Answers the previously active window. */
+HWND WINAPI SetActiveWindow(HWND hWnd) {
+    HWND top = TopLevelOf(hWnd);
+    if (!top) return nullptr;
+    HWND old = Find(g_active) ? g_active : nullptr;
+    if (top == old) return old;
+    g_active = top;
+    if (old) {
+        SendMessageA(old, WM_NCACTIVATE, FALSE, 0);
+        SendMessageA(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old) ? 1 : 0), reinterpret_cast<LPARAM>(top));
+    }
+    if (Find(top) && g_active == top) {
+        SendMessageA(top, WM_NCACTIVATE, TRUE, 0);
+        SendMessageA(top, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, IsIconic(top) ? 1 : 0),
+                     reinterpret_cast<LPARAM>(Find(old) ? old : nullptr));
+    }
+    WindowRec* r = Find(top);
+    if (r && r->outer && r->outer->isVisible()) r->outer->activateWindow();
+    return old;
+}
+
+HWND WINAPI GetForegroundWindow(void) { return GetActiveWindow(); }
+
+BOOL WINAPI SetForegroundWindow(HWND hWnd) {
+    if (!Find(hWnd)) return FALSE;
+    SetActiveWindow(hWnd);
+    return TRUE;
+}
+
+/* The input path's key state: high bit while down, low bit toggled by each
+ * press. */
+SHORT WINAPI GetKeyState(int nVirtKey) {
+    BYTE s = g_keys[nVirtKey & 0xFF];
+    return SHORT(((s & 0x80) ? 0x8000 : 0) | (s & 0x01));
+}
+
+/* The same state: high bit while down (no "pressed since" bit). */
+SHORT WINAPI GetAsyncKeyState(int vKey) {
+    return SHORT((g_keys[vKey & 0xFF] & 0x80) ? 0x8000 : 0);
+}
+
+BOOL WINAPI GetKeyboardState(PBYTE lpKeyState) {
+    if (!lpKeyState) return FALSE;
+    std::memcpy(lpKeyState, g_keys, 256);
+    return TRUE;
+}
+
+/* Gives the mouse to a window; the previous capture window gets
+ * WM_CAPTURECHANGED. Answers the previous capture window. */
+HWND WINAPI SetCapture(HWND hWnd) {
+    if (!Find(hWnd)) return nullptr;
+    HWND old = Find(g_capture) ? g_capture : nullptr;
+    g_capture = hWnd;
+    if (old && old != hWnd) SendMessageA(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hWnd));
+    return old;
+}
+
+/* Ends the capture; the window gets WM_CAPTURECHANGED(lParam null). */
+BOOL WINAPI ReleaseCapture(void) {
+    HWND old = g_capture;
+    g_capture = nullptr;
+    if (Find(old)) SendMessageA(old, WM_CAPTURECHANGED, 0, 0);
+    return TRUE;
+}
+
+HWND WINAPI GetCapture(void) { return Find(g_capture) ? g_capture : nullptr; }
+
+/* A new caret shape for a window, hidden until ShowCaret; any previous caret
+ * is destroyed. The bitmap is ignored (a solid block is drawn); width 0 is
+ * one pixel. */
+BOOL WINAPI CreateCaret(HWND hWnd, HBITMAP, int nWidth, int nHeight) {
+    if (!Find(hWnd)) return FALSE;
+    UpdateCaretArea();
+    g_caret = Caret{};
+    g_caret.owner = hWnd;
+    g_caret.width = nWidth > 0 ? nWidth : 1;
+    g_caret.height = nHeight > 0 ? nHeight : 1;
+    g_caret.hidden = 1;
+    return TRUE;
+}
+
+BOOL WINAPI DestroyCaret(void) {
+    if (!g_caret.owner) return FALSE;
+    UpdateCaretArea();
+    g_caret = Caret{};
+    return TRUE;
+}
+
+/* Hiding is counted: each HideCaret needs a ShowCaret. Only the owner (or
+ * null for it) may show or hide. */
+BOOL WINAPI ShowCaret(HWND hWnd) {
+    if (!g_caret.owner || (hWnd && hWnd != g_caret.owner)) return FALSE;
+    if (g_caret.hidden > 0) --g_caret.hidden;
+    UpdateCaretArea();
+    return TRUE;
+}
+
+BOOL WINAPI HideCaret(HWND hWnd) {
+    if (!g_caret.owner || (hWnd && hWnd != g_caret.owner)) return FALSE;
+    ++g_caret.hidden;
+    UpdateCaretArea();
+    return TRUE;
+}
+
+/* Moves the caret, visible or not; FALSE without a caret. */
+BOOL WINAPI SetCaretPos(int X, int Y) {
+    if (!g_caret.owner) return FALSE;
+    UpdateCaretArea();
+    g_caret.pos = POINT{X, Y};
+    UpdateCaretArea();
+    return TRUE;
+}
+
+BOOL WINAPI GetCaretPos(LPPOINT lpPoint) {
+    if (!lpPoint) return FALSE;
+    *lpPoint = g_caret.pos;
+    return TRUE;
+}
+
+UINT WINAPI GetCaretBlinkTime(void) { return 530; }
+
+}  // extern "C"

@@ -1,0 +1,343 @@
+/* MDI: the MDICLIENT class over a QMdiArea, its messages (WM_MDICREATE,
+ * WM_MDIDESTROY, WM_MDIACTIVATE, WM_MDIGETACTIVE, WM_MDINEXT, WM_MDICASCADE,
+ * WM_MDITILE, WM_MDIMAXIMIZE, WM_MDIRESTORE, WM_MDISETMENU), DefFrameProcA
+ * and DefMDIChildProcA. Activation from the GUI (a click on a subwindow)
+ * takes the same path as WM_MDIACTIVATE. The window menu's list of
+ * children is not kept. */
+#include "qt_internal.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <algorithm>
+
+#pragma weak SetMenu
+#pragma weak GetMenu
+
+namespace tp {
+namespace detail {
+
+struct MdiClient {
+    QPointer<QMdiArea> area;
+    std::vector<HWND> children;  // z-order: most recently active first
+    HWND active = nullptr;
+    HANDLE windowMenu = nullptr;
+    UINT idFirstChild = 0;
+    bool syncing = false;  // Qt's activation is being set from ours
+};
+
+namespace {
+
+MdiClient* ClientOf(HWND client) {
+    WindowRec* r = Find(client);
+    return r ? r->mdi : nullptr;
+}
+
+HWND ClientOfChild(HWND child) {
+    WindowRec* r = Find(child);
+    return r && r->mdiChild ? r->parent : nullptr;
+}
+
+void SyncQtActive(MdiClient* m) {
+    if (!m->area) return;
+    WindowRec* a = Find(m->active);
+    auto* sub = a ? qobject_cast<QMdiSubWindow*>(a->outer.data()) : nullptr;
+    if (!sub || m->area->activeSubWindow() == sub) return;
+    m->syncing = true;
+    m->area->setActiveSubWindow(sub);
+    m->syncing = false;
+}
+
+/* WM_MDIACTIVATE(wParam = the child losing activation, lParam = the child
+ * gaining it) to both children, the losing one first; the new child comes to
+ * the front and gets the focus unless the focus is already inside it. */
+void Activate(HWND client, HWND child) {
+    MdiClient* m = ClientOf(client);
+    if (!m) return;
+    if (child && std::find(m->children.begin(), m->children.end(), child) == m->children.end()) return;
+    HWND old = Find(m->active) ? m->active : nullptr;
+    if (child == old) return;
+    m->active = child;
+    if (child) {
+        m->children.erase(std::find(m->children.begin(), m->children.end(), child));
+        m->children.insert(m->children.begin(), child);
+    }
+    if (old) {
+        SendMessageA(old, WM_NCACTIVATE, FALSE, 0);
+        SendMessageA(old, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(old), reinterpret_cast<LPARAM>(child));
+    }
+    if (child && Find(child)) {
+        SendMessageA(child, WM_NCACTIVATE, TRUE, 0);
+        SendMessageA(child, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(old), reinterpret_cast<LPARAM>(child));
+    }
+    if (!(m = ClientOf(client))) return;
+    SyncQtActive(m);
+    if (child && Find(child) && m->active == child) {
+        HWND f = GetFocus();
+        if (!f || !IsAncestor(child, f)) SetFocus(child);
+    }
+}
+
+LRESULT CALLBACK MdiClientProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+    MdiClient* m = ClientOf(h);
+    switch (msg) {
+    case WM_NCCREATE: {
+        auto* cs = reinterpret_cast<const CREATESTRUCTA*>(l);
+        auto* ccs = cs ? static_cast<const CLIENTCREATESTRUCT*>(cs->lpCreateParams) : nullptr;
+        if (m && ccs) {
+            m->windowMenu = ccs->hWindowMenu;
+            m->idFirstChild = ccs->idFirstChild;
+        }
+        return DefWindowProcA(h, msg, w, l);
+    }
+    case WM_MDICREATE: {
+        auto* mcs = reinterpret_cast<const MDICREATESTRUCTA*>(l);
+        if (!mcs || !m) return 0;
+        DWORD style = mcs->style | WS_CHILD;
+        if (!(GetWindowLongA(h, GWL_STYLE) & MDIS_ALLCHILDSTYLES))
+            style |= WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU | WS_CAPTION | WS_THICKFRAME | WS_MINIMIZEBOX |
+                     WS_MAXIMIZEBOX;
+        HWND child = CreateWindowExA(WS_EX_MDICHILD, mcs->szClass, mcs->szTitle, style, mcs->x, mcs->y, mcs->cx,
+                                     mcs->cy, h, nullptr, static_cast<HINSTANCE>(mcs->hOwner),
+                                     const_cast<MDICREATESTRUCTA*>(mcs));
+        return reinterpret_cast<LRESULT>(child);
+    }
+    case WM_MDIDESTROY:
+        if (ClientOfChild(reinterpret_cast<HWND>(w)) == h) DestroyWindow(reinterpret_cast<HWND>(w));
+        return 0;
+    case WM_MDIACTIVATE:
+        if (ClientOfChild(reinterpret_cast<HWND>(w)) == h) Activate(h, reinterpret_cast<HWND>(w));
+        return 0;
+    case WM_MDIGETACTIVE: {
+        HWND a = m && Find(m->active) ? m->active : nullptr;
+        if (l) *reinterpret_cast<BOOL*>(l) = a && IsZoomed(a);
+        return reinterpret_cast<LRESULT>(a);
+    }
+    case WM_MDINEXT: {
+        if (!m || m->children.size() < 2) return 0;
+        HWND cur = w ? reinterpret_cast<HWND>(w) : m->active;
+        auto it = std::find(m->children.begin(), m->children.end(), cur);
+        if (it == m->children.end()) return 0;
+        HWND target;
+        if (l == 0) {
+            // The next child; the current one goes to the back.
+            target = (it + 1) == m->children.end() ? m->children.front() : *(it + 1);
+            m->children.erase(it);
+            m->children.push_back(cur);
+        } else {
+            target = m->children.back();
+        }
+        Activate(h, target);
+        return 0;
+    }
+    case WM_MDICASCADE:
+        if (m && m->area) m->area->cascadeSubWindows();
+        return TRUE;
+    case WM_MDITILE:
+        if (m && m->area) m->area->tileSubWindows();
+        return TRUE;
+    case WM_MDIICONARRANGE: return 0;
+    case WM_MDIMAXIMIZE:
+        if (ClientOfChild(reinterpret_cast<HWND>(w)) == h) ShowWindow(reinterpret_cast<HWND>(w), SW_SHOWMAXIMIZED);
+        return 0;
+    case WM_MDIRESTORE:
+        if (ClientOfChild(reinterpret_cast<HWND>(w)) == h) ShowWindow(reinterpret_cast<HWND>(w), SW_RESTORE);
+        return 0;
+    case WM_MDISETMENU: {
+        HWND frame = GetParent(h);
+        HMENU old = (&GetMenu) ? GetMenu(frame) : nullptr;
+        if (w && &SetMenu) SetMenu(frame, reinterpret_cast<HMENU>(w));
+        if (l && m) m->windowMenu = reinterpret_cast<HANDLE>(l);
+        return reinterpret_cast<LRESULT>(old);
+    }
+    case WM_MDIREFRESHMENU: {
+        HWND frame = GetParent(h);
+        return reinterpret_cast<LRESULT>((&GetMenu) ? GetMenu(frame) : nullptr);
+    }
+    case WM_SETFOCUS:
+        if (m && Find(m->active)) SetFocus(m->active);
+        return 0;
+    case WM_NCDESTROY:
+        if (WindowRec* r = Find(h)) {
+            delete r->mdi;
+            r->mdi = nullptr;
+        }
+        return 0;
+    default: return DefWindowProcA(h, msg, w, l);
+    }
+}
+
+QWidget* MakeArea(HWND hwnd, QWidget* parent, const CREATESTRUCTA&) {
+    auto* area = new QMdiArea(parent);
+    WindowRec* r = Find(hwnd);
+    auto* m = new MdiClient;
+    m->area = area;
+    r->mdi = m;
+    QObject::connect(area, &QMdiArea::subWindowActivated, area, [hwnd](QMdiSubWindow* sub) {
+        MdiClient* mc = ClientOf(hwnd);
+        if (!mc || mc->syncing || !sub) return;
+        WindowRec* c = FindWidget(sub);
+        if (!c || c->destroying || !c->mdiChild || c->parent != hwnd) return;
+        Activate(hwnd, c->hwnd);
+    });
+    return area;
+}
+
+}  // namespace
+
+void RegisterMdiClass() {
+    WNDCLASSA wc{};
+    wc.style = CS_GLOBALCLASS;
+    wc.lpfnWndProc = MdiClientProc;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
+    wc.lpszClassName = "MDIClient";
+    RegisterInternalClass(wc, MakeArea);
+}
+
+bool IsMdiClient(HWND h) { return ClientOf(h) != nullptr; }
+
+QWidget* MdiAreaWidget(HWND client) {
+    MdiClient* m = ClientOf(client);
+    return m ? m->area.data() : nullptr;
+}
+
+/* The child's widget goes into a new subwindow; its id is the next one of
+ * the window menu's range. */
+void MdiChildCreated(HWND client, HWND child) {
+    MdiClient* m = ClientOf(client);
+    WindowRec* r = Find(child);
+    if (!m || !r || !m->area || !r->widget) return;
+    m->syncing = true;
+    QMdiSubWindow* sub = m->area->addSubWindow(r->widget);
+    m->syncing = false;
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    sub->hide();
+    r->outer = sub;
+    r->mdiChild = true;
+    if (m->idFirstChild) r->id = m->idFirstChild + UINT(m->children.size());
+    m->children.push_back(child);
+}
+
+/* Before an MDI child is destroyed: the next child is activated, and the
+ * subwindow leaves the area without Qt choosing an activation of its own. */
+void MdiChildGone(HWND child, bool activateNext) {
+    HWND client = ClientOfChild(child);
+    MdiClient* m = ClientOf(client);
+    if (!m) return;
+    if (activateNext && m->active == child) {
+        HWND next = nullptr;
+        for (HWND c : m->children)
+            if (c != child && Find(c) && !Find(c)->destroying) {
+                next = c;
+                break;
+            }
+        if (next) {
+            Activate(client, next);
+        } else {
+            SendMessageA(child, WM_NCACTIVATE, FALSE, 0);
+            SendMessageA(child, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
+            if ((m = ClientOf(client))) m->active = nullptr;
+        }
+    }
+    if (!(m = ClientOf(client))) return;
+    m->children.erase(std::remove(m->children.begin(), m->children.end(), child), m->children.end());
+    if (m->active == child) m->active = nullptr;
+    WindowRec* r = Find(child);
+    auto* sub = r ? qobject_cast<QMdiSubWindow*>(r->outer.data()) : nullptr;
+    if (sub && m->area) {
+        m->syncing = true;
+        m->area->blockSignals(true);
+        m->area->removeSubWindow(sub);
+        m->area->blockSignals(false);
+        m->syncing = false;
+        SyncQtActive(m);
+    }
+}
+
+}  // namespace detail
+}  // namespace tp
+
+using namespace tp::detail;
+
+extern "C" {
+
+/* The frame's default procedure: WM_COMMAND with an id of the window menu's
+ * range activates that child, WM_SIZE fills the client area with the MDI
+ * client, WM_SETFOCUS passes the focus to the MDI client (and so to the
+ * active child); the rest goes to DefWindowProcA. */
+LRESULT WINAPI DefFrameProcA(HWND hWnd, HWND hWndMDIClient, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    MdiClient* m = ClientOf(hWndMDIClient);
+    switch (uMsg) {
+    case WM_COMMAND:
+        if (m && m->idFirstChild && LOWORD(wParam) >= m->idFirstChild) {
+            for (HWND c : m->children) {
+                WindowRec* r = Find(c);
+                if (r && r->id == LOWORD(wParam)) {
+                    SendMessageA(hWndMDIClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(c), 0);
+                    return 0;
+                }
+            }
+        }
+        return 0;
+    case WM_SIZE:
+        if (m) MoveWindow(hWndMDIClient, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+        return 0;
+    case WM_SETFOCUS:
+        if (m) SetFocus(hWndMDIClient);
+        return 0;
+    default: return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+    }
+}
+
+/* An MDI child's default procedure: WM_CLOSE asks the MDI client to destroy
+ * the child, WM_CHILDACTIVATE and WM_SETFOCUS activate it, SC_NEXTWINDOW and
+ * SC_PREVWINDOW move on; the rest goes to DefWindowProcA. */
+LRESULT WINAPI DefMDIChildProcA(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    HWND client = ClientOfChild(hWnd);
+    switch (uMsg) {
+    case WM_CLOSE:
+        if (client) SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(hWnd), 0);
+        else DestroyWindow(hWnd);
+        return 0;
+    case WM_CHILDACTIVATE:
+        if (client) Activate(client, hWnd);
+        return 0;
+    case WM_SETFOCUS:
+        if (client) {
+            MdiClient* m = ClientOf(client);
+            if (m && m->active != hWnd) Activate(client, hWnd);
+        }
+        return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+    case WM_SYSCOMMAND:
+        if (client && (wParam & 0xFFF0) == SC_NEXTWINDOW) {
+            SendMessageA(client, WM_MDINEXT, reinterpret_cast<WPARAM>(hWnd), 0);
+            return 0;
+        }
+        if (client && (wParam & 0xFFF0) == SC_PREVWINDOW) {
+            SendMessageA(client, WM_MDINEXT, reinterpret_cast<WPARAM>(hWnd), 1);
+            return 0;
+        }
+        return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+    default: return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+    }
+}
+
+/* Ctrl+F4 closes the active child, Ctrl+F6 and Ctrl+Tab move to the next
+ * (with Shift: the previous); TRUE when the key was taken. */
+BOOL WINAPI TranslateMDISysAccel(HWND hWndClient, LPMSG lpMsg) {
+    MdiClient* m = ClientOf(hWndClient);
+    if (!m || !lpMsg || (lpMsg->message != WM_KEYDOWN && lpMsg->message != WM_SYSKEYDOWN)) return FALSE;
+    if (!(GetKeyState(VK_CONTROL) & 0x8000) || (GetKeyState(VK_MENU) & 0x8000)) return FALSE;
+    HWND active = Find(m->active) ? m->active : nullptr;
+    if (!active) return FALSE;
+    switch (lpMsg->wParam) {
+    case VK_F4: PostMessageA(active, WM_SYSCOMMAND, SC_CLOSE, 0); return TRUE;
+    case VK_F6:
+    case VK_TAB:
+        PostMessageA(active, WM_SYSCOMMAND, (GetKeyState(VK_SHIFT) & 0x8000) ? SC_PREVWINDOW : SC_NEXTWINDOW, 0);
+        return TRUE;
+    default: return FALSE;
+    }
+}
+
+}  // extern "C"
