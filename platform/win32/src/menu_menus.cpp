@@ -213,6 +213,7 @@ HMENU WINAPI CreatePopupMenu(void) { return tp::NewMenu(true); }
 BOOL WINAPI DestroyMenu(HMENU hMenu) {
     MenuData* data = MenuFromHandle(hMenu);
     if (!data) return FALSE;
+    tp::ForgetWindowMenu(hMenu);
     tp::DestroyMenuTree(data);
     return TRUE;
 }

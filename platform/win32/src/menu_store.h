@@ -28,6 +28,9 @@ MenuData* MenuFromHandle(HMENU menu);
  * submenus too); returns the menu holding it and its index, or false. */
 bool FindMenuItem(HMENU menu, UINT item, UINT flags, HMENU* owner, int* index);
 
+/* A destroyed menu is no longer any window's menu. */
+void ForgetWindowMenu(HMENU menu);
+
 }  // namespace tp
 
 #endif

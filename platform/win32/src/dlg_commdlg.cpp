@@ -1,0 +1,173 @@
+/* ChooseFontA and ChooseColorA: real Qt dialogs with a display, answered by
+ * the handlers of tp/qtdialogs.h in tests, cancelled at once offscreen. */
+#include "dlg_modal.h"
+
+#include <windows.h>
+#include <commdlg.h>
+#include <tp/cp1251.h>
+#include <tp/qtdialogs.h>
+#include <tp/qtwin.h>
+
+#include <QColorDialog>
+#include <QFont>
+#include <QFontDialog>
+
+#include <cstring>
+
+namespace tp {
+namespace {
+
+ChooseFontHandler& FontHandler() {
+    static ChooseFontHandler handler;
+    return handler;
+}
+ChooseColorHandler& ColorHandler() {
+    static ChooseColorHandler handler;
+    return handler;
+}
+DWORD g_lastError = 0;
+
+int ScreenDpi() {
+    HDC dc = GetDC(nullptr);
+    int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+    if (dc) ReleaseDC(nullptr, dc);
+    return dpi > 0 ? dpi : 96;
+}
+
+/* Windows weights (100..900) and Qt 5 weights (0..99). */
+struct WeightPair { LONG win; int qt; };
+const WeightPair kWeights[] = {{100, QFont::Thin},     {200, QFont::ExtraLight}, {300, QFont::Light},
+                               {400, QFont::Normal},   {500, QFont::Medium},     {600, QFont::DemiBold},
+                               {700, QFont::Bold},     {800, QFont::ExtraBold},  {900, QFont::Black}};
+
+int QtWeight(LONG win) {
+    if (win <= 0) return QFont::Normal;
+    const WeightPair* best = &kWeights[0];
+    for (const WeightPair& p : kWeights)
+        if (std::abs(p.win - win) < std::abs(best->win - win)) best = &p;
+    return best->qt;
+}
+
+LONG WinWeight(int qt) {
+    const WeightPair* best = &kWeights[0];
+    for (const WeightPair& p : kWeights)
+        if (std::abs(p.qt - qt) < std::abs(best->qt - qt)) best = &p;
+    return best->win;
+}
+
+BOOL RunFontDialog(CHOOSEFONTA& cf) {
+    int dpi = ScreenDpi();
+    QFont initial;
+    if ((cf.Flags & CF_INITTOLOGFONTSTRUCT) && cf.lpLogFont) {
+        const LOGFONTA& lf = *cf.lpLogFont;
+        char face[LF_FACESIZE + 1] = {};
+        memcpy(face, lf.lfFaceName, LF_FACESIZE);
+        if (face[0]) initial.setFamily(FromCp1251(face));
+        if (lf.lfHeight != 0) initial.setPointSizeF(std::abs(lf.lfHeight) * 72.0 / dpi);
+        initial.setWeight(QtWeight(lf.lfWeight));
+        initial.setItalic(lf.lfItalic != 0);
+        initial.setUnderline(lf.lfUnderline != 0);
+        initial.setStrikeOut(lf.lfStrikeOut != 0);
+    }
+    QFontDialog::FontDialogOptions options;
+    if (cf.Flags & CF_FIXEDPITCHONLY) options |= QFontDialog::MonospacedFonts;
+    if (cf.Flags & CF_SCALABLEONLY) options |= QFontDialog::ScalableFonts;
+    bool ok = false;
+    QFont chosen;
+    {
+        ModalOwnerDisabler disable(cf.hwndOwner);
+        chosen = QFontDialog::getFont(&ok, initial, nullptr, QString(), options);
+    }
+    if (!ok) return FALSE;
+    if (cf.lpLogFont) {
+        LOGFONTA& lf = *cf.lpLogFont;
+        double points = chosen.pointSizeF() > 0 ? chosen.pointSizeF() : chosen.pixelSize() * 72.0 / dpi;
+        lf.lfHeight = -MulDiv(static_cast<int>(points + 0.5), dpi, 72);
+        lf.lfWidth = 0;
+        lf.lfWeight = WinWeight(chosen.weight());
+        lf.lfItalic = chosen.italic() ? 1 : 0;
+        if (cf.Flags & CF_EFFECTS) {
+            lf.lfUnderline = chosen.underline() ? 1 : 0;
+            lf.lfStrikeOut = chosen.strikeOut() ? 1 : 0;
+        }
+        QByteArray face = ToCp1251(chosen.family());
+        memset(lf.lfFaceName, 0, LF_FACESIZE);
+        strncpy(lf.lfFaceName, face.constData(), LF_FACESIZE - 1);
+        cf.iPointSize = static_cast<INT>(points * 10 + 0.5);
+    }
+    cf.nFontType = static_cast<WORD>(SCREEN_FONTTYPE | (chosen.weight() >= QFont::Bold ? BOLD_FONTTYPE : REGULAR_FONTTYPE) |
+                                     (chosen.italic() ? ITALIC_FONTTYPE : 0));
+    return TRUE;
+}
+
+BOOL RunColorDialog(CHOOSECOLORA& cc) {
+    QColor initial = (cc.Flags & CC_RGBINIT) ? QColor(GetRValue(cc.rgbResult), GetGValue(cc.rgbResult),
+                                                      GetBValue(cc.rgbResult))
+                                             : QColor(0, 0, 0);
+    if (cc.lpCustColors)
+        for (int i = 0; i < 16 && i < QColorDialog::customCount(); ++i) {
+            COLORREF c = cc.lpCustColors[i];
+            QColorDialog::setCustomColor(i, QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+        }
+    QColor chosen;
+    {
+        ModalOwnerDisabler disable(cc.hwndOwner);
+        chosen = QColorDialog::getColor(initial);
+    }
+    if (cc.lpCustColors)
+        for (int i = 0; i < 16 && i < QColorDialog::customCount(); ++i) {
+            QColor c = QColorDialog::customColor(i);
+            cc.lpCustColors[i] = RGB(c.red(), c.green(), c.blue());
+        }
+    if (!chosen.isValid()) return FALSE;
+    cc.rgbResult = RGB(chosen.red(), chosen.green(), chosen.blue());
+    return TRUE;
+}
+
+}  // namespace
+
+void SetChooseFontHandler(ChooseFontHandler handler) { FontHandler() = std::move(handler); }
+void SetChooseColorHandler(ChooseColorHandler handler) { ColorHandler() = std::move(handler); }
+
+}  // namespace tp
+
+/* Keeps: the chosen font written to lpLogFont (negative lfHeight in pixels
+ * of the screen, weight, italic, face; underline and strike-out with
+ * CF_EFFECTS), iPointSize in tenths and nFontType; the start font from
+ * lpLogFont with CF_INITTOLOGFONTSTRUCT; FALSE on cancel. Leaves out: hooks,
+ * templates, printer fonts, the colour choice. */
+BOOL WINAPI ChooseFontA(LPCHOOSEFONTA lpcf) {
+    tp::g_lastError = 0;
+    if (!lpcf || lpcf->lStructSize != sizeof(CHOOSEFONTA)) {
+        tp::g_lastError = CDERR_STRUCTSIZE;
+        return FALSE;
+    }
+    if (tp::FontHandler()) {
+        tp::ChooseFontHandler handler = tp::FontHandler();
+        return handler(*lpcf) ? TRUE : FALSE;
+    }
+    if (!tp::HaveDisplay()) return FALSE;
+    tp::EnsureApplication();
+    return tp::RunFontDialog(*lpcf);
+}
+
+/* Keeps: rgbResult (start colour with CC_RGBINIT, the chosen one on OK),
+ * the 16 custom colours read and written back; FALSE on cancel. Leaves out:
+ * hooks and templates. */
+BOOL WINAPI ChooseColorA(LPCHOOSECOLORA lpcc) {
+    tp::g_lastError = 0;
+    if (!lpcc || lpcc->lStructSize != sizeof(CHOOSECOLORA)) {
+        tp::g_lastError = CDERR_STRUCTSIZE;
+        return FALSE;
+    }
+    if (tp::ColorHandler()) {
+        tp::ChooseColorHandler handler = tp::ColorHandler();
+        return handler(*lpcc) ? TRUE : FALSE;
+    }
+    if (!tp::HaveDisplay()) return FALSE;
+    tp::EnsureApplication();
+    return tp::RunColorDialog(*lpcc);
+}
+
+/* Keeps: the error of the last common dialog call, 0 after a cancel. */
+DWORD WINAPI CommDlgExtendedError(void) { return tp::g_lastError; }

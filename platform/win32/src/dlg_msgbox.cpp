@@ -1,0 +1,104 @@
+/* MessageBoxA: a real QMessageBox with a display; answered by the test's
+ * handler or by the default button when there is none, never blocking. */
+#include <windows.h>
+#include <tp/cp1251.h>
+#include <tp/qtwin.h>
+
+#include "dlg_modal.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <algorithm>
+#include <vector>
+
+namespace tp {
+
+static MessageBoxHandler& BoxHandler() {
+    static MessageBoxHandler handler;
+    return handler;
+}
+
+void SetMessageBoxHandler(MessageBoxHandler handler) { BoxHandler() = std::move(handler); }
+
+std::vector<MessageBoxRecord>& MessageBoxLog() {
+    static std::vector<MessageBoxRecord> log;
+    return log;
+}
+
+/* The buttons of a box type, left to right. */
+static std::vector<int> BoxButtons(UINT type) {
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO: return {IDYES, IDNO};
+    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
+    default: return {IDOK};
+    }
+}
+
+/* MB_DEFBUTTONn names the n-th button; one past the last falls back to the first. */
+static int DefaultButton(UINT type) {
+    std::vector<int> buttons = BoxButtons(type);
+    size_t n = (type & MB_DEFMASK) >> 8;
+    return n < buttons.size() ? buttons[n] : buttons[0];
+}
+
+static int ShowQtBox(const MessageBoxRecord& box) {
+    QMessageBox mb;
+    mb.setText(FromCp1251(box.text.c_str()));
+    mb.setWindowTitle(FromCp1251(box.caption.c_str()));
+    switch (box.flags & MB_ICONMASK) {
+    case MB_ICONHAND: mb.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: mb.setIcon(QMessageBox::Question); break;
+    case MB_ICONEXCLAMATION: mb.setIcon(QMessageBox::Warning); break;
+    case MB_ICONASTERISK: mb.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    struct Pair { int id; QMessageBox::StandardButton qt; };
+    static const Pair pairs[] = {
+        {IDOK, QMessageBox::Ok},         {IDCANCEL, QMessageBox::Cancel}, {IDABORT, QMessageBox::Abort},
+        {IDRETRY, QMessageBox::Retry},   {IDIGNORE, QMessageBox::Ignore}, {IDYES, QMessageBox::Yes},
+        {IDNO, QMessageBox::No}};
+    int def = DefaultButton(box.flags);
+    std::vector<int> ids = BoxButtons(box.flags);
+    for (int id : ids)
+        for (const Pair& p : pairs)
+            if (p.id == id) {
+                QPushButton* b = mb.addButton(p.qt);
+                if (id == def) mb.setDefaultButton(b);
+            }
+    bool hasCancel = std::find(ids.begin(), ids.end(), IDCANCEL) != ids.end();
+    if (ids.size() == 1) mb.setEscapeButton(mb.buttons().first());
+    /* closed without a button: Cancel when there is one, else the only button */
+    int answer = hasCancel ? IDCANCEL : ids[0];
+    ModalOwnerDisabler disable(box.owner);
+    mb.exec();
+    for (const Pair& p : pairs)
+        if (mb.clickedButton() && mb.standardButton(mb.clickedButton()) == p.qt) answer = p.id;
+    return answer;
+}
+
+}  // namespace tp
+
+/* Keeps: the button sets, icons and MB_DEFBUTTONn of the documented flags;
+ * the answer is the id of the button chosen; a null caption reads "Error".
+ * Leaves out: MB_HELP and system-modal behaviour. Every box is recorded. */
+int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
+    tp::MessageBoxRecord box;
+    box.owner = hWnd;
+    box.text = lpText ? lpText : "";
+    box.caption = lpCaption ? lpCaption : "Error";
+    box.flags = uType;
+    box.answer = tp::DefaultButton(uType);
+    if (tp::BoxHandler()) {
+        tp::MessageBoxHandler handler = tp::BoxHandler();
+        box.answer = handler(box);
+    } else if (tp::HaveDisplay()) {
+        box.answer = tp::ShowQtBox(box);
+    }
+    tp::MessageBoxLog().push_back(box);
+    return box.answer;
+}
