@@ -244,7 +244,8 @@ void MdiChildGone(HWND child, bool activateNext) {
     if (m->active == child) m->active = nullptr;
     WindowRec* r = Find(child);
     auto* sub = r ? qobject_cast<QMdiSubWindow*>(r->outer.data()) : nullptr;
-    if (sub && m->area) {
+    if (activateNext && sub && m->area && m->area->subWindowList().contains(sub)) {
+        // A child destroyed with its MDI client stays in the area and goes with it.
         m->syncing = true;
         m->area->blockSignals(true);
         m->area->removeSubWindow(sub);

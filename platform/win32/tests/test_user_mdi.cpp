@@ -1,0 +1,160 @@
+// MDI: children created through the MDI client, activation messages in
+// their documented order from messages and from the GUI, closing and
+// destroying children, the frame's default procedure.
+#include <windows.h>
+#include <tp/qtwin.h>
+
+#include <gtest/gtest.h>
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <vector>
+
+namespace {
+
+struct Activation {
+    HWND to;
+    HWND deactivated;
+    HWND activated;
+};
+std::vector<Activation> g_activations;
+
+LRESULT CALLBACK ChildProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_MDIACTIVATE)
+        g_activations.push_back({h, reinterpret_cast<HWND>(w), reinterpret_cast<HWND>(l)});
+    return DefMDIChildProcA(h, m, w, l);
+}
+
+HWND g_client = nullptr;
+LRESULT CALLBACK FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    return DefFrameProcA(h, g_client, m, w, l);
+}
+
+class Mdi : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tp::EnsureApplication();
+        WNDCLASSA wc{};
+        if (!GetClassInfoA(nullptr, "TestMdiChild", &wc)) {
+            wc.lpfnWndProc = ChildProc;
+            wc.lpszClassName = "TestMdiChild";
+            ASSERT_NE(RegisterClassA(&wc), 0);
+            wc.lpfnWndProc = FrameProc;
+            wc.lpszClassName = "TestMdiFrame";
+            ASSERT_NE(RegisterClassA(&wc), 0);
+        }
+        m_frame = CreateWindowExA(0, "TestMdiFrame", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 400,
+                                  nullptr, nullptr, nullptr, nullptr);
+        CLIENTCREATESTRUCT ccs{nullptr, 100};
+        g_client = CreateWindowExA(0, "MDICLIENT", "", WS_CHILD | WS_VISIBLE, 0, 0, 600, 400, m_frame, nullptr,
+                                   nullptr, &ccs);
+        ASSERT_NE(g_client, nullptr);
+        g_activations.clear();
+    }
+    void TearDown() override {
+        DestroyWindow(m_frame);
+        g_client = nullptr;
+        tp::ProcessPendingMessages();
+    }
+    HWND NewChild(const char* title) {
+        MDICREATESTRUCTA mcs{"TestMdiChild", title, nullptr, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, WS_VISIBLE, 0};
+        return reinterpret_cast<HWND>(SendMessageA(g_client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+    }
+    HWND Active() { return reinterpret_cast<HWND>(SendMessageA(g_client, WM_MDIGETACTIVE, 0, 0)); }
+    HWND m_frame = nullptr;
+};
+
+TEST_F(Mdi, ActivationReachesTheDeactivatedChildThenTheActivatedOne) {
+    HWND a = NewChild("A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(GetParent(a), g_client);
+    EXPECT_TRUE(GetWindowLongA(a, GWL_EXSTYLE) & WS_EX_MDICHILD);
+    EXPECT_EQ(GetDlgCtrlID(a), 100) << "ids count from idFirstChild";
+    ASSERT_EQ(g_activations.size(), 1u);
+    EXPECT_EQ(g_activations[0].to, a);
+    EXPECT_EQ(g_activations[0].deactivated, nullptr);
+    EXPECT_EQ(g_activations[0].activated, a);
+
+    g_activations.clear();
+    HWND b = NewChild("B");
+    EXPECT_EQ(GetDlgCtrlID(b), 101);
+    ASSERT_EQ(g_activations.size(), 2u);
+    EXPECT_EQ(g_activations[0].to, a);
+    EXPECT_EQ(g_activations[1].to, b);
+    for (const Activation& x : g_activations) {
+        EXPECT_EQ(x.deactivated, a);
+        EXPECT_EQ(x.activated, b);
+    }
+    EXPECT_EQ(Active(), b);
+    EXPECT_EQ(GetFocus(), b);
+
+    g_activations.clear();
+    SendMessageA(g_client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(a), 0);
+    ASSERT_EQ(g_activations.size(), 2u);
+    EXPECT_EQ(g_activations[0].to, b);
+    EXPECT_EQ(g_activations[0].deactivated, b);
+    EXPECT_EQ(g_activations[0].activated, a);
+    EXPECT_EQ(g_activations[1].to, a);
+    EXPECT_EQ(Active(), a);
+    auto* area = qobject_cast<QMdiArea*>(tp::WidgetFromHwnd(g_client));
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->activeSubWindow(), tp::OuterWidget(a)) << "Qt shows the same child active";
+
+    g_activations.clear();
+    SendMessageA(g_client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(a), 0);
+    EXPECT_TRUE(g_activations.empty()) << "already active";
+    SendMessageA(g_client, WM_MDINEXT, 0, 0);
+    EXPECT_EQ(Active(), b);
+}
+
+TEST_F(Mdi, ActivatingFromTheGuiTakesTheSamePath) {
+    HWND a = NewChild("A");
+    HWND b = NewChild("B");
+    auto* area = qobject_cast<QMdiArea*>(tp::WidgetFromHwnd(g_client));
+    g_activations.clear();
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(tp::OuterWidget(a)));  // as a click does
+    ASSERT_EQ(g_activations.size(), 2u);
+    EXPECT_EQ(g_activations[0].to, b);
+    EXPECT_EQ(g_activations[1].to, a);
+    EXPECT_EQ(g_activations[1].deactivated, b);
+    EXPECT_EQ(Active(), a);
+}
+
+TEST_F(Mdi, DestroyingTheActiveChildActivatesAnother) {
+    HWND a = NewChild("A");
+    HWND b = NewChild("B");
+    g_activations.clear();
+    SendMessageA(g_client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(b), 0);
+    EXPECT_FALSE(IsWindow(b));
+    EXPECT_EQ(Active(), a);
+    ASSERT_EQ(g_activations.size(), 2u);
+    EXPECT_EQ(g_activations[1].to, a);
+
+    // Closing the subwindow in the GUI asks the child (WM_CLOSE), whose default
+    // handling destroys it through the MDI client.
+    tp::OuterWidget(a)->close();
+    EXPECT_FALSE(IsWindow(a));
+    EXPECT_EQ(Active(), nullptr);
+    tp::ProcessPendingMessages();
+    auto* area = qobject_cast<QMdiArea*>(tp::WidgetFromHwnd(g_client));
+    EXPECT_TRUE(area->subWindowList().isEmpty());
+}
+
+TEST_F(Mdi, FrameSizeFillsTheClientAndTitlesShow) {
+    MoveWindow(m_frame, 0, 0, 500, 300, TRUE);
+    RECT fc, cc;
+    GetClientRect(m_frame, &fc);
+    GetClientRect(g_client, &cc);
+    EXPECT_EQ(cc.right, fc.right);
+    EXPECT_EQ(cc.bottom, fc.bottom);
+    HWND a = NewChild("\xCC\xEE\xE4\xF3\xEB\xFC");  // "Модуль"
+    EXPECT_EQ(tp::OuterWidget(a)->windowTitle(), QString::fromUtf8("Модуль"));
+    SendMessageA(g_client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(a), 0);
+    BOOL maximized = FALSE;
+    SendMessageA(g_client, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&maximized));
+    EXPECT_TRUE(maximized);
+}
+
+}  // namespace
