@@ -20,6 +20,7 @@ struct EditorState {
     int lineH = 16, charW = 8;
     bool focus = false;
     int goalCol = -1;   // visual column kept by Up/Down/PgUp/PgDn
+    bool keepGoal = false;
 };
 }  // namespace tp
 
@@ -283,6 +284,8 @@ __attribute__((noinline, noipa)) void CTextEditor::MoveCaret(CPoint ptFirst, CPo
     m_ptFirst = ToPoint(store.Clamp(ToPos(ptFirst)));
     m_ptSecond = ToPoint(store.Clamp(ToPos(ptSecond)));
     doc->SetSel(m_ptFirst, m_ptSecond);
+    if (!m_pState->keepGoal) m_pState->goalCol = -1;
+    m_pState->keepGoal = false;
     if (bScroll) {
         // Keeps the caret inside the view, one page at a time.
         tp::EditorState& s = *m_pState;
@@ -434,6 +437,7 @@ void CTextEditor::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
             int delta = nChar == VK_UP ? -1 : nChar == VK_DOWN ? 1 : nChar == VK_PRIOR ? -page : page;
             int line = std::max(0, std::min(store.LineCount() - 1, caret.line + delta));
             caret = tp::TextPos(line, ByteColFromVisual(store.Line(line), s.goalCol));
+            s.keepGoal = true;
             break;
         }
         case VK_HOME:

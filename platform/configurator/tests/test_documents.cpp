@@ -1,0 +1,241 @@
+// Text documents: edits through Replace and _Replace, whole-text sets,
+// undo and redo, bookmarks, the modified flag, load and save; the exported
+// names a plug-in finds them by; CDate.
+#include "host_fixture.h"
+
+#include <Seven.h>
+#include <Type32.h>
+
+#include <ctime>
+
+using namespace cfgtest;
+
+namespace {
+
+std::string Text(CTextDocument& d)
+{
+    CString s;
+    d.GetText(s);
+    return std::string((LPCSTR)s, s.GetLength());
+}
+
+void Load(CTextDocument& d, const std::string& text)
+{
+    std::string dir = TempDir("doc_load");
+    std::string file = dir + "/m.txt";
+    ASSERT_TRUE(tp::WriteFileBytes(file, text));
+    ASSERT_TRUE(d.OnOpenDocument(file.c_str()));
+    fs::remove_all(dir);
+}
+
+// Counts the calls that reach a host function through its exported address.
+struct ReplaceSpy {
+    static int& Calls()
+    {
+        static int n = 0;
+        return n;
+    }
+    static Detour*& D()
+    {
+        static Detour* d = nullptr;
+        return d;
+    }
+    static void Handler(CTextDocument* doc, LPCSTR text)
+    {
+        ++Calls();
+        D()->Unpatch();
+        D()->Original<void (*)(CTextDocument*, LPCSTR)>()(doc, text);
+        D()->Repatch();
+    }
+};
+
+}  // namespace
+
+TEST(TextDocument, ReplaceSetTextUndoRedoAndModifiedFlag)
+{
+    CBodyTextDoc doc;
+    Load(doc, "\xCF\xF0\xEE\xF6\xE5\xE4\xF3\xF0\xE0 \xC0()\r\n\t\xE0 = 1;\r\n\xCA\xEE\xED\xE5\xF6");
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.GetLineCount(), 3);
+
+    doc.SetSel(CPoint(1, 1), CPoint(2, 1));  // the letter after the tab
+    doc.Replace("\xE1\xE2");
+    CPoint a, b;
+    doc.GetSel(a, b);
+    EXPECT_EQ(a, CPoint(3, 1));  // the selection ends up after the new text
+    EXPECT_EQ(b, CPoint(3, 1));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(Text(doc), "\xCF\xF0\xEE\xF6\xE5\xE4\xF3\xF0\xE0 \xC0()\r\n\t\xE1\xE2 = 1;\r\n\xCA\xEE\xED\xE5\xF6");
+
+    EXPECT_EQ(doc.SetText("x\r\ny"), TRUE);
+    EXPECT_EQ(Text(doc), "x\r\ny");
+    doc.GetSel(a, b);
+    EXPECT_EQ(a, CPoint(0, 0));
+
+    doc.Undo();
+    EXPECT_EQ(Text(doc), "\xCF\xF0\xEE\xF6\xE5\xE4\xF3\xF0\xE0 \xC0()\r\n\t\xE1\xE2 = 1;\r\n\xCA\xEE\xED\xE5\xF6");
+    doc.Undo();
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_FALSE(doc.CanUndo());
+    doc.Undo();  // nothing left: no change
+    EXPECT_FALSE(doc.IsModified());
+    doc.Redo();
+    doc.Redo();
+    EXPECT_EQ(Text(doc), "x\r\ny");
+    EXPECT_FALSE(doc.CanRedo());
+}
+
+TEST(TextDocument, EveryEditUndoAndRedoGoesThroughTheExportedReplace)
+{
+    void* target = Export("TxtEdt.dll", "?_Replace@CTextDocument@@IAEXPBD@Z");
+    ASSERT_TRUE(target);
+    Detour detour(target, (void*)&ReplaceSpy::Handler);
+    ASSERT_TRUE(detour.ok());
+    ReplaceSpy::D() = &detour;
+    ReplaceSpy::Calls() = 0;
+
+    CWBModuleDoc doc;
+    Load(doc, "abc");
+    doc.SetSel(CPoint(3, 0), CPoint(3, 0));
+    doc.Replace("d");
+    doc.Undo();
+    doc.Redo();
+    EXPECT_EQ(ReplaceSpy::Calls(), 3);
+    EXPECT_EQ(Text(doc), "abcd");
+    ReplaceSpy::D() = nullptr;
+}
+
+TEST(TextDocument, BookmarksWalkWrapsToTheFirstMarkedLine)
+{
+    CBodyTextDoc doc;
+    Load(doc, "0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9");
+    EXPECT_EQ(doc.GetNextBookMark(-1), -1);
+    doc.SetBookMark(5, TRUE);
+    doc.SetBookMark(9, 7);   // any non-zero value sets
+    doc.SetBookMark(42, TRUE);  // past the text: ignored
+    EXPECT_TRUE(doc.IsSetBookMark(5));
+    EXPECT_FALSE(doc.IsSetBookMark(6));
+    EXPECT_FALSE(doc.IsSetBookMark(42));
+    // The walk a plug-in makes: from -1 while the answer grows.
+    std::vector<int> walk;
+    for (int line = doc.GetNextBookMark(-1), guard = 0; line > -1 && guard < 10; ++guard) {
+        walk.push_back(line);
+        int next = doc.GetNextBookMark(line);
+        if (next <= line) break;
+        line = next;
+    }
+    EXPECT_EQ(walk, (std::vector<int>{5, 9}));
+    EXPECT_EQ(doc.GetNextBookMark(9), 5);
+    EXPECT_EQ(doc.GetPrevBookMark(5), 9);
+    doc.SetBookMark(5, FALSE);
+    EXPECT_EQ(doc.GetNextBookMark(-1), 9);
+    EXPECT_EQ(doc.GetNextBookMark(9), 9);
+}
+
+TEST(TextDocument, SaveWritesTheBytesItRead)
+{
+    std::string dir = TempDir("doc_save");
+    std::string original;
+    ASSERT_TRUE(tp::ReadFileBytes(std::string(TP_SAMPLES_DIR) + "/Global.txt", original));
+    ASSERT_TRUE(tp::WriteFileBytes(dir + "/in.txt", original));
+    {
+        CBodyTextDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument((dir + "/in.txt").c_str()));
+        EXPECT_GT(doc.GetLineCount(), 4000);
+        ASSERT_TRUE(doc.OnSaveDocument((dir + "/out.txt").c_str()));
+        EXPECT_FALSE(doc.IsModified());
+        doc.SetSel(CPoint(0, 10), CPoint(0, 10));
+        doc.Replace("// \xEF\xF0\xE0\xE2\xEA\xE0\r\n");
+        EXPECT_TRUE(doc.IsModified());
+        EXPECT_FALSE(doc.OnSaveDocument((dir + "/missing/dir/out.txt").c_str()));
+        EXPECT_TRUE(doc.IsModified());  // a failed save keeps the flag
+    }
+    std::string back;
+    ASSERT_TRUE(tp::ReadFileBytes(dir + "/out.txt", back));
+    EXPECT_EQ(back, original);
+    CBodyTextDoc missing;
+    EXPECT_FALSE(missing.OnOpenDocument((dir + "/nope.txt").c_str()));
+    fs::remove_all(dir);
+}
+
+TEST(HostExports, DecoratedNamesResolveToTheMembers)
+{
+    struct Name { const char* module; const char* name; };
+    const Name names[] = {
+        {"TxtEdt.dll", "?MoveCaret@CTextEditor@@QAEXVCPoint@@0H@Z"},
+        {"TXTEDT.DLL", "?_Replace@CTextDocument@@IAEXPBD@Z"},
+        {"txtedt.dll", "?SetText@CTextDocument@@QAEHPBD@Z"},
+        {"TxtEdt.dll", "?SetBookMark@CTextDocument@@QAEXHH@Z"},
+        {"TxtEdt.dll", "?UpdateBars@CTextEditor@@IAEXH@Z"},
+        {"Frame.dll", "?OnMDIActivate@CChildFrame7@@IAEXHPAVCWnd@@0@Z"},
+    };
+    for (const Name& n : names) EXPECT_TRUE(Export(n.module, n.name)) << n.module << " " << n.name;
+    // The address is the member function itself.
+    int (CTextDocument::*setText)(LPCSTR) = &CTextDocument::SetText;
+    void* direct;
+    memcpy(&direct, &setText, sizeof(direct));
+    EXPECT_EQ(Export("TxtEdt.dll", "?SetText@CTextDocument@@QAEHPBD@Z"), direct);
+    EXPECT_EQ(Export("TxtEdt.dll", "?NoSuch@CTextDocument@@QAEXXZ"), nullptr);
+    for (const char* m : {"Seven.dll", "BkEnd.dll", "type32.dll"}) EXPECT_TRUE(GetModuleHandleA(m)) << m;
+}
+
+TEST(HostClasses, RunTimeClassNamesAndLayout)
+{
+    struct Case { CRuntimeClass* cls; const char* name; CRuntimeClass* base; };
+    const Case cases[] = {
+        {RUNTIME_CLASS(CBodyTextView), "CBodyTextView", RUNTIME_CLASS(CTextEditor)},
+        {RUNTIME_CLASS(CTextEditor), "CTextEditor", RUNTIME_CLASS(CView)},
+        {RUNTIME_CLASS(CBodyTextDoc), "CBodyTextDoc", RUNTIME_CLASS(CTextDocument)},
+        {RUNTIME_CLASS(CMDDescriptionDoc), "CMDDescriptionDoc", RUNTIME_CLASS(CTextDocument)},
+        {RUNTIME_CLASS(CWBModuleDoc), "CWBModuleDoc", RUNTIME_CLASS(CTextDocument)},
+        {RUNTIME_CLASS(CWorkBookDoc), "CWorkBookDoc", RUNTIME_CLASS(CDocument)},
+        {RUNTIME_CLASS(CSheetDoc), "CSheetDoc", RUNTIME_CLASS(CDocument)},
+        {RUNTIME_CLASS(CWorkBookView), "CWorkBookView", RUNTIME_CLASS(CView)},
+        {RUNTIME_CLASS(CSplittFrame), "CSplittFrame", RUNTIME_CLASS(CChildFrame7)},
+        {RUNTIME_CLASS(CWorkBookFrame), "CWorkBookFrame", RUNTIME_CLASS(CChildFrame7)},
+        {RUNTIME_CLASS(CChildFrame7), "CChildFrame7", RUNTIME_CLASS(CMDIChildWnd)},
+        {RUNTIME_CLASS(SECMDIFrameWnd), "SECMDIFrameWnd", RUNTIME_CLASS(CMDIFrameWnd)},
+        {RUNTIME_CLASS(CModule7), "CModule7", RUNTIME_CLASS(CCmdTarget)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_STREQ(c.cls->m_lpszClassName, c.name);
+        EXPECT_EQ(c.cls->m_pBaseClass, c.base) << c.name;
+        EXPECT_EQ(CRuntimeClass::FromName(c.name), c.cls) << c.name;
+    }
+    CObject* view = RUNTIME_CLASS(CBodyTextView)->CreateObject();
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->IsKindOf(RUNTIME_CLASS(CTextEditor)));
+    // The selection points a plug-in reads at fixed offsets.
+    CTextEditor* ed = (CTextEditor*)view;
+    ed->m_ptFirst = CPoint(11, 22);
+    ed->m_ptSecond = CPoint(33, 44);
+    const int* raw = (const int*)((const char*)ed + 196);
+    EXPECT_EQ(raw[0], 11);
+    EXPECT_EQ(raw[1], 22);
+    EXPECT_EQ(raw[2], 33);
+    EXPECT_EQ(raw[3], 44);
+    delete view;
+}
+
+TEST(Date, CurrentDateAndCalendar)
+{
+    struct Case { int y, m, d, wd; };
+    const Case cases[] = {{2007, 3, 5, 1}, {2000, 2, 29, 2}, {1, 1, 1, 1}, {1999, 12, 31, 5}, {2024, 12, 25, 3}};
+    for (const Case& c : cases) {
+        CDate date(c.y, c.m, c.d);
+        EXPECT_EQ(date.GetYear(), c.y);
+        EXPECT_EQ(date.GetMonth(), c.m);
+        EXPECT_EQ(date.GetMonthDay(), c.d);
+        EXPECT_EQ(date.GetWeekDay(), c.wd) << c.y << "-" << c.m << "-" << c.d;
+    }
+    EXPECT_FALSE(CDate(2001, 2, 29).IsValid());
+    EXPECT_FALSE(CDate(2001, 13, 1).IsValid());
+    EXPECT_EQ(CDate(2001, 2, 29).GetYear(), 0);
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    CDate today = CDate::GetCurrentDate();
+    EXPECT_EQ(today.GetYear(), local.tm_year + 1900);
+    EXPECT_EQ(today.GetMonth(), local.tm_mon + 1);
+    EXPECT_EQ(today.GetMonthDay(), local.tm_mday);
+}

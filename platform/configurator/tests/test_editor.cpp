@@ -1,0 +1,165 @@
+// The host editor's editing rules, driven through the platform's one input
+// path (key down, character, key up to the focus window, after the main
+// frame's accelerators), on a real document in a real split window.
+#include "host_fixture.h"
+
+#include <tp/script.h>
+
+using namespace cfgtest;
+
+namespace {
+
+class Editor : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        Host::Start("editor");
+        ASSERT_TRUE(tp::WriteFileBytes(Host::Dir() + "/scratch.txt", ""));
+    }
+    static void TearDownTestSuite() { Host::Stop(); }
+
+    void SetUp() override
+    {
+        frame = Host::Open((Host::Dir() + "/scratch.txt").c_str());
+        ASSERT_TRUE(frame);
+        doc = Host::App()->GetActiveTextDocument();
+        editor = Host::App()->GetActiveTextEditor();
+        ASSERT_TRUE(doc && editor);
+        ASSERT_EQ(CWnd::GetFocus(), editor);
+    }
+
+    // Puts text and selection in place, then types keys in the script's
+    // notation ("abc{Enter}{Shift+Left}").
+    void Run(const std::string& text, CPoint first, CPoint second, const std::string& keys)
+    {
+        doc->SetText(text.c_str());
+        editor->MoveCaret(first, second, TRUE);
+        std::vector<tp::ScriptCommand> cmds;
+        std::string err;
+        ASSERT_TRUE(tp::ParseScript("type " + keys, cmds, err)) << err;
+        for (const tp::ScriptKey& k : cmds[0].keys) {
+            if (k.isText) tp::TypeText(k.text.c_str());
+            else tp::KeyPress(k.vk, k.mods, k.ch);
+        }
+        tp::ProcessPendingMessages();
+    }
+    std::string Text()
+    {
+        CString s;
+        doc->GetText(s);
+        return std::string((LPCSTR)s, s.GetLength());
+    }
+
+    CFrameWnd* frame = nullptr;
+    CTextDocument* doc = nullptr;
+    CTextEditor* editor = nullptr;
+};
+
+struct Case {
+    const char* name;
+    const char* text;
+    CPoint first, second;
+    const char* keys;
+    const char* expect;
+    CPoint expFirst, expSecond;
+};
+
+// Points are (column, line).
+const Case kCases[] = {
+    {"typing replaces the selection", "\xC5\xF1\xEB\xE8 \xE0", {0, 0}, {4, 0}, "Пока", "\xCF\xEE\xEA\xE0 \xE0", {4, 0}, {4, 0}},
+    {"typing into an empty text", "", {0, 0}, {0, 0}, "a;b", "a;b", {3, 0}, {3, 0}},
+    {"enter keeps the indentation", "\t\tx = 1;", {7, 0}, {7, 0}, "{Enter}y", "\t\tx = 1;\r\n\t\ty", {3, 1}, {3, 1}},
+    {"enter replaces the selection", "  ab cd", {4, 0}, {5, 0}, "{Enter}", "  ab\r\n  cd", {2, 1}, {2, 1}},
+    {"tab over lines indents and keeps them selected", "a\r\nb\r\nc", {0, 0}, {1, 1}, "{Tab}",
+     "\ta\r\n\tb\r\nc", {0, 0}, {2, 1}},
+    {"tab over lines ending at a line start", "a\r\nb\r\nc", {0, 2}, {0, 0}, "{Tab}", "\ta\r\n\tb\r\nc", {0, 0}, {0, 2}},
+    {"shift tab takes a level away", "\ta\r\n    b\r\nc", {0, 0}, {1, 1}, "{Shift+Tab}", "a\r\nb\r\nc", {0, 0}, {1, 1}},
+    {"tab in a line replaces the selection", "a b", {1, 0}, {2, 0}, "{Tab}", "a\tb", {2, 0}, {2, 0}},
+    {"backspace deletes one byte", "abc", {3, 0}, {3, 0}, "{Back}", "ab", {2, 0}, {2, 0}},
+    {"backspace at a line start joins the lines", "ab\r\ncd", {0, 1}, {0, 1}, "{Back}", "abcd", {2, 0}, {2, 0}},
+    {"backspace deletes the selection", "abcd", {1, 0}, {3, 0}, "{Back}", "ad", {1, 0}, {1, 0}},
+    {"backspace at the start does nothing", "ab", {0, 0}, {0, 0}, "{Back}", "ab", {0, 0}, {0, 0}},
+    {"delete removes one byte", "abc", {0, 0}, {0, 0}, "{Del}", "bc", {0, 0}, {0, 0}},
+    {"delete at a line end joins the next line", "ab\r\ncd", {2, 0}, {2, 0}, "{Del}", "abcd", {2, 0}, {2, 0}},
+    {"delete removes the selection", "abcd", {3, 0}, {1, 0}, "{Del}", "ad", {1, 0}, {1, 0}},
+    {"arrows move and wrap between lines", "ab\r\ncd", {2, 0}, {2, 0}, "{Right}{Right}{Left}{Up}", "ab\r\ncd", {0, 0}, {0, 0}},
+    {"up and down keep the column", "abcdef\r\nx\r\nabcdef", {4, 0}, {4, 0}, "{Down}{Down}", "abcdef\r\nx\r\nabcdef", {4, 2}, {4, 2}},
+    {"home goes to the first non-blank, then column 0", "\t\tabc", {5, 0}, {5, 0}, "{Home}", "\t\tabc", {2, 0}, {2, 0}},
+    {"home twice", "\t\tabc", {5, 0}, {5, 0}, "{Home}{Home}", "\t\tabc", {0, 0}, {0, 0}},
+    {"shift end selects to the line end", "abc\r\nd", {1, 0}, {1, 0}, "{Shift+End}", "abc\r\nd", {1, 0}, {3, 0}},
+    {"shift down extends", "abc\r\ndef", {1, 0}, {1, 0}, "{Shift+Down}X", "aXef", {2, 0}, {2, 0}},
+    {"ctrl home and ctrl end", "ab\r\ncd\r\nef", {1, 1}, {1, 1}, "{Ctrl+End}", "ab\r\ncd\r\nef", {2, 2}, {2, 2}},
+    {"ctrl z undoes the typing, ctrl y redoes it", "x", {1, 0}, {1, 0}, "abc{Ctrl+Z}", "x", {1, 0}, {1, 0}},
+    {"redo", "x", {1, 0}, {1, 0}, "ab{Enter}c{Ctrl+Z}{Ctrl+Z}{Ctrl+Y}", "xab\r\n", {0, 1}, {0, 1}},
+};
+
+}  // namespace
+
+TEST_F(Editor, EditingRules)
+{
+    for (const Case& c : kCases) {
+        Run(c.text, c.first, c.second, c.keys);
+        EXPECT_EQ(Text(), c.expect) << c.name;
+        EXPECT_EQ(editor->m_ptFirst, c.expFirst) << c.name << ": first " << editor->m_ptFirst.x << "," << editor->m_ptFirst.y;
+        EXPECT_EQ(editor->m_ptSecond, c.expSecond) << c.name << ": second " << editor->m_ptSecond.x << "," << editor->m_ptSecond.y;
+        // The document's selection follows the editor's.
+        CPoint a, b;
+        doc->GetSel(a, b);
+        EXPECT_EQ(b, editor->m_ptSecond) << c.name;
+    }
+}
+
+TEST_F(Editor, CommandsActOnTheSelection)
+{
+    // Find the selected word (33285), next (33289), previous (33294), the
+    // procedure header (33295), bookmarks (33910, 33908, 33909).
+    const char* text =
+        "\xCF\xF0\xEE\xF6\xE5\xE4\xF3\xF0\xE0 \xC0()\r\n"  // Процедура А()
+        "\tx = 1;\r\n"
+        "\ty = x;\r\n"
+        "\xCA\xEE\xED\xE5\xF6\xCF\xF0\xEE\xF6\xE5\xE4\xF3\xF0\xFB\r\n"  // КонецПроцедуры
+        "z = X;";
+    Run(text, CPoint(1, 1), CPoint(1, 1), "");
+    CMainFrame* main = Host::App()->GetMainFrame();
+    auto command = [&](UINT id) {
+        main->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+        tp::ProcessPendingMessages();
+    };
+    command(ID_TEXT_FIND_SELECTION);  // the word at the caret: "x", next one on line 2
+    EXPECT_EQ(editor->m_ptFirst, CPoint(5, 2));
+    EXPECT_EQ(editor->m_ptSecond, CPoint(6, 2));
+    command(ID_TEXT_FIND_NEXT);  // case-insensitive: "X" on line 4
+    EXPECT_EQ(editor->m_ptFirst, CPoint(4, 4));
+    command(ID_TEXT_FIND_NEXT);  // wraps to the top
+    EXPECT_EQ(editor->m_ptFirst, CPoint(1, 1));
+    command(ID_TEXT_FIND_PREV);
+    EXPECT_EQ(editor->m_ptFirst, CPoint(4, 4));
+    editor->MoveCaret(CPoint(3, 2), CPoint(3, 2), TRUE);
+    command(ID_TEXT_GOTO_PROCEDURE);
+    EXPECT_EQ(editor->m_ptSecond, CPoint(0, 0));
+
+    command(ID_TEXT_TOGGLE_BOOKMARK);  // line 0
+    editor->MoveCaret(CPoint(0, 3), CPoint(0, 3), TRUE);
+    command(ID_TEXT_TOGGLE_BOOKMARK);  // line 3
+    EXPECT_TRUE(doc->IsSetBookMark(0));
+    EXPECT_TRUE(doc->IsSetBookMark(3));
+    command(ID_TEXT_NEXT_BOOKMARK);  // wraps to line 0
+    EXPECT_EQ(editor->m_ptSecond, CPoint(0, 0));
+    command(ID_TEXT_NEXT_BOOKMARK);
+    EXPECT_EQ(editor->m_ptSecond, CPoint(0, 3));
+    command(ID_TEXT_PREV_BOOKMARK);
+    EXPECT_EQ(editor->m_ptSecond, CPoint(0, 0));
+    // F2 reaches the same command through the accelerators.
+    tp::KeyPress(VK_F2);
+    tp::ProcessPendingMessages();
+    EXPECT_EQ(editor->m_ptSecond, CPoint(0, 3));
+}
+
+TEST_F(Editor, CutCopyPasteThroughTheClipboard)
+{
+    Run("\xE0\xE1\xE2\r\nxyz", CPoint(1, 0), CPoint(1, 1), "{Ctrl+X}");
+    EXPECT_EQ(Text(), "\xE0yz");
+    Run("", CPoint(0, 0), CPoint(0, 0), "{Ctrl+V}{Ctrl+V}");
+    EXPECT_EQ(Text(), "\xE1\xE2\r\nx\xE1\xE2\r\nx");
+    EXPECT_EQ(editor->m_ptSecond, CPoint(1, 2));
+}
