@@ -47,7 +47,7 @@ static int DefaultButton(UINT type) {
 }
 
 static int ShowQtBox(const MessageBoxRecord& box) {
-    QMessageBox mb;
+    QMessageBox mb(box.owner && IsWindow(box.owner) ? OuterWidget(box.owner) : nullptr);
     mb.setText(FromCp1251(box.text.c_str()));
     mb.setWindowTitle(FromCp1251(box.caption.c_str()));
     switch (box.flags & MB_ICONMASK) {
@@ -97,6 +97,7 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
         tp::MessageBoxHandler handler = tp::BoxHandler();
         box.answer = handler(box);
     } else if (tp::HaveDisplay()) {
+        tp::EnsureApplication();
         box.answer = tp::ShowQtBox(box);
     }
     tp::MessageBoxLog().push_back(box);

@@ -4,7 +4,8 @@
 #include "menu_store.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -13,21 +14,24 @@ struct AccelTable {
     std::vector<ACCEL> entries;
 };
 
-std::unordered_set<AccelTable*>& LiveTables() {
-    static std::unordered_set<AccelTable*> tables;
+/* Handles are numbers never used twice. */
+std::unordered_map<UINT_PTR, std::unique_ptr<AccelTable>>& LiveTables() {
+    static std::unordered_map<UINT_PTR, std::unique_ptr<AccelTable>> tables;
     return tables;
 }
 
 AccelTable* TableFromHandle(HACCEL h) {
-    AccelTable* t = reinterpret_cast<AccelTable*>(h);
-    return t && LiveTables().count(t) ? t : nullptr;
+    auto it = LiveTables().find(reinterpret_cast<UINT_PTR>(h));
+    return it == LiveTables().end() ? nullptr : it->second.get();
 }
 
 HACCEL NewTable(std::vector<ACCEL> entries) {
-    AccelTable* t = new AccelTable;
+    static UINT_PTR next = 0x20000;
+    next += 4;
+    auto t = std::make_unique<AccelTable>();
     t->entries = std::move(entries);
-    LiveTables().insert(t);
-    return reinterpret_cast<HACCEL>(t);
+    LiveTables()[next] = std::move(t);
+    return reinterpret_cast<HACCEL>(next);
 }
 
 bool KeyDown(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
@@ -59,11 +63,7 @@ HACCEL WINAPI CreateAcceleratorTableA(LPACCEL paccel, int cAccel) {
 
 /* Keeps: frees a table; FALSE for a handle that is no table. */
 BOOL WINAPI DestroyAcceleratorTable(HACCEL hAccel) {
-    AccelTable* t = TableFromHandle(hAccel);
-    if (!t) return FALSE;
-    LiveTables().erase(t);
-    delete t;
-    return TRUE;
+    return LiveTables().erase(reinterpret_cast<UINT_PTR>(hAccel)) ? TRUE : FALSE;
 }
 
 /* Keeps: with a null destination the entry count, else copies up to

@@ -8,25 +8,30 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <unordered_set>
+#include <memory>
+#include <unordered_map>
 
 namespace tp {
 
-static std::unordered_set<MenuData*>& LiveMenus() {
-    static std::unordered_set<MenuData*> menus;
+/* Handles are numbers never used twice, so a stale handle names no other
+ * menu. */
+static std::unordered_map<UINT_PTR, std::unique_ptr<MenuData>>& LiveMenus() {
+    static std::unordered_map<UINT_PTR, std::unique_ptr<MenuData>> menus;
     return menus;
 }
 
 MenuData* MenuFromHandle(HMENU menu) {
-    MenuData* data = reinterpret_cast<MenuData*>(menu);
-    return data && LiveMenus().count(data) ? data : nullptr;
+    auto it = LiveMenus().find(reinterpret_cast<UINT_PTR>(menu));
+    return it == LiveMenus().end() ? nullptr : it->second.get();
 }
 
 static HMENU NewMenu(bool popup) {
-    MenuData* data = new MenuData;
+    static UINT_PTR next = 0x10000;
+    next += 4;
+    auto data = std::make_unique<MenuData>();
     data->popup = popup;
-    LiveMenus().insert(data);
-    return reinterpret_cast<HMENU>(data);
+    LiveMenus()[next] = std::move(data);
+    return reinterpret_cast<HMENU>(next);
 }
 
 bool FindMenuItem(HMENU menu, UINT item, UINT flags, HMENU* owner, int* index) {
@@ -69,13 +74,14 @@ static bool MakeItem(UINT flags, UINT_PTR idNew, LPCSTR text, MenuItem* out) {
     return true;
 }
 
-static void DestroyMenuTree(MenuData* data) {
-    LiveMenus().erase(data);
-    for (MenuItem& it : data->items)
-        if (it.flags & MF_POPUP) {
-            if (MenuData* sub = MenuFromHandle(it.sub)) DestroyMenuTree(sub);
-        }
-    delete data;
+static void DestroyMenuTree(HMENU menu) {
+    auto it = LiveMenus().find(reinterpret_cast<UINT_PTR>(menu));
+    if (it == LiveMenus().end()) return;
+    std::unique_ptr<MenuData> data = std::move(it->second);
+    LiveMenus().erase(it);
+    ForgetWindowMenu(menu);
+    for (MenuItem& item : data->items)
+        if (item.flags & MF_POPUP) DestroyMenuTree(item.sub);
 }
 
 /* A menu template parsed from its binary form. end may be null when the
@@ -211,10 +217,8 @@ HMENU WINAPI CreatePopupMenu(void) { return tp::NewMenu(true); }
 /* Keeps: destroys the menu and its submenus; FALSE for a handle that is no
  * menu. Leaves out: unhooking it from a window that still shows it. */
 BOOL WINAPI DestroyMenu(HMENU hMenu) {
-    MenuData* data = MenuFromHandle(hMenu);
-    if (!data) return FALSE;
-    tp::ForgetWindowMenu(hMenu);
-    tp::DestroyMenuTree(data);
+    if (!MenuFromHandle(hMenu)) return FALSE;
+    tp::DestroyMenuTree(hMenu);
     return TRUE;
 }
 

@@ -114,6 +114,12 @@ TEST(Menus, ModifyRemoveAndDeleteTreatSubmenusAsDocumented) {
     EXPECT_EQ(GetMenuItemCount(reinterpret_cast<HMENU>(&bar)), -1);
     DestroyMenu(sub1);
     DestroyMenu(bar);
+    // a destroyed menu's handle never names a later menu
+    HMENU fresh = CreatePopupMenu();
+    EXPECT_NE(fresh, bar);
+    EXPECT_NE(fresh, sub1);
+    EXPECT_FALSE(AppendMenuA(bar, MF_STRING, 1, "x"));
+    DestroyMenu(fresh);
 }
 
 struct Item { int depth; UINT id; std::string text; UINT state; };
@@ -221,8 +227,15 @@ TEST(Menus, MenuBarIsARealQMenuBarThatSendsCommands) {
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->actions().size(), 3);
     g_toGray = nullptr;
+
+    // SetMenu leaves the old menu to the caller; DestroyWindow takes the current one
+    HMENU other = CreateMenu();
+    ASSERT_TRUE(SetMenu(top, other));
+    EXPECT_TRUE(IsMenu(menu));
     DestroyWindow(top);
     tp::ProcessPendingMessages();
+    EXPECT_FALSE(IsMenu(other));
+    EXPECT_TRUE(DestroyMenu(menu));
 }
 
 /* Accelerators: Ctrl+Z through the platform's input path. */
