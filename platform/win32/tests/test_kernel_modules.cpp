@@ -106,6 +106,7 @@ TEST(Modules, BadLoadsFailCleanly) {
         {"C:\\Windows\\Missing.dll", ERROR_MOD_NOT_FOUND},
         {std::string(KTEST_DATA_DIR) + "/kernel_notelf.dll", ERROR_BAD_EXE_FORMAT},
         {"", ERROR_INVALID_PARAMETER},
+        {KTEST_UNRESOLVED_LIB, ERROR_PROC_NOT_FOUND},  // a symbol nothing defines
     };
     for (const Case& c : cases) {
         SetLastError(0);

@@ -1,0 +1,5 @@
+// A module that uses a function no loaded object defines: loading it with
+// every symbol resolved must fail.
+extern "C" int KTestNowhere(int);
+
+extern "C" int KTestUsesNowhere(int x) { return KTestNowhere(x); }
