@@ -168,7 +168,7 @@ public:
 
     virtual void OnCloseDocument();
     virtual BOOL IsModified();
-    virtual BOOL DoFileSave();
+    virtual BOOL OnSaveDocument(LPCTSTR lpszPathName);
 
 private:
     struct Impl;
