@@ -560,7 +560,11 @@ BOOL WINAPI IsDialogMessageA(HWND hDlg, LPMSG lpMsg) {
     if (lpMsg->message == WM_CHAR) {
         WPARAM c = lpMsg->wParam;
         if (c != '\t' && c != '\r' && c != 0x1B) return FALSE;
-        LRESULT code = control ? tp::DlgCode(control, lpMsg) : 0;
+        /* the control is asked about the key that typed the character */
+        MSG key = *lpMsg;
+        key.message = WM_KEYDOWN;
+        key.wParam = tp::KeyOfChar(c);
+        LRESULT code = control ? tp::DlgCode(control, &key) : 0;
         if (code & DLGC_WANTMESSAGE) return FALSE;
         if (c == '\t' && (code & DLGC_WANTTAB)) return FALSE;
         return TRUE;

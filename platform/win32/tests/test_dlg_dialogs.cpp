@@ -149,6 +149,18 @@ TEST_F(Dialogs, TabOrderIsTemplateOrderOfEnabledTabStops) {
     EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 1004));
     MSG other = {GetDlgItem(dlg, 1004), WM_KEYDOWN, 'A', 0, 0, {0, 0}};
     EXPECT_FALSE(IsDialogMessageA(dlg, &other));
+
+    // Enter: the dialog's in a one-line edit, the edit's own with ES_WANTRETURN
+    HWND memo = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN,
+                                0, 0, 50, 50, dlg, reinterpret_cast<HMENU>(1500), nullptr, nullptr);
+    for (UINT message : {WM_KEYDOWN, WM_CHAR}) {
+        MSG enter = {memo, message, message == WM_KEYDOWN ? WPARAM(VK_RETURN) : WPARAM('\r'), 0, 0, {0, 0}};
+        EXPECT_FALSE(IsDialogMessageA(dlg, &enter)) << message;
+    }
+    g_seen.commands.clear();
+    MSG enter = {GetDlgItem(dlg, 1004), WM_KEYDOWN, VK_RETURN, 0, 0, {0, 0}};
+    EXPECT_TRUE(IsDialogMessageA(dlg, &enter));
+    EXPECT_EQ(g_seen.commands, std::vector<WORD>{IDOK});
     DestroyWindow(dlg);
 }
 

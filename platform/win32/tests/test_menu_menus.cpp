@@ -282,6 +282,18 @@ TEST(Accelerators, TranslateKeysIntoCommands) {
     EXPECT_TRUE(g_commands.empty());
     tp::SetPreTranslateHook(nullptr);
 
+    // a command whose item in the window's menu is grayed is swallowed, not sent
+    HMENU menu = CreateMenu();
+    AppendMenuA(menu, MF_STRING | MF_GRAYED, 57643, "Undo");
+    SetMenu(g_frame, menu);
+    g_commands.clear();
+    tp::SetPreTranslateHook([](MSG& m) { return TranslateAcceleratorA(g_frame, g_accel, &m) != 0; });
+    tp::KeyPress('Z', tp::KM_CONTROL);
+    tp::SetPreTranslateHook(nullptr);
+    EXPECT_TRUE(g_commands.empty());
+    SetMenu(g_frame, nullptr);
+    DestroyMenu(menu);
+
     ACCEL made[] = {{FVIRTKEY | FCONTROL, 'Y', 9}};
     HACCEL own = CreateAcceleratorTableA(made, 1);
     MSG m = {g_frame, WM_KEYDOWN, 'Y', 0, 0, {0, 0}};
