@@ -360,6 +360,21 @@ int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT fo
     if (format & DT_NOCLIP) flags |= Qt::TextDontClip;
     QRect box = Box(lprc->left, lprc->top, lprc->right, lprc->bottom);
     QFontMetrics m(p->font());
+    if ((format & DT_CALCRECT) && (format & DT_SINGLELINE) && !t.contains('\t')) {
+        // One line measures as GetTextExtentPoint32A does, prefixes removed.
+        QString shown = t;
+        if (!(format & DT_NOPREFIX)) {
+            shown.clear();
+            for (int i = 0; i < t.size(); ++i) {
+                if (t.at(i) == '&' && i + 1 < t.size()) ++i;
+                else if (t.at(i) == '&') continue;
+                shown += t.at(i);
+            }
+        }
+        lprc->right = lprc->left + m.horizontalAdvance(shown);
+        lprc->bottom = lprc->top + m.height();
+        return m.height();
+    }
     if (format & DT_CALCRECT) {
         QRect limit = (format & DT_WORDBREAK) ? QRect(box.left(), box.top(), std::max(box.width(), 1), 100000)
                                               : QRect(box.left(), box.top(), 100000, 100000);
