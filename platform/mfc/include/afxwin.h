@@ -895,7 +895,7 @@ void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, UINT& value);
 void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, BYTE& value);
 void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, short& value);
 void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, long& value);
-void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, DWORD& value);
+/* DWORD is UINT on this target: DDX_Text(UINT&) serves both. */
 void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, LPTSTR value, int nMaxLen);
 void AFXAPI DDX_Check(CDataExchange* pDX, int nIDC, int& value);
 void AFXAPI DDX_Radio(CDataExchange* pDX, int nIDC, int& value);

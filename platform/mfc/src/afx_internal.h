@@ -15,6 +15,15 @@ struct _AFX_THREAD_STATE {
 
 _AFX_THREAD_STATE* AfxGetThreadState();
 
+const AFX_MSGMAP_ENTRY* AFXAPI AfxFindMessageEntry(const AFX_MSGMAP_ENTRY* lpEntry,
+                                                   UINT nMsg, UINT nCode, UINT nID);
+
+/* After WM_NCDESTROY: the window procedure restored, the object detached. */
+void _AfxDetachAfterNcDestroy(CWnd* pWnd);
+
+/* Whether the application's message loop is running (Run). */
+extern BOOL g_afxRunning;
+
 /* Built-in texts of the framework's prompts (AFX_IDP_...), NULL if unknown. */
 LPCTSTR _AfxBuiltinString(UINT nID);
 
