@@ -41,6 +41,7 @@
 #define TRUE 1
 #endif
 
+#ifndef RC_INVOKED
 typedef int BOOL;
 typedef unsigned char BYTE;
 typedef unsigned short WORD;
@@ -115,8 +116,11 @@ typedef HANDLE HLOCAL;
 typedef HANDLE HGDIOBJ;
 typedef int HFILE;
 
+#endif /* RC_INVOKED */
+
 #define INVALID_HANDLE_VALUE ((HANDLE)(LONG_PTR)-1)
 
+#ifndef RC_INVOKED
 typedef struct tagRECT { LONG left; LONG top; LONG right; LONG bottom; } RECT, *PRECT, *LPRECT;
 typedef const RECT* LPCRECT;
 typedef struct tagPOINT { LONG x; LONG y; } POINT, *PPOINT, *LPPOINT;
@@ -127,6 +131,8 @@ typedef LRESULT (CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef INT_PTR (CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef INT_PTR (WINAPI* FARPROC)();
 typedef INT_PTR (WINAPI* PROC)();
+
+#endif /* RC_INVOKED */
 
 #define MAKEWORD(a, b) ((WORD)(((BYTE)((DWORD_PTR)(a) & 0xff)) | ((WORD)((BYTE)((DWORD_PTR)(b) & 0xff))) << 8))
 #define MAKELONG(a, b) ((LONG)(((WORD)((DWORD_PTR)(a) & 0xffff)) | ((DWORD)((WORD)((DWORD_PTR)(b) & 0xffff))) << 16))
@@ -151,6 +157,7 @@ typedef INT_PTR (WINAPI* PROC)();
 
 #define MAX_PATH 260
 
+#ifndef RC_INVOKED
 typedef struct tagNMHDR {
     HWND hwndFrom;
     UINT_PTR idFrom;
@@ -165,5 +172,7 @@ typedef struct tagMSG {
     DWORD time;
     POINT pt;
 } MSG, *PMSG, *LPMSG;
+
+#endif /* RC_INVOKED */
 
 #endif /* TP_WINDEF_H */
