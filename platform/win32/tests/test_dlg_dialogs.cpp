@@ -194,6 +194,11 @@ TEST_F(Dialogs, BadTemplatesAndMissingResourcesFail) {
     EXPECT_EQ(CreateDialogIndirectParamA(res_, reinterpret_cast<LPCDLGTEMPLATEA>(unknownOrdinal), owner_, Proc, 0),
               nullptr);
     EXPECT_TRUE(IsWindowEnabled(owner_));
+    // dialog functions on a window that is no dialog
+    RECT r = {1, 1, 1, 1};
+    EXPECT_FALSE(MapDialogRect(owner_, &r));
+    EXPECT_FALSE(EndDialog(owner_, IDOK));
+    EXPECT_EQ(SendDlgItemMessageA(owner_, 5, WM_GETTEXTLENGTH, 0, 0), 0);
 }
 
 TEST_F(Dialogs, GetDlgItemIntParsesAsDocumented) {
