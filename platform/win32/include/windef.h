@@ -5,8 +5,10 @@
 #ifndef TP_WINDEF_H
 #define TP_WINDEF_H
 
+#ifndef RC_INVOKED
 #include <stddef.h>
 #include <stdint.h>
+#endif
 
 /* Calling conventions and declaration specifiers have no meaning on this
  * target; __declspec(dllexport) gives the symbol default visibility so the
