@@ -334,34 +334,34 @@ int wsprintfA(LPSTR out, LPCSTR fmt, ...) {
         const char type = *p;
         if (!type) { res.append(start); break; }
         ++p;
-        std::string fmt = "%" + flags;
-        if (width >= 0) fmt += std::to_string(width);
-        if (prec >= 0) fmt += "." + std::to_string(prec);
+        std::string conv = "%" + flags;
+        if (width >= 0) conv += std::to_string(width);
+        if (prec >= 0) conv += "." + std::to_string(prec);
         char buf[kMax + 64];
         switch (type) {
         case 'd': case 'i': {
             int v = va_arg(ap, int);
             if (size == 'h') v = (short)v;
-            snprintf(buf, sizeof buf, (fmt + "d").c_str(), v);
+            snprintf(buf, sizeof buf, (conv + "d").c_str(), v);
             res += buf;
             break;
         }
         case 'u': case 'x': case 'X': {
             unsigned v = va_arg(ap, unsigned);
             if (size == 'h') v = (unsigned short)v;
-            snprintf(buf, sizeof buf, (fmt + type).c_str(), v);
+            snprintf(buf, sizeof buf, (conv + type).c_str(), v);
             res += buf;
             break;
         }
         case 'c': {
             const int v = va_arg(ap, int);
-            snprintf(buf, sizeof buf, (fmt + "c").c_str(), v);
+            snprintf(buf, sizeof buf, (conv + "c").c_str(), v);
             res += buf;
             break;
         }
         case 's': {
             const char* s = va_arg(ap, const char*);
-            const std::string sp = fmt + "s";
+            const std::string sp = conv + "s";
             const int len = snprintf(nullptr, 0, sp.c_str(), s ? s : "(null)");
             std::string tmp(len + 1, '\0');
             snprintf(&tmp[0], tmp.size(), sp.c_str(), s ? s : "(null)");
