@@ -274,12 +274,14 @@ TEST_F(Gdi, LoadBitmapDecodesDibResources) {
     GetObjectA(b4, sizeof bm, &bm);
     EXPECT_EQ(bm.bmBitsPixel, 4);
 
-    QImage i24 = tp::BitmapToImage(LoadBitmapA(self, MAKEINTRESOURCEA(202)));
+    HBITMAP b24 = LoadBitmapA(self, MAKEINTRESOURCEA(202));
+    QImage i24 = tp::BitmapToImage(b24);
     ASSERT_EQ(i24.size(), QSize(2, 1));
     EXPECT_EQ(i24.pixelColor(0, 0), QColor(0, 0, 255));
     EXPECT_EQ(i24.pixelColor(1, 0), QColor(255, 255, 0));
 
-    QImage i1 = tp::BitmapToImage(LoadBitmapA(self, MAKEINTRESOURCEA(203)));
+    HBITMAP b1 = LoadBitmapA(self, MAKEINTRESOURCEA(203));
+    QImage i1 = tp::BitmapToImage(b1);
     ASSERT_EQ(i1.size(), QSize(2, 2));
     EXPECT_EQ(i1.pixelColor(0, 1), QColor(255, 255, 255)) << "first stored row is the bottom one";
     EXPECT_EQ(i1.pixelColor(1, 0), QColor(255, 255, 255));
@@ -289,7 +291,7 @@ TEST_F(Gdi, LoadBitmapDecodesDibResources) {
     EXPECT_EQ(LoadBitmapA(self, MAKEINTRESOURCEA(299)), nullptr) << "no such resource";
     EXPECT_EQ(LoadBitmapA(nullptr, MAKEINTRESOURCEA(32754)), nullptr);
     EXPECT_TRUE(tp::BitmapToImage(reinterpret_cast<HBITMAP>(0x999)).isNull());
-    DeleteObject(b4);
+    for (HBITMAP b : {b4, b24, b1}) EXPECT_TRUE(DeleteObject(b));
 }
 
 }  // namespace
