@@ -2,6 +2,8 @@
 #include <afxwin.h>
 #include <afxdllx.h>
 
+#include <new>
+
 #include "Globals.h"
 #include "TintpadModule.h"
 #include "../res/resource.h"
@@ -38,8 +40,9 @@ extern "C" __declspec(dllexport) BOOL APIENTRY DllMain(HINSTANCE hInstance, DWOR
             return FALSE;
         g_hInstance = hInstance;
         // Joins the DLL's resources and classes to the Configurator's chain;
-        // the library object belongs to MFC from here on.
-        new CDynLinkLibrary(s_TintpadDLL);
+        // the library object belongs to MFC from here on. Without memory for
+        // it the DLL still loads, only without its resources in the chain.
+        new (std::nothrow) CDynLinkLibrary(s_TintpadDLL);
     } else if (dwReason == DLL_PROCESS_DETACH) {
         AfxTermExtensionModule(s_TintpadDLL);
     }

@@ -53,14 +53,19 @@ std::vector<SciCall>& SpyLog()
 
 void InstallSpy(CScintillaWnd& wnd)
 {
-    g_pfnReal = wnd.pDirectFunction;
-    wnd.pDirectFunction = &Spy;
+    if (wnd.pDirectFunction != &Spy) {
+        g_pfnReal = wnd.pDirectFunction;
+        wnd.pDirectFunction = &Spy;
+    }
     SpyLog().clear();
 }
 
 BOOL CTestParent::CreateParent()
 {
     tp::EnsureApplication();
+    // The component registers its class when it loads; calling the
+    // registration also keeps the component linked into this program.
+    Scintilla_RegisterClasses(NULL);
     RECT rc = {0, 0, 640, 480};
     return CreateEx(0, "STATIC", "parent", WS_POPUP, rc, NULL, 0);
 }

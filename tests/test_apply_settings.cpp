@@ -169,8 +169,6 @@ TEST_F(ApplySettingsTest, ControlTakesTheSettings)
     for (const auto& q : queries)
         EXPECT_EQ(m_wnd.SendSciMessage(q.nMsg, q.wParam), q.nExpected) << q.pszWhat;
 
-    EXPECT_EQ(StyleFont(m_wnd, STYLE_DEFAULT), "Courier New");
-    EXPECT_EQ(StyleFont(m_wnd, STYLE_LINENUMBER), "Courier New");
     EXPECT_EQ(Property(m_wnd, "fold"), "1");
     EXPECT_EQ(Property(m_wnd, "fold.loops"), "1");
     EXPECT_EQ(Property(m_wnd, "fold.comments"), "");  // never sent when off

@@ -161,8 +161,9 @@ TEST_F(FoldTest, ToggleFoldAtAloneOrWithNestedBlocks)
     m_wnd.ToggleFoldAt(Pos(0), false);
     EXPECT_TRUE(Collapsed().empty());
 
+    const int nPos3 = Pos(3);
     InstallSpy(m_wnd);
-    m_wnd.ToggleFoldAt(Pos(3), true);
+    m_wnd.ToggleFoldAt(nPos3, true);
     ASSERT_EQ(SpyLog().size(), 2u);
     EXPECT_EQ(SpyLog()[1].nMsg, (UINT)SCI_TOGGLEFOLDTREE);
     EXPECT_EQ(SpyLog()[1].wParam, 3u);
@@ -171,11 +172,12 @@ TEST_F(FoldTest, ToggleFoldAtAloneOrWithNestedBlocks)
     EXPECT_TRUE(Collapsed().empty());
 
     // A click in the fold margin toggles; other margins send nothing.
-    m_wnd.OnMarginClick(2, Pos(4));
+    const int nPos4 = Pos(4);
+    m_wnd.OnMarginClick(2, nPos4);
     EXPECT_EQ(Collapsed(), (std::set<int>{4}));
     InstallSpy(m_wnd);
-    EXPECT_EQ(m_wnd.OnMarginClick(0, Pos(4)), 0);
-    EXPECT_EQ(m_wnd.OnMarginClick(1, Pos(4)), 1);
+    EXPECT_EQ(m_wnd.OnMarginClick(0, nPos4), 0);
+    EXPECT_EQ(m_wnd.OnMarginClick(1, nPos4), 1);
     EXPECT_TRUE(SpyLog().empty());
 }
 

@@ -6,6 +6,7 @@
 #include "SciTestSupport.h"
 #include "../scintilla/KeyWords.h"
 
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -134,6 +135,7 @@ TEST_F(ProfileTest, EachProfileSendsItsWordsLexerAndStyles)
 
 TEST_F(ProfileTest, ScriptProfilesSetOnlyForegrounds)
 {
+    g_pSettings->BackGround.Size = 17;
     m_wnd.ApplySettings();
     m_wnd.SendSciMessage(SCI_STYLESETBACK, 3, 0x112233);
     m_wnd.ApplyLanguageProfile("x.vbs");
@@ -141,7 +143,8 @@ TEST_F(ProfileTest, ScriptProfilesSetOnlyForegrounds)
     EXPECT_EQ(m_wnd.SendSciMessage(SCI_STYLEGETFORE, 7), 0xFF0000);  // identifier blue
     EXPECT_EQ(m_wnd.SendSciMessage(SCI_STYLEGETBACK, 3), 0x112233);
     // The default style's settings do not spread to styles 0 to 31.
-    EXPECT_NE(StyleFont(m_wnd, 3), "Courier");
+    EXPECT_EQ(m_wnd.SendSciMessage(SCI_STYLEGETSIZE, STYLE_DEFAULT), 17);
+    EXPECT_NE(m_wnd.SendSciMessage(SCI_STYLEGETSIZE, 3), 17);
 }
 
 TEST_F(ProfileTest, ModuleTextIsColouredWithTheRecordsColours)
@@ -179,7 +182,12 @@ TEST_F(ProfileTest, ModuleTextIsColouredWithTheRecordsColours)
         "КонецПроцедуры\r\n");
     m_wnd.SetText(text.c_str());
     m_wnd.ApplySettings();
+    InstallSpy(m_wnd);
     m_wnd.ApplyLanguageProfile(Cp1251("Справочник.Контрагенты.Форма.Модуль").c_str());
+    std::map<int, std::string> fonts;  // the face each style was given
+    for (const SciCall& c : SpyLog())
+        if (c.nMsg == SCI_STYLESETFONT)
+            fonts[(int)c.wParam] = c.strL;
 
     const struct { const char* pszUtf8; int nStyle; } samples[] = {
         {"Процедура", 3}, {"Тест", 7}, {"(", 6}, {"// комментарий", 1}, {"Если", 3}, {">", 6},
@@ -202,7 +210,7 @@ TEST_F(ProfileTest, ModuleTextIsColouredWithTheRecordsColours)
         EXPECT_EQ(m_wnd.SendSciMessage(SCI_STYLEGETBOLD, r.nStyle), r.nStyle == 3 ? 1 : 0);
         EXPECT_EQ(m_wnd.SendSciMessage(SCI_STYLEGETITALIC, r.nStyle), r.nStyle == 1 ? 1 : 0);
         EXPECT_EQ(m_wnd.SendSciMessage(SCI_STYLEGETSIZE, r.nStyle), 9 + r.nStyle);
-        EXPECT_EQ(StyleFont(m_wnd, r.nStyle), r.pszFont);
+        EXPECT_EQ(fonts[r.nStyle], r.pszFont);
     }
 }
 

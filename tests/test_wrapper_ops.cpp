@@ -4,6 +4,7 @@
 
 #include "SciTestSupport.h"
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -181,27 +182,39 @@ TEST_F(WrapperTest, ReplaceAllCountsAndTerminates)
     }
 }
 
-TEST_F(WrapperTest, SelectedTextIncludingARectangularSelection)
+TEST_F(WrapperTest, SelectedTextOfEveryKindOfSelection)
 {
     m_wnd.SetText("abcdef\r\nabcdef\r\nabcdef\r\n");
     m_wnd.SendSciMessage(SCI_SETSEL, 1, 3);
     EXPECT_TRUE(m_wnd.HasSelection());
     EXPECT_STREQ((LPCSTR)m_wnd.GetSelectedText(), "bc");
 
-    // A rectangle over three lines holds more text than its main range:
-    // the whole of it comes back, with no write past the buffer.
-    const int nLine2 = m_wnd.SendSciMessage(SCI_POSITIONFROMLINE, 2);
-    m_wnd.SendSciMessage(SCI_SETRECTANGULARSELECTIONANCHOR, 1);
-    m_wnd.SendSciMessage(SCI_SETRECTANGULARSELECTIONCARET, nLine2 + 5);
-    const int nNeeded = m_wnd.SendSciMessage(SCI_GETSELTEXT, 0, 0);
-    std::unique_ptr<char[]> full(new char[nNeeded + 1]());
-    m_wnd.SendSciMessage(SCI_GETSELTEXT, 0, (LPARAM)full.get());
-    ASSERT_GT((int)strlen(full.get()), m_wnd.GetSelectionEnd() - m_wnd.GetSelectionStart() + 1);
-    EXPECT_STREQ((LPCSTR)m_wnd.GetSelectedText(), full.get());
-
     m_wnd.SendSciMessage(SCI_SETEMPTYSELECTION, 4);
     EXPECT_FALSE(m_wnd.HasSelection());
     EXPECT_STREQ((LPCSTR)m_wnd.GetSelectedText(), "");
+
+    // Selections whose text is longer than the main range: a rectangle over
+    // whole lines (a line end after each line), and two ranges whose main
+    // one is the shorter. The whole text comes back and nothing is written
+    // past the buffer.
+    const struct { const char* pszWhat; const char* pszText; std::function<void()> select; const char* pszExpected; } cases[] = {
+        {"rectangle", "abc\r\nabc\r\nabc", [&] {
+             m_wnd.SendSciMessage(SCI_SETRECTANGULARSELECTIONANCHOR, 0);
+             m_wnd.SendSciMessage(SCI_SETRECTANGULARSELECTIONCARET, 13);
+         }, "abc\r\nabc\r\nabc\r\n"},
+        {"two ranges", "aaaa bbbbbbbb", [&] {
+             m_wnd.SendSciMessage(SCI_SETSELECTION, 1, 0);
+             m_wnd.SendSciMessage(SCI_ADDSELECTION, 13, 5);
+             m_wnd.SendSciMessage(SCI_SETMAINSELECTION, 0);
+         }, "abbbbbbbb"},
+    };
+    for (const auto& c : cases) {
+        m_wnd.SetText(c.pszText);
+        c.select();
+        const int nMain = m_wnd.GetSelectionEnd() - m_wnd.GetSelectionStart();
+        ASSERT_GT((int)strlen(c.pszExpected), nMain + 1) << c.pszWhat;
+        EXPECT_STREQ((LPCSTR)m_wnd.GetSelectedText(), c.pszExpected) << c.pszWhat;
+    }
 }
 
 TEST_F(WrapperTest, HostCoordinatesAreLineStartPlusColumn)
