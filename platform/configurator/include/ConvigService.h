@@ -33,24 +33,24 @@ class CConvigService
 {
 public:
     /* 0: the host's interface version (1). */
-    virtual int GetVersion();
+    virtual int GetVersion() = 0;
     /* 1: the base directory, ending with a path separator ('\'); the
      * plug-in's settings live under its "Config" folder. */
-    virtual CString GetBaseDirectory();
+    virtual CString GetBaseDirectory() = 0;
     /* 2: the main frame, or null before it exists. */
-    virtual CWnd* GetMainFrame();
+    virtual CWnd* GetMainFrame() = 0;
     /* 3: the open configuration's folder, ending with '\' (empty when none). */
-    virtual CString GetConfigDirectory();
+    virtual CString GetConfigDirectory() = 0;
     /* 4: registers a callback for an event; FALSE for an unknown event or a
      * null callback. */
-    virtual BOOL RegisterCallback(int nEvent, CONVIGCALLBACK pfnCallback);
+    virtual BOOL RegisterCallback(int nEvent, CONVIGCALLBACK pfnCallback) = 0;
     /* 5: shows a text in the main frame's status line. */
-    virtual void SetStatusText(LPCSTR lpszText);
+    virtual void SetStatusText(LPCSTR lpszText) = 0;
     /* 6: registers a toolbar built from the toolbar resource nID (type 241)
      * and bitmap nID of hInstance, nButtons buttons, titled lpszName; its
      * buttons send their command ids to the main frame. FALSE when the
      * resources are missing or do not match. */
-    virtual BOOL AddToolBar(HINSTANCE hInstance, UINT nID, LPCSTR lpszName, int nButtons);
+    virtual BOOL AddToolBar(HINSTANCE hInstance, UINT nID, LPCSTR lpszName, int nButtons) = 0;
 
 protected:
     ~CConvigService() {}

@@ -367,7 +367,7 @@ static CTextDocument* LoadText(CTextDocument* doc, const std::string& file, bool
 
 static void ShowModulePage(CFrameWnd* frame)
 {
-    CWnd* client = frame->GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE);
+    CWnd* client = CWnd::FromHandlePermanent(::GetDlgItem(frame->m_hWnd, AFX_IDW_PANE_FIRST));
     if (client && client->IsKindOf(RUNTIME_CLASS(CWorkBookView))) {
         CWorkBookView* view = (CWorkBookView*)client;
         CWorkBookDoc* wb = view->GetDocument();
@@ -449,6 +449,11 @@ CFrameWnd* CAppFrame::OpenModule(LPCSTR lpszNameOrPath, CString& strError)
         strError = "cannot create the window of " + CString(name.c_str());
         delete doc;
         return NULL;
+    }
+    // The frame's client view (the workbook's) is its active view.
+    if (!frame->GetActiveView()) {
+        CWnd* client = CWnd::FromHandlePermanent(::GetDlgItem(frame->m_hWnd, AFX_IDW_PANE_FIRST));
+        if (client && client->IsKindOf(RUNTIME_CLASS(CView))) frame->SetActiveView((CView*)client, FALSE);
     }
     frame->InitialUpdateFrame(doc, TRUE);
     d.frame->MDIActivate(frame);

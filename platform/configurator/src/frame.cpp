@@ -332,7 +332,7 @@ CWorkBookFrame::~CWorkBookFrame() {}
 
 CDocument* CWorkBookFrame::GetActiveDocument()
 {
-    CWnd* client = GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE);
+    CWnd* client = CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST));
     if (client && client->IsKindOf(RUNTIME_CLASS(CWorkBookView))) return ((CWorkBookView*)client)->GetDocument();
     return CChildFrame7::GetActiveDocument();
 }

@@ -68,7 +68,7 @@ struct Case {
 const Case kCases[] = {
     {"typing replaces the selection", "\xC5\xF1\xEB\xE8 \xE0", {0, 0}, {4, 0}, "Пока", "\xCF\xEE\xEA\xE0 \xE0", {4, 0}, {4, 0}},
     {"typing into an empty text", "", {0, 0}, {0, 0}, "a;b", "a;b", {3, 0}, {3, 0}},
-    {"enter keeps the indentation", "\t\tx = 1;", {7, 0}, {7, 0}, "{Enter}y", "\t\tx = 1;\r\n\t\ty", {3, 1}, {3, 1}},
+    {"enter keeps the indentation", "\t\tx = 1;", {8, 0}, {8, 0}, "{Enter}y", "\t\tx = 1;\r\n\t\ty", {3, 1}, {3, 1}},
     {"enter replaces the selection", "  ab cd", {4, 0}, {5, 0}, "{Enter}", "  ab\r\n  cd", {2, 1}, {2, 1}},
     {"tab over lines indents and keeps them selected", "a\r\nb\r\nc", {0, 0}, {1, 1}, "{Tab}",
      "\ta\r\n\tb\r\nc", {0, 0}, {2, 1}},

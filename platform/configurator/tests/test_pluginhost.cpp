@@ -20,6 +20,8 @@ struct TestPluginState {
     char baseDirectory[512];
     int toolBarAccepted;
     int itemCount;
+    HINSTANCE hInstance;
+    int callbackAccepted;
 };
 
 class PluginHost : public ::testing::Test {
@@ -81,6 +83,8 @@ TEST_F(PluginHost, LoadsThePluginAndCallsItsStartupWithTheMainFrame)
     TestPluginState* s = State();
     ASSERT_TRUE(s);
     EXPECT_EQ(s->setServiceCalls, 1);
+    EXPECT_EQ(s->hInstance, host->Plugins()[0]);  // its entry point ran with its own handle
+    EXPECT_TRUE(s->callbackAccepted);
     EXPECT_EQ(s->startupCalls, 1);
     EXPECT_EQ(s->mainFrame, Host::App()->GetMainFrame());
     // The directory ends with a backslash; the host made it with its Config folder.

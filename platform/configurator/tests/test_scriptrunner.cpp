@@ -70,7 +70,7 @@ TEST_F(Script, BadInputNamesTheLineAndStops)
 {
     struct Case { const char* script; const char* expect; };
     const Case cases[] = {
-        {"open Глобальный модуль\nopen Нет.Такого.Модуля\ntype x\n", "line 2: unknown module or file: \xCD\xE5\xF2"},
+        {"open Глобальный модуль\nopen Нет.Такого.Модуля\ntype x\n", "line 2: unknown module or file: Нет"},
         {"activate Глобальный модуль\n", "line 1: not open"},
         {"open Глобальный модуль\nhost-replace 99999 0 99999 0 x\n", "line 2: position outside the text"},
         {"open Глобальный модуль\nhost-bookmark 99999 on\n", "line 2: line outside the text"},
@@ -83,7 +83,7 @@ TEST_F(Script, BadInputNamesTheLineAndStops)
         Host::CloseAll();
         std::string err;
         EXPECT_EQ(Run(c.script, err), 1) << c.script;
-        EXPECT_EQ(err.rfind(c.expect, 0), 0u) << c.script << " -> " << tp::Cp1251ToUtf8(err);
+        EXPECT_EQ(err.rfind(c.expect, 0), 0u) << c.script << " -> " << err;
     }
     // A broken line stops the script before anything runs: no edit was made.
     Host::CloseAll();

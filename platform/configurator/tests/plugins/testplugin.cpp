@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-namespace {
-
+// Declared with external linkage: in an anonymous namespace the compiler
+// would see that no object of the class can exist here and drop the calls.
 class IConvigService {
 public:
     virtual int Slot0();
@@ -17,6 +17,8 @@ public:
     virtual void Slot5();
     virtual BOOL AddToolBar(HINSTANCE hInstance, UINT nID, LPCSTR lpszName, int nCount);
 };
+
+namespace {
 
 HINSTANCE g_hInstance = NULL;
 IConvigService* g_pService = NULL;
@@ -31,7 +33,9 @@ extern "C" __declspec(dllexport) struct TestPluginState {
     char baseDirectory[512];
     int toolBarAccepted;
     int itemCount;
-} TestPluginState = {0, 0, NULL, "", 0, 0};
+    HINSTANCE hInstance;
+    int callbackAccepted;
+} TestPluginState = {0, 0, NULL, "", 0, 0, NULL, 0};
 
 static BOOL InitPlugin(CWnd* pMainFrame)
 {
@@ -44,7 +48,7 @@ static BOOL InitPlugin(CWnd* pMainFrame)
 
 extern "C" __declspec(dllexport) BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID)
 {
-    if (dwReason == DLL_PROCESS_ATTACH) g_hInstance = hInstance;
+    if (dwReason == DLL_PROCESS_ATTACH) g_hInstance = TestPluginState.hInstance = hInstance;
     return TRUE;
 }
 
@@ -52,7 +56,7 @@ extern "C" __declspec(dllexport) void SetConvigService(IConvigService* pService)
 {
     ++TestPluginState.setServiceCalls;
     g_pService = pService;
-    pService->RegisterCallback(1, &InitPlugin);
+    TestPluginState.callbackAccepted = pService->RegisterCallback(1, &InitPlugin);
     HRSRC res = FindResourceA(g_hInstance, MAKEINTRESOURCE(103), MAKEINTRESOURCE(241));
     if (!res) return;
     const WORD* words = (const WORD*)LockResource(LoadResource(g_hInstance, res));
