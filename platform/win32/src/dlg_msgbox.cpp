@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRect>
 
 #include <algorithm>
 #include <vector>
@@ -47,7 +48,9 @@ static int DefaultButton(UINT type) {
 }
 
 static int ShowQtBox(const MessageBoxRecord& box) {
-    QMessageBox mb(box.owner && IsWindow(box.owner) ? OuterWidget(box.owner) : nullptr);
+    /* no Qt parent: the owner is disabled while the box is up, and a child
+     * of a disabled widget would take no clicks; it is centred instead */
+    QMessageBox mb;
     mb.setText(FromCp1251(box.text.c_str()));
     mb.setWindowTitle(FromCp1251(box.caption.c_str()));
     switch (box.flags & MB_ICONMASK) {
@@ -74,6 +77,12 @@ static int ShowQtBox(const MessageBoxRecord& box) {
     if (ids.size() == 1) mb.setEscapeButton(mb.buttons().first());
     /* closed without a button: Cancel when there is one, else the only button */
     int answer = hasCancel ? IDCANCEL : ids[0];
+    if (box.owner && IsWindow(box.owner))
+        if (QWidget* owner = OuterWidget(box.owner)) {
+            mb.adjustSize();
+            QRect area = owner->frameGeometry();
+            mb.move(area.center() - QPoint(mb.width() / 2, mb.height() / 2));
+        }
     ModalOwnerDisabler disable(box.owner);
     mb.exec();
     for (const Pair& p : pairs)
