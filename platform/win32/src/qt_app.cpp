@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMdiSubWindow>
@@ -92,6 +93,10 @@ public:
             return true;
         }
         case QEvent::WindowActivate: {
+            // Offscreen, Qt activates windows on its own schedule and no user
+            // clicks: the platform's activation is the only one.
+            static const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
+            if (offscreen) return false;
             WindowRec* r = FindWidget(obj);
             if (!r || obj != r->outer || (r->style & WS_CHILD)) return false;
             if (GetActiveWindow() != r->hwnd) SetActiveWindow(r->hwnd);

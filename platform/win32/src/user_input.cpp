@@ -157,7 +157,7 @@ void KeyUp(UINT vk) {
     m.hwnd = target;
     m.message = sys ? WM_SYSKEYUP : WM_KEYUP;
     m.wParam = vk;
-    m.lParam = KeyLParam(vk, true, false, alt && vk != VK_MENU ? true : Down(VK_MENU));
+    m.lParam = KeyLParam(vk, true, false, Down(VK_MENU));
     m.time = DWORD(MessageTime());
     if (RunPreTranslate(m)) return;
     DispatchMessageA(&m);

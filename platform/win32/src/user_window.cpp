@@ -16,6 +16,9 @@
 #include <cstring>
 
 #pragma weak SetMenu
+#pragma weak DestroyMenu
+#pragma weak IsMenu
+#pragma weak LoadMenuA
 
 namespace tp {
 namespace detail {
@@ -133,7 +136,11 @@ void DestroyTree(HWND h) {
     KillTimersOf(h);
     RemoveMessagesOf(h);
     SendMessageA(h, WM_NCDESTROY, 0, 0);
+    r = Find(h);
+    HMENU menu = r && !(r->style & WS_CHILD) ? reinterpret_cast<HMENU>(r->id) : nullptr;
     Unregister(h);
+    // The window's menu goes with it.
+    if (menu && &IsMenu && &DestroyMenu && IsMenu(menu)) DestroyMenu(menu);
 }
 
 void NotifyParents(HWND h, UINT event) {
@@ -464,6 +471,9 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
         }
         return nullptr;
     }
+    // A top-level window without a menu of its own gets its class's menu.
+    if (!child && !hMenu && cls->wc.lpszMenuName && &LoadMenuA)
+        hMenu = LoadMenuA(cls->wc.hInstance ? cls->wc.hInstance : hInstance, cls->wc.lpszMenuName);
     if (!child && hMenu && &SetMenu && Find(hwnd)) SetMenu(hwnd, hMenu);
 
     if (!Find(hwnd) || !SendMessageA(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {

@@ -475,6 +475,20 @@ TEST_F(Windows, RectanglesFollowMoveWindow) {
     EXPECT_EQ(HIWORD(g_log.back().l), after.bottom);
 }
 
+TEST_F(Windows, ATopLevelWindowsMenuIsShownAndDestroyedWithIt) {
+    HMENU menu = CreateMenu();
+    AppendMenuA(menu, MF_STRING, 1, "&File");
+    HWND h = CreateWindowExA(0, "TestLog", "", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, menu, nullptr, nullptr);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(GetMenu(h), menu);
+    EXPECT_NE(tp::TopLevelMenuBar(h), nullptr);
+    RECT rc;
+    GetClientRect(h, &rc);
+    EXPECT_LT(rc.bottom, 100) << "the bar is outside the client area";
+    DestroyWindow(h);
+    EXPECT_FALSE(IsMenu(menu));
+}
+
 TEST_F(Windows, ZOrderAndRelatives) {
     HWND p = Top();
     HWND a = Child(p, 1), b = Child(p, 2), c = Child(p, 3);
