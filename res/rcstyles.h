@@ -37,6 +37,13 @@
 
 #define SS_LEFT 0x0000L
 
+/* The predefined control classes by their atoms, as the resource compiler
+ * stores them. */
+#define CLS_BUTTON 0x0080
+#define CLS_EDIT 0x0081
+#define CLS_STATIC 0x0082
+#define CLS_LISTBOX 0x0083
+
 #define LANG_RUSSIAN 0x19
 #define SUBLANG_DEFAULT 0x01
 
