@@ -143,6 +143,17 @@ TEST_F(Dialogs, TabOrderIsTemplateOrderOfEnabledTabStops) {
     GetDlgItemTextA(dlg, 1004, text, sizeof text);
     EXPECT_STREQ(text, "abc");  // the Tab character typed nothing
 
+    // WM_NEXTDLGCTL: to a named control, or to the next one
+    SetFocus(GetDlgItem(dlg, IDOK));
+    SendMessageA(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dlg, 1004)), TRUE);
+    EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 1004));
+    EXPECT_EQ(SendDlgItemMessageA(dlg, 1004, EM_GETSEL, 0, 0), MAKELRESULT(0, 3));
+    SendMessageA(dlg, WM_NEXTDLGCTL, 0, FALSE);
+    EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 1020));
+    SendMessageA(dlg, WM_NEXTDLGCTL, 1, FALSE);
+    EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 1004));
+    SetFocus(GetDlgItem(dlg, 1002));
+
     // IsDialogMessageA takes the same keys from a message loop
     MSG m = {GetDlgItem(dlg, 1002), WM_KEYDOWN, VK_TAB, 0, 0, {0, 0}};
     EXPECT_TRUE(IsDialogMessageA(dlg, &m));

@@ -220,6 +220,14 @@ TEST(Menus, MenuBarIsARealQMenuBarThatSendsCommands) {
     EXPECT_EQ(g_seen[0].first, static_cast<UINT>(WM_COMMAND));
     EXPECT_EQ(g_seen[0].second, MAKEWPARAM(102, 0));
 
+    // a shortcut menu: prepared by the window, nothing chosen without a display
+    g_seen.clear();
+    HMENU popup = GetSubMenu(menu, 0);
+    EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 10, 10, 0, top, nullptr), 0);
+    ASSERT_FALSE(g_seen.empty());
+    EXPECT_EQ(g_seen.back().first, static_cast<UINT>(WM_INITMENUPOPUP));
+    EXPECT_EQ(g_seen.back().second, reinterpret_cast<WPARAM>(popup));
+
     // a rebuilt bar follows the HMENU
     AppendMenuA(menu, MF_STRING, 103, Cp("Ещё").c_str());
     DrawMenuBar(top);
