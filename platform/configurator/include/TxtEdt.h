@@ -100,6 +100,8 @@ public:
     virtual void OnDraw(CDC* pDC);
     virtual void OnInitialUpdate();
     virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
+    /* The editor has both scroll bars. */
+    virtual BOOL PreCreateWindow(CREATESTRUCTA& cs);
     /* Scrolls so that pt (x = column, y = line) is the top-left of the view. */
     virtual void ScrollToPosition(CPoint pt);
     /* Shows or hides the editor's caret; called after every caret move. */

@@ -10,6 +10,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <cstdio>
@@ -89,6 +90,24 @@ void ClickWidget(QWidget* w, QPoint at, Qt::KeyboardModifiers mods)
     QApplication::sendEvent(w, &release);
 }
 
+// Holds Ctrl down as a person does around a click: the key's press and
+// release reach the input path as Qt key events of the window's widget.
+struct CtrlHeld {
+    QWidget* w;
+    CtrlHeld(QWidget* widget, bool on) : w(on ? widget : nullptr)
+    {
+        if (!w) return;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+        QApplication::sendEvent(w, &press);
+    }
+    ~CtrlHeld()
+    {
+        if (!w) return;
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+        QApplication::sendEvent(w, &release);
+    }
+};
+
 bool MarginClick(CAppFrame* app, int margin, int line, bool ctrl, std::string& err)
 {
     CTextEditor* editor = app->GetActiveTextEditor();
@@ -113,7 +132,10 @@ bool MarginClick(CAppFrame* app, int margin, int line, bool ctrl, std::string& e
         QAbstractScrollArea* area = qobject_cast<QAbstractScrollArea*>(w);
         QWidget* target = area ? area->viewport() : w;
         if (!target) { err = "the control has no widget"; return false; }
-        ClickWidget(target, QPoint(x, y), ctrl ? Qt::ControlModifier : Qt::NoModifier);
+        {
+            CtrlHeld held(w, ctrl);
+            ClickWidget(target, QPoint(x, y), ctrl ? Qt::ControlModifier : Qt::NoModifier);
+        }
         Pump();
         return true;
     }
@@ -128,8 +150,11 @@ bool MarginClick(CAppFrame* app, int margin, int line, bool ctrl, std::string& e
     if (line < top.y || line >= top.y + rows) editor->ScrollToPosition(CPoint(top.x, line));
     CPoint p = editor->GetPointFromTextPos(CPoint(0, line));
     LPARAM lp = MAKELPARAM(2, p.y + editor->GetLineHeight() / 2);
-    editor->SendMessage(WM_LBUTTONDOWN, ctrl ? (MK_LBUTTON | MK_CONTROL) : MK_LBUTTON, lp);
-    editor->SendMessage(WM_LBUTTONUP, 0, lp);
+    {
+        CtrlHeld held(tp::WidgetFromHwnd(editor->m_hWnd), ctrl);
+        editor->SendMessage(WM_LBUTTONDOWN, ctrl ? (MK_LBUTTON | MK_CONTROL) : MK_LBUTTON, lp);
+        editor->SendMessage(WM_LBUTTONUP, 0, lp);
+    }
     Pump();
     return true;
 }

@@ -138,6 +138,13 @@ CTextDocument* CTextEditor::GetDocument()
     return doc && doc->IsKindOf(RUNTIME_CLASS(CTextDocument)) ? (CTextDocument*)doc : NULL;
 }
 
+BOOL CTextEditor::PreCreateWindow(CREATESTRUCTA& cs)
+{
+    if (!CView::PreCreateWindow(cs)) return FALSE;
+    cs.style |= WS_VSCROLL | WS_HSCROLL;
+    return TRUE;
+}
+
 int CTextEditor::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CView::OnCreate(lpCreateStruct) == -1) return -1;

@@ -163,3 +163,79 @@ TEST_F(Editor, CutCopyPasteThroughTheClipboard)
     EXPECT_EQ(Text(), "\xE1\xE2\r\nx\xE1\xE2\r\nx");
     EXPECT_EQ(editor->m_ptSecond, CPoint(1, 2));
 }
+
+namespace {
+// Counts the calls that reach the exported host functions a plug-in diverts.
+struct Counts {
+    int moveCaret = 0, updateBars = 0, setText = 0, setBookMark = 0;
+};
+Counts g_counts;
+Detour* g_moveCaret;
+Detour* g_updateBars;
+Detour* g_setText;
+Detour* g_setBookMark;
+
+void OnMoveCaret(CTextEditor* ed, CPoint a, CPoint b, int scroll)
+{
+    ++g_counts.moveCaret;
+    g_moveCaret->Unpatch();
+    g_moveCaret->Original<void (*)(CTextEditor*, CPoint, CPoint, int)>()(ed, a, b, scroll);
+    g_moveCaret->Repatch();
+}
+void OnUpdateBars(CTextEditor* ed, int redraw)
+{
+    ++g_counts.updateBars;
+    g_updateBars->Unpatch();
+    g_updateBars->Original<void (*)(CTextEditor*, int)>()(ed, redraw);
+    g_updateBars->Repatch();
+}
+int OnSetText(CTextDocument* doc, LPCSTR text)
+{
+    ++g_counts.setText;
+    g_setText->Unpatch();
+    int r = g_setText->Original<int (*)(CTextDocument*, LPCSTR)>()(doc, text);
+    g_setText->Repatch();
+    return r;
+}
+void OnSetBookMark(CTextDocument* doc, int line, int on)
+{
+    ++g_counts.setBookMark;
+    g_setBookMark->Unpatch();
+    g_setBookMark->Original<void (*)(CTextDocument*, int, int)>()(doc, line, on);
+    g_setBookMark->Repatch();
+}
+}  // namespace
+
+TEST_F(Editor, CaretMovesScrollBarsWholeTextsAndBookmarksGoThroughTheExports)
+{
+    Detour moveCaret(Export("TxtEdt.dll", "?MoveCaret@CTextEditor@@QAEXVCPoint@@0H@Z"), (void*)&OnMoveCaret);
+    Detour updateBars(Export("TxtEdt.dll", "?UpdateBars@CTextEditor@@IAEXH@Z"), (void*)&OnUpdateBars);
+    Detour setText(Export("TxtEdt.dll", "?SetText@CTextDocument@@QAEHPBD@Z"), (void*)&OnSetText);
+    Detour setBookMark(Export("TxtEdt.dll", "?SetBookMark@CTextDocument@@QAEXHH@Z"), (void*)&OnSetBookMark);
+    ASSERT_TRUE(moveCaret.ok() && updateBars.ok() && setText.ok() && setBookMark.ok());
+    g_moveCaret = &moveCaret;
+    g_updateBars = &updateBars;
+    g_setText = &setText;
+    g_setBookMark = &setBookMark;
+    g_counts = Counts();
+
+    doc->SetText("one\r\ntwo\r\nthree");
+    EXPECT_EQ(g_counts.setText, 1);
+    EXPECT_GE(g_counts.updateBars, 1);  // the text's length changed the bars
+    int moves = g_counts.moveCaret;
+    tp::KeyPress(VK_DOWN);
+    tp::KeyPress(VK_END);
+    tp::TypeText("!");  // typing moves the caret after the new text
+    tp::ProcessPendingMessages();
+    EXPECT_EQ(g_counts.moveCaret - moves, 3);
+    EXPECT_EQ(Text(), "one\r\ntwo!\r\nthree");
+    int bars = g_counts.updateBars;
+    frame->MoveWindow(0, 0, 500, 300);
+    tp::ProcessPendingMessages();
+    EXPECT_GT(g_counts.updateBars, bars);
+    Host::App()->GetMainFrame()->SendMessage(WM_COMMAND, ID_TEXT_TOGGLE_BOOKMARK);
+    EXPECT_EQ(g_counts.setBookMark, 1);
+    EXPECT_TRUE(doc->IsSetBookMark(1));
+    // The editor shows scroll bars (styles a plug-in may take away).
+    EXPECT_TRUE(editor->GetStyle() & WS_VSCROLL);
+}
