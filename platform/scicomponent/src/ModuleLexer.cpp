@@ -133,12 +133,6 @@ const Tables& T() {
     return t;
 }
 
-uint32_t Hash(const unsigned char* s, size_t n) {
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < n; ++i) h = (h ^ s[i]) * 16777619u;
-    return h | 1u;  // 0 marks an empty slot
-}
-
 /* The block words are written here in UTF-8; the lexer sees CP1251. */
 std::string Utf8ToCp1251(const char* s) {
     std::string out;
@@ -181,63 +175,96 @@ void WordTable::Grow() {
     }
 }
 
-void WordTable::Add(const char* word, size_t len, uint8_t value) {
-    if (len == 0 || len > 0xFFFF || value == 0) return;
-    std::string lower(word, len);
-    for (char& c : lower) c = static_cast<char>(Cp1251Lower(static_cast<unsigned char>(c)));
-    const unsigned char* w = reinterpret_cast<const unsigned char*>(lower.data());
-    if (Find(w, len)) return;  // first entry wins
-    if ((count_ + 1) * 2 > slots_.size()) Grow();
-    const uint32_t h = Hash(w, len);
+/* The slot holding the word, or the empty slot where it would go. The hash
+ * is never 0: 0 marks an empty slot. */
+size_t WordTable::SlotOf(const unsigned char* lower, size_t len, uint32_t hash) const {
     const size_t mask = slots_.size() - 1;
-    size_t i = h & mask;
-    while (slots_[i].hash) i = (i + 1) & mask;
-    slots_[i] = Slot{h, static_cast<uint32_t>(pool_.size()), static_cast<uint16_t>(len), value};
+    size_t i = hash & mask;
+    for (;; i = (i + 1) & mask) {
+        const Slot& s = slots_[i];
+        if (!s.hash) return i;
+        if (s.hash == hash && s.len == len) {
+            const unsigned char* w = reinterpret_cast<const unsigned char*>(pool_.data()) + s.offset;
+            size_t k = 0;
+            while (k < len && w[k] == lower[k]) ++k;
+            if (k == len) return i;
+        }
+    }
+}
+
+void WordTable::Add(const char* word, size_t len, uint8_t bits) {
+    if (len == 0 || len > 0xFFFF || bits == 0) return;
+    std::string lower(word, len);
+    uint32_t h = kSeed;
+    for (char& c : lower) {
+        c = static_cast<char>(Cp1251Lower(static_cast<unsigned char>(c)));
+        h = Step(h, static_cast<unsigned char>(c));
+    }
+    h |= 1u;
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    const unsigned char* w = reinterpret_cast<const unsigned char*>(lower.data());
+    const size_t i = SlotOf(w, len, h);
+    if (slots_[i].hash) {
+        slots_[i].value |= bits;
+        return;
+    }
+    slots_[i] = Slot{h, static_cast<uint32_t>(pool_.size()), static_cast<uint16_t>(len), bits};
     pool_ += lower;
     ++count_;
 }
 
-void WordTable::AddList(const char* words, uint8_t value) {
+void WordTable::AddList(const char* words, uint8_t bits) {
     if (!words) return;
     const char* p = words;
     while (*p) {
         while (*p && static_cast<unsigned char>(*p) <= ' ') ++p;
         const char* b = p;
         while (*p && static_cast<unsigned char>(*p) > ' ') ++p;
-        if (p > b) Add(b, static_cast<size_t>(p - b), value);
+        if (p > b) Add(b, static_cast<size_t>(p - b), bits);
     }
 }
 
-uint8_t WordTable::Find(const unsigned char* lower, size_t len) const {
+uint8_t WordTable::Find(const unsigned char* lower, size_t len, uint32_t hash) const {
     if (count_ == 0) return 0;
-    const uint32_t h = Hash(lower, len);
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = h & mask; slots_[i].hash; i = (i + 1) & mask) {
-        const Slot& s = slots_[i];
-        if (s.hash == h && s.len == len && std::memcmp(pool_.data() + s.offset, lower, len) == 0) return s.value;
-    }
-    return 0;
+    return slots_[SlotOf(lower, len, hash | 1u)].value;
+}
+
+uint8_t WordTable::Find(const unsigned char* lower, size_t len) const {
+    uint32_t h = kSeed;
+    for (size_t i = 0; i < len; ++i) h = Step(h, lower[i]);
+    return Find(lower, len, h);
 }
 
 // -------------------------------------------------------------- ModuleLexer
 
+namespace {
+/* The language's block words; the lexer sees them in CP1251. */
+const struct { const char* words; uint8_t token; } kBlockWords[] = {
+    {"процедура procedure функция function", T_METHOD},
+    {"конецпроцедуры endprocedure конецфункции endfunction", T_ENDMETHOD},
+    {"если if", T_IF},
+    {"иначеесли elsif иначе else", T_ELSE},
+    {"конецесли endif", T_ENDIF},
+    {"пока while для for", T_LOOP},
+    {"конеццикла enddo", T_ENDLOOP},
+    {"попытка try", T_TRY},
+    {"исключение except", T_EXCEPT},
+    {"конецпопытки endtry", T_ENDTRY},
+    {"далее forward", T_FORWARD},
+    {"экспорт export", T_EXPORT},
+};
+}  // namespace
+
 ModuleLexer::ModuleLexer(SciFnDirect fn, sptr_t ptr) : fn_(fn), ptr_(ptr) {
-    static const struct { const char* words; BlockToken token; } blockWords[] = {
-        {"процедура procedure функция function", T_METHOD},
-        {"конецпроцедуры endprocedure конецфункции endfunction", T_ENDMETHOD},
-        {"если if", T_IF},
-        {"иначеесли elsif иначе else", T_ELSE},
-        {"конецесли endif", T_ENDIF},
-        {"пока while для for", T_LOOP},
-        {"конеццикла enddo", T_ENDLOOP},
-        {"попытка try", T_TRY},
-        {"исключение except", T_EXCEPT},
-        {"конецпопытки endtry", T_ENDTRY},
-        {"далее forward", T_FORWARD},
-        {"экспорт export", T_EXPORT},
-    };
-    for (const auto& b : blockWords) blockWords_.AddList(Utf8ToCp1251(b.words).c_str(), b.token);
+    RebuildWords();
     ResetNodes();
+}
+
+void ModuleLexer::RebuildWords() {
+    words_.Clear();
+    for (const auto& b : kBlockWords) words_.AddList(Utf8ToCp1251(b.words).c_str(), static_cast<uint8_t>(b.token << 2));
+    words_.AddList(list0_.c_str(), 1);
+    words_.AddList(list1_.c_str(), 2);
 }
 
 void ModuleLexer::ResetNodes() {
@@ -251,9 +278,7 @@ bool ModuleLexer::SetKeywords(int set, const char* words) {
     // Both sets live in one table; rebuild it from the two lists.
     if (set == 0) list0_ = words ? words : "";
     else list1_ = words ? words : "";
-    keywords_.Clear();
-    keywords_.AddList(list0_.c_str(), 1);
-    keywords_.AddList(list1_.c_str(), 2);
+    RebuildWords();
     return true;
 }
 
@@ -415,11 +440,14 @@ void ModuleLexer::Lex(Sci_Position endPos) {
             const uint8_t cls = t.cls[c];
             if (cls == C_EOL) break;
             const Sci_Position b = i;
+            if (cls == C_BLANK) {
+                // Blanks are not tokens: a run of them is skipped in one go.
+                do ++i; while (i < n && t.cls[s[i]] == C_BLANK);
+                std::memset(st + b, MS_DEFAULT, static_cast<size_t>(i - b));
+                continue;
+            }
             bool dot = false;
             switch (cls) {
-            case C_BLANK:
-                st[i++] = MS_DEFAULT;
-                continue;  // blanks are not tokens
             case C_SLASH:
                 if (i + 1 < n && s[i + 1] == '/') {
                     while (i < n && t.cls[s[i]] != C_EOL) ++i;
@@ -488,18 +516,21 @@ void ModuleLexer::Lex(Sci_Position endPos) {
             default: {  // C_WORD
                 unsigned char low[64];
                 size_t wl = 0;
+                uint32_t h = WordTable::kSeed;
                 while (i < n && (t.cls[s[i]] == C_WORD || t.cls[s[i]] == C_DIGIT)) {
-                    if (wl < sizeof low) low[wl] = t.lower[s[i]];
+                    const unsigned char lc = t.lower[s[i]];
+                    if (wl < sizeof low) low[wl] = lc;
+                    h = WordTable::Step(h, lc);
                     ++wl;
                     ++i;
                 }
                 char style = MS_IDENTIFIER;
                 uint8_t tok = T_NONE;
                 if (wl <= sizeof low) {
-                    const uint8_t kw = keywords_.Find(low, wl);
-                    if (kw == 1) style = MS_KEYWORD;
-                    else if (kw == 2) style = MS_USERWORD;
-                    if (fold && !preproc && !prevDot) tok = blockWords_.Find(low, wl);
+                    const uint8_t v = words_.Find(low, wl, h);
+                    if (v & 1) style = MS_KEYWORD;
+                    else if (v & 2) style = MS_USERWORD;
+                    if (fold && !preproc && !prevDot) tok = static_cast<uint8_t>(v >> 2);
                 }
                 std::memset(st + b, style, static_cast<size_t>(i - b));
                 switch (tok) {

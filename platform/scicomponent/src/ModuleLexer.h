@@ -38,20 +38,27 @@ enum BlockCategory {
     BC_LOOP = 16,
 };
 
-/* Case-insensitive set of CP1251 words with a small value per word. */
+/* Case-insensitive set of CP1251 words, each with a byte of flag bits. */
 class WordTable {
 public:
+    static const uint32_t kSeed = 2166136261u;
+    /* One step of the hash over a word's lower-case bytes (FNV-1a). */
+    static uint32_t Step(uint32_t h, unsigned char c) { return (h ^ c) * 16777619u; }
+
     void Clear();
-    void Add(const char* word, size_t len, uint8_t value);
-    /* Adds every blank-separated word of a list with the given value. */
-    void AddList(const char* words, uint8_t value);
-    /* The value of a word already folded to lower case, 0 when absent. */
+    /* Adds a word, or adds the bits to a word already there. */
+    void Add(const char* word, size_t len, uint8_t bits);
+    /* Adds every blank-separated word of a list. */
+    void AddList(const char* words, uint8_t bits);
+    /* The bits of a word already folded to lower case (hash: Step over
+     * its bytes from kSeed), 0 when absent. */
+    uint8_t Find(const unsigned char* lower, size_t len, uint32_t hash) const;
     uint8_t Find(const unsigned char* lower, size_t len) const;
-    bool Empty() const { return count_ == 0; }
 
 private:
     struct Slot { uint32_t hash; uint32_t offset; uint16_t len; uint8_t value; };
     void Grow();
+    size_t SlotOf(const unsigned char* lower, size_t len, uint32_t hash) const;
     std::vector<Slot> slots_;
     std::string pool_;
     size_t count_ = 0;
@@ -99,9 +106,12 @@ private:
 
     SciFnDirect fn_;
     sptr_t ptr_;
+    void RebuildWords();
+
     std::string list0_, list1_;
-    WordTable keywords_;     // value 1: set 0, value 2: set 1
-    WordTable blockWords_;   // value: block token
+    /* Every word the lexer knows: bit 0 keyword set 0, bit 1 set 1,
+     * bits 2-6 the block token of the language's block words. */
+    WordTable words_;
     bool fold_ = false;
     bool foldComments_ = false;
     bool foldLoops_ = false;

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -23,6 +24,7 @@ ScintillaControl::ScintillaControl(QWidget* parent) : QsciScintillaBase(parent) 
     lexer_ = new ModuleLexer(realFn_, realPtr_);
     // The component's controls work byte by byte, as Scintilla starts.
     Real(SCI_SETCODEPAGE, 0);
+    Real(SCI_SETEOLMODE, SC_EOL_CRLF);
     EnsureFonts();
     Real(SCI_STYLESETFONT, STYLE_DEFAULT, reinterpret_cast<sptr_t>(MapFaceName("Verdana")));
     ConnectNotifications();
@@ -39,6 +41,20 @@ sptr_t ScintillaControl::DirectFunction(sptr_t ptr, unsigned int msg, uptr_t wPa
 }
 
 sptr_t ScintillaControl::Message(unsigned int msg, uptr_t wParam, sptr_t lParam) {
+    const sptr_t result = Handle(msg, wParam, lParam);
+    // A message may have scrolled the view without the scroll bar noticing
+    // (an offscreen control's bar has no range yet): report the new position.
+    if (onScroll) {
+        const sptr_t top = Real(SCI_GETFIRSTVISIBLELINE);
+        if (top != lastTop_) {
+            lastTop_ = top;
+            onScroll();
+        }
+    }
+    return result;
+}
+
+sptr_t ScintillaControl::Handle(unsigned int msg, uptr_t wParam, sptr_t lParam) {
     switch (msg) {
     case SCI_GETDIRECTFUNCTION:
         return reinterpret_cast<sptr_t>(&ScintillaControl::DirectFunction);
@@ -143,11 +159,30 @@ void ScintillaControl::FoldByCategory(int mask) {
     if (mask == 0) return;
     EnsureLexed();
     const Sci_Position lines = Real(SCI_GETLINECOUNT);
-    Sci_Position hiddenUntil = -1;
+    std::vector<Sci_Position> headers;
+    bool everyTopLevel = true;
     for (Sci_Position line = 0; line < lines; ++line) {
-        if (!(Real(SCI_GETFOLDLEVEL, line) & SC_FOLDLEVELHEADERFLAG)) continue;
-        if (HeaderMatches(line, mask)) Collapse(line, hiddenUntil);
+        const int level = static_cast<int>(Real(SCI_GETFOLDLEVEL, line));
+        if (!(level & SC_FOLDLEVELHEADERFLAG)) continue;
+        if (HeaderMatches(line, mask)) headers.push_back(line);
+        else if ((level & SC_FOLDLEVELNUMBERMASK) == SC_FOLDLEVELBASE) everyTopLevel = false;
     }
+    CollapseHeaders(headers, everyTopLevel);
+}
+
+/* Collapses the given header lines (in line order). When they include every
+ * header at the top level, Scintilla's own fold-all hides the lines in one
+ * go and only the nested headers are marked one by one. */
+void ScintillaControl::CollapseHeaders(const std::vector<Sci_Position>& headers, bool everyTopLevel) {
+    if (headers.empty()) return;
+    if (everyTopLevel) {
+        for (Sci_Position line : headers)
+            if (Real(SCI_GETFOLDEXPANDED, line)) Real(SCI_SETFOLDEXPANDED, line, 0);
+        Real(SCI_FOLDALL, SC_FOLDACTION_CONTRACT);
+        return;
+    }
+    Sci_Position hiddenUntil = -1;
+    for (Sci_Position line : headers) Collapse(line, hiddenUntil);
 }
 
 void ScintillaControl::ExpandAllFolds() {
@@ -207,32 +242,72 @@ sptr_t ScintillaControl::SaveFoldState(uptr_t block) {
     EnsureLexed();
     const Sci_Position lines = Real(SCI_GETLINECOUNT);
     std::vector<FoldStateEntry> entries;
-    for (Sci_Position line = 0; line < lines; ++line) {
+    for (Sci_Position line = Real(SCI_CONTRACTEDFOLDNEXT, 0); line >= 0 && line < lines;
+         line = Real(SCI_CONTRACTEDFOLDNEXT, line + 1)) {
         const int level = static_cast<int>(Real(SCI_GETFOLDLEVEL, line));
-        if ((level & SC_FOLDLEVELHEADERFLAG) && !Real(SCI_GETFOLDEXPANDED, line))
+        if (level & SC_FOLDLEVELHEADERFLAG)
             entries.push_back(FoldStateEntry{static_cast<uint32_t>(line), static_cast<uint32_t>(level), LineHash(line)});
     }
     return reinterpret_cast<sptr_t>(FoldStateStore(reinterpret_cast<void*>(block), static_cast<uint32_t>(lines),
                                                    entries.data(), entries.size()));
 }
 
+/* Makes exactly the lines marked in `hidden` invisible, changing only the
+ * runs of lines whose visibility differs (line 0 always shows). */
+void ScintillaControl::ApplyVisibility(const std::vector<char>& hidden) {
+    const Sci_Position lines = static_cast<Sci_Position>(hidden.size());
+    Sci_Position runStart = -1;
+    bool runHides = false;
+    auto flush = [&](Sci_Position end) {
+        if (runStart < 0) return;
+        Real(runHides ? SCI_HIDELINES : SCI_SHOWLINES, static_cast<uptr_t>(runStart), end);
+        runStart = -1;
+    };
+    for (Sci_Position line = 1; line < lines; ++line) {
+        const bool want = hidden[static_cast<size_t>(line)] != 0;
+        const bool is = !Real(SCI_GETLINEVISIBLE, line);
+        if (want == is) {
+            flush(line - 1);
+        } else if (runStart < 0 || runHides != want) {
+            flush(line - 1);
+            runStart = line;
+            runHides = want;
+        }
+    }
+    flush(lines - 1);
+}
+
 sptr_t ScintillaControl::RestoreFoldState(uptr_t block) {
     std::vector<FoldStateEntry> entries;
     if (!FoldStateLoad(reinterpret_cast<const void*>(block), entries)) return 0;
     EnsureLexed();
-    Real(SCI_FOLDALL, SC_FOLDACTION_EXPAND);
     const Sci_Position lines = Real(SCI_GETLINECOUNT);
-    Sci_Position hiddenUntil = -1;
-    sptr_t restored = 0;
+    std::vector<Sci_Position> headers;
     for (const FoldStateEntry& e : entries) {
         const Sci_Position line = static_cast<Sci_Position>(e.line);
         if (line >= lines) break;  // entries are in line order
         if (!(Real(SCI_GETFOLDLEVEL, line) & SC_FOLDLEVELHEADERFLAG)) continue;
         if (LineHash(line) != e.hash) continue;  // another text stands there now
-        Collapse(line, hiddenUntil);
-        ++restored;
+        headers.push_back(line);
     }
-    return restored;
+    // The saved folds close, every other fold opens, and the lines that
+    // shows are exactly those outside the closed folds.
+    for (Sci_Position line = Real(SCI_CONTRACTEDFOLDNEXT, 0); line >= 0 && line < lines;
+         line = Real(SCI_CONTRACTEDFOLDNEXT, line + 1)) {
+        if (!std::binary_search(headers.begin(), headers.end(), line)) Real(SCI_SETFOLDEXPANDED, line, 1);
+    }
+    std::vector<char> hidden(static_cast<size_t>(lines), 0);
+    Sci_Position hiddenUntil = -1;
+    for (Sci_Position line : headers) {
+        if (Real(SCI_GETFOLDEXPANDED, line)) Real(SCI_SETFOLDEXPANDED, line, 0);
+        if (line <= hiddenUntil) continue;
+        const Sci_Position last = Real(SCI_GETLASTCHILD, line, -1);
+        if (last <= line) continue;
+        std::fill(hidden.begin() + line + 1, hidden.begin() + last + 1, 1);
+        hiddenUntil = last;
+    }
+    ApplyVisibility(hidden);
+    return static_cast<sptr_t>(headers.size());
 }
 
 // ----------------------------------------------------------------- keyboard

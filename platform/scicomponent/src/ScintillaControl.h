@@ -9,6 +9,7 @@
 #include <Qsci/qsciscintillabase.h>
 
 #include <functional>
+#include <vector>
 
 #include "ModuleLexer.h"
 
@@ -55,6 +56,7 @@ public:
     int LexerId() const { return lexerId_; }
 
 private:
+    sptr_t Handle(unsigned int msg, uptr_t wParam, sptr_t lParam);
     void StyleNeeded(int position);
     void EnsureLexed();
     void ConnectNotifications();
@@ -66,12 +68,15 @@ private:
     bool HeaderMatches(Sci_Position line, int mask) const;
     uint32_t LineHash(Sci_Position line) const;
     void Collapse(Sci_Position header, Sci_Position& hiddenUntil);
+    void CollapseHeaders(const std::vector<Sci_Position>& headers, bool everyTopLevel);
+    void ApplyVisibility(const std::vector<char>& hidden);
 
     SciFnDirect realFn_ = nullptr;
     sptr_t realPtr_ = 0;
     int lexerId_ = 0;  // SCLEX_CONTAINER, as Scintilla starts
     ModuleLexer* lexer_ = nullptr;
     bool lastKeyConsumed_ = false;
+    sptr_t lastTop_ = 0;
 };
 
 }  // namespace tp

@@ -213,6 +213,14 @@ TEST(ComponentMessages, FoldStateRoundTripsThroughTheCallersBlocks) {
     EXPECT_EQ(Send(b, tp::SCM_RESTOREFOLDSTATE, static_cast<uptr_t>(block)), 3);
     EXPECT_EQ(Collapsed(b), saved);
     EXPECT_EQ(Hidden(b), (std::set<int>{2, 6, 7, 14, 15}));
+    // Restoring over other folds opens them and shows their lines again.
+    Send(b, Q::SCI_TOGGLEFOLD, 5);
+    Send(b, Q::SCI_TOGGLEFOLD, 0);
+    Send(b, Q::SCI_TOGGLEFOLD, 8);
+    ASSERT_EQ(Collapsed(b), (std::set<int>{0, 1, 8, 13}));
+    EXPECT_EQ(Send(b, tp::SCM_RESTOREFOLDSTATE, static_cast<uptr_t>(block)), 3);
+    EXPECT_EQ(Collapsed(b), saved);
+    EXPECT_EQ(Hidden(b), (std::set<int>{2, 6, 7, 14, 15}));
 
     // Saving again into our block keeps using blocks, never piling them up.
     sptr_t kept = block;
