@@ -94,12 +94,19 @@ void StartupHost::Start(bool bEmbedMenu)
     tp::ProcessPendingMessages();
 }
 
-// The Configurator and its plug-in host stay until the process ends, as
-// they do for the plug-in: its module object detaches from the application
-// only when the plug-in's statics are destroyed at exit.
+// The Configurator closes as at the end of a session. The plug-in stays
+// loaded until the process ends, as it does in the host; its module object
+// is let go by the application object when that is deleted.
 void StartupHost::Stop()
 {
-    fs::remove_all(S().root);
+    State& s = S();
+    if (s.app) {
+        s.host->SetMainFrame(NULL);
+        s.app->ExitInstance();
+        delete s.app;
+        s.app = nullptr;
+    }
+    fs::remove_all(s.root);
 }
 
 CAppFrame* StartupHost::App() { return S().app; }
