@@ -195,18 +195,28 @@ QWidget* MakeButton(HWND hwnd, QWidget* parent, const CREATESTRUCTA& cs) {
     else if (IsRadio(kind)) b = new RadioWidget(parent);
     else {
         auto* p = new PushWidget(parent);
-        p->setFlat(style & BS_FLAT);
         p->setDefault(kind == BS_DEFPUSHBUTTON);
         p->setAutoDefault(false);
         b = p;
     }
     b->setText(text);
     if ((style & BS_LEFTTEXT) && !dynamic_cast<PushWidget*>(b)) b->setLayoutDirection(Qt::RightToLeft);
-    QString css;
-    UINT h = style & BS_CENTER;
-    if (h == BS_LEFT) css += "text-align: left;";
-    else if (h == BS_RIGHT) css += "text-align: right;";
-    if (!css.isEmpty()) b->setStyleSheet(css);
+    if (dynamic_cast<PushWidget*>(b)) {
+        /* a flat button keeps a plain one-line frame, without the 3-D look */
+        QString css;
+        UINT h = style & BS_CENTER;
+        QString align = h == BS_LEFT ? QStringLiteral("left") : h == BS_RIGHT ? QStringLiteral("right") : QString();
+        if (style & BS_FLAT) {
+            css = QStringLiteral("QPushButton { border: 1px solid palette(shadow); background: palette(button);"
+                                 " padding: 0px 3px; %1 }"
+                                 "QPushButton:pressed { background: palette(mid); }"
+                                 "QPushButton:disabled { color: palette(mid); border-color: palette(mid); }")
+                      .arg(align.isEmpty() ? QString() : QStringLiteral("text-align: %1;").arg(align));
+        } else if (!align.isEmpty()) {
+            css = QStringLiteral("QPushButton { text-align: %1; padding: 0px 3px; }").arg(align);
+        }
+        if (!css.isEmpty()) b->setStyleSheet(css);
+    }
     QObject::connect(b, &QAbstractButton::clicked, [hwnd] { SendMessageA(hwnd, BM_CLICK, 0, 0); });
     b->setEnabled(!(cs.style & WS_DISABLED));
     return b;
