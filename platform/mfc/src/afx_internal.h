@@ -21,6 +21,12 @@ const AFX_MSGMAP_ENTRY* AFXAPI AfxFindMessageEntry(const AFX_MSGMAP_ENTRY* lpEnt
 /* After WM_NCDESTROY: the window procedure restored, the object detached. */
 void _AfxDetachAfterNcDestroy(CWnd* pWnd);
 
+/* Handles of objects that may be NULL pointers. */
+inline HWND _AfxHwnd(const CWnd* p) { return p != NULL ? p->m_hWnd : NULL; }
+inline HMENU _AfxHmenu(const CMenu* p) { return p != NULL ? p->m_hMenu : NULL; }
+inline HGDIOBJ _AfxHgdi(const CGdiObject* p) { return p != NULL ? p->m_hObject : NULL; }
+inline HDC _AfxHdc(const CDC* p) { return p != NULL ? p->m_hDC : NULL; }
+
 /* Whether the application's message loop is running (Run). */
 extern BOOL g_afxRunning;
 

@@ -39,7 +39,7 @@ BOOL CWinThread::PreTranslateMessage(MSG* pMsg)
         return CWnd::WalkPreTranslateTree(pThreadState->m_hWndModal, pMsg);
 
     CWnd* pMainWnd = AfxGetMainWnd();
-    if (CWnd::WalkPreTranslateTree(pMainWnd->GetSafeHwnd(), pMsg))
+    if (CWnd::WalkPreTranslateTree(_AfxHwnd(pMainWnd), pMsg))
         return TRUE;
     if (pMainWnd != NULL && pMainWnd->m_hWnd != NULL) {
         CWnd* pWnd = CWnd::FromHandle(pMsg->hwnd);
@@ -152,7 +152,7 @@ BOOL CWinApp::OnIdle(LONG lCount) { return CWinThread::OnIdle(lCount); }
 int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT)
 {
     CWnd* pMainWnd = AfxGetMainWnd();
-    return ::MessageBoxA(pMainWnd->GetSafeHwnd(), lpszPrompt, m_pszAppName ? m_pszAppName : "", nType);
+    return ::MessageBoxA(_AfxHwnd(pMainWnd), lpszPrompt, m_pszAppName ? m_pszAppName : "", nType);
 }
 
 HCURSOR CWinApp::LoadCursor(LPCTSTR lpszResourceName) const

@@ -12,7 +12,7 @@ static BOOL CreateControl(CWnd* pWnd, LPCTSTR lpszClass, LPCTSTR lpszText, DWORD
                           CWnd* pParentWnd, UINT nID)
 {
     return pWnd->CreateEx(0, lpszClass, lpszText, dwStyle | WS_CHILD, rect.left, rect.top,
-                          rect.right - rect.left, rect.bottom - rect.top, pParentWnd->GetSafeHwnd(),
+                          rect.right - rect.left, rect.bottom - rect.top, _AfxHwnd(pParentWnd),
                           (HMENU)(UINT_PTR)nID, NULL);
 }
 

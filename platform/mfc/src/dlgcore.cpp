@@ -62,7 +62,7 @@ static LPCDLGTEMPLATEA FindTemplate(LPCTSTR lpszTemplateName, HINSTANCE* phInst)
 HWND CDialog::PreModal()
 {
     CWnd* pOwner = CWnd::GetSafeOwner(m_pParentWnd, &m_hWndTop);
-    return pOwner->GetSafeHwnd();
+    return _AfxHwnd(pOwner);
 }
 
 void CDialog::PostModal() {}
@@ -124,7 +124,7 @@ BOOL CDialog::CreateIndirect(LPCDLGTEMPLATEA lpDialogTemplate, CWnd* pParentWnd)
     m_pParentWnd = pParentWnd;
     AfxHookWindowCreate(this);
     HWND hWnd = ::CreateDialogIndirectParamA(AfxGetResourceHandle(), lpDialogTemplate,
-                                             pParentWnd->GetSafeHwnd(), AfxDlgProc, 0);
+                                             _AfxHwnd(pParentWnd), AfxDlgProc, 0);
     AfxUnhookWindowCreate();
     return hWnd != NULL;
 }
@@ -177,7 +177,7 @@ void CDialog::NextDlgCtrl() const { ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, 0, 0);
 void CDialog::PrevDlgCtrl() const { ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, 1, 0); }
 void CDialog::GotoDlgCtrl(CWnd* pWndCtrl)
 {
-    ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, (WPARAM)pWndCtrl->GetSafeHwnd(), 1);
+    ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, (WPARAM)_AfxHwnd(pWndCtrl), 1);
 }
 void CDialog::SetDefID(UINT nID) { ::SendMessageA(m_hWnd, DM_SETDEFID, nID, 0); }
 DWORD CDialog::GetDefID() const { return (DWORD)::SendMessageA(m_hWnd, DM_GETDEFID, 0, 0); }

@@ -55,7 +55,7 @@ BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwSt
         x = y = cx = cy = CW_USEDEFAULT;
     }
     if (!CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, x, y, cx, cy,
-                  pParentWnd->GetSafeHwnd(), hMenu, (LPVOID)pContext)) {
+                  _AfxHwnd(pParentWnd), hMenu, (LPVOID)pContext)) {
         if (hMenu != NULL)
             ::DestroyMenu(hMenu);
         return FALSE;

@@ -9,7 +9,7 @@ CRichEditCtrl::~CRichEditCtrl() {}
 BOOL CRichEditCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
     return CreateEx(0, RICHEDIT_CLASSA, NULL, dwStyle | WS_CHILD, rect.left, rect.top,
-                    rect.right - rect.left, rect.bottom - rect.top, pParentWnd->GetSafeHwnd(),
+                    rect.right - rect.left, rect.bottom - rect.top, _AfxHwnd(pParentWnd),
                     (HMENU)(UINT_PTR)nID, NULL);
 }
 

@@ -325,6 +325,8 @@ TEST_F(WndTest, ModifyStyleAndWrappers)
 
 // ---- Replacing an entry of a class's table of virtual functions ------------
 
+}  // namespace
+
 class CSlotWnd : public CWnd {
 public:
     int m_nOwn = 0;
@@ -335,6 +337,8 @@ public:
     }
 };
 
+// Never constructed: a class of external linkage, so that the compiler
+// keeps the handler it can only see entered through a table.
 int g_nFiltered = 0;
 class CSlotFilter : public CSlotWnd {
 public:
@@ -347,6 +351,8 @@ public:
         return CSlotWnd::OnCommand(wParam, lParam);
     }
 };
+
+namespace {
 
 template<class PMF>
 size_t VirtualSlot(PMF pmf)
