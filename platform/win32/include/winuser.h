@@ -512,6 +512,18 @@ DECLARE_HANDLE(HDWP);
 #define ESB_DISABLE_DOWN    0x0002
 #define ESB_DISABLE_BOTH    0x0003
 
+/* The SCROLLBAR control */
+#define SBS_HORZ            0x0000L
+#define SBS_VERT            0x0001L
+#define SBM_SETPOS          0x00E0
+#define SBM_GETPOS          0x00E1
+#define SBM_SETRANGE        0x00E2
+#define SBM_GETRANGE        0x00E3
+#define SBM_ENABLE_ARROWS   0x00E4
+#define SBM_SETRANGEREDRAW  0x00E6
+#define SBM_SETSCROLLINFO   0x00E9
+#define SBM_GETSCROLLINFO   0x00EA
+
 typedef struct tagSCROLLINFO {
     UINT cbSize;
     UINT fMask;

@@ -80,7 +80,7 @@ public:
             WindowRec* r = FindWidget(obj);
             if (!r) return false;
             HWND h = r->hwnd;
-            if (t == QEvent::Resize && obj == r->outer && r->frame) LayoutFrame(h);
+            if (t == QEvent::Resize && obj == r->body) LayoutFrame(h);
             SendSizeIfChanged(h);
             return false;
         }

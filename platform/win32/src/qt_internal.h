@@ -42,6 +42,7 @@ struct ScrollState {
     UINT page = 0;
     int pos = 0, track = 0;
     bool disabled = false;
+    QPointer<QWidget> bar;  // the QScrollBar shown for it, if any
 };
 
 struct MdiClient;
@@ -63,6 +64,7 @@ struct WindowRec {
     QPointer<QWidget> widget;             // client widget (WidgetFromHwnd)
     QPointer<QWidget> outer;              // frame, MDI subwindow or the widget
     QPointer<QWidget> menuBar;
+    QPointer<QWidget> body;               // holds the client (and menu and scroll bars): frame or container
     bool generic = false;                 // widget is our GenericWidget
     bool frame = false;                   // outer is our FrameWidget (top-level)
     bool mdiChild = false;                // outer is a QMdiSubWindow
@@ -110,6 +112,11 @@ void WakeQueue();
 void KillTimersOf(HWND h);
 void RemoveMessagesOf(HWND h);
 LRESULT CallCbtHook(int code, WPARAM w, LPARAM l);
+
+/* Scroll bars */
+void CreateScrollBars(HWND h);            // for windows with a body
+void LayoutScrollBars(WindowRec* r, QRect& area);
+void RegisterScrollBarClass();
 
 /* Geometry helpers */
 QWidget* ParentClientWidget(HWND h);  // the widget a child's outer widget sits in (client coords)

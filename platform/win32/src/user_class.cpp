@@ -43,6 +43,7 @@ ClassRec* FindClass(LPCSTR nameOrAtom) {
     if (!g_builtinsRegistered) {
         g_builtinsRegistered = true;
         RegisterMdiClass();
+        RegisterScrollBarClass();
     }
     ClassTable& t = Table();
     if (IS_INTRESOURCE(nameOrAtom)) {

@@ -208,7 +208,7 @@ void MdiChildCreated(HWND client, HWND child) {
     WindowRec* r = Find(child);
     if (!m || !r || !m->area || !r->widget) return;
     m->syncing = true;
-    QMdiSubWindow* sub = m->area->addSubWindow(r->widget);
+    QMdiSubWindow* sub = m->area->addSubWindow(r->body ? r->body.data() : r->widget.data());
     m->syncing = false;
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     sub->hide();

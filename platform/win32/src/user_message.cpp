@@ -389,8 +389,11 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     case WM_NCCREATE: {
         auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
         if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) r->text = cs->lpszName;
-        if (r->style & WS_HSCROLL) r->scroll[SB_HORZ] = ScrollState{true, 0, 100, 0, 0, 0, false};
-        if (r->style & WS_VSCROLL) r->scroll[SB_VERT] = ScrollState{true, 0, 100, 0, 0, 0, false};
+        for (int b : {SB_HORZ, SB_VERT}) {
+            if (!(r->style & (b == SB_VERT ? WS_VSCROLL : WS_HSCROLL))) continue;
+            SetScrollRange(hWnd, b, 0, 100, FALSE);
+            SetScrollPos(hWnd, b, 0, FALSE);
+        }
         ApplyTitle(hWnd);
         return TRUE;
     }

@@ -89,7 +89,7 @@ void SetOuterGeometry(WindowRec* r, int x, int y, int cx, int cy) {
         if (pc && qp && pc != qp) local = qp->mapFromGlobal(pc->mapToGlobal(local));
         r->outer->setGeometry(QRect(local, QSize(cx, cy)));
     }
-    if (r->frame) LayoutFrame(r->hwnd);
+    if (r->body) LayoutFrame(r->hwnd);
 }
 
 WPARAM SizeType(WindowRec* r) {
@@ -211,16 +211,19 @@ QWidget* ParentClientWidget(HWND h) {
     return p ? p->widget.data() : nullptr;
 }
 
+/* Lays out what the body holds: the menu bar on top (top-level windows),
+ * the scroll bars at the right and bottom, the client area in the rest. */
 void LayoutFrame(HWND h) {
     WindowRec* r = Find(h);
-    if (!r || !r->frame || !r->outer || !r->widget) return;
-    QSize s = r->outer->size();
-    int mh = 0;
-    if (r->menuBar && !r->menuBar->isHidden()) {
-        mh = std::min(r->menuBar->sizeHint().height(), s.height());
-        r->menuBar->setGeometry(0, 0, s.width(), mh);
+    if (!r || !r->body || !r->widget) return;
+    QRect area(QPoint(0, 0), r->body->size());
+    if (r->frame && r->menuBar && !r->menuBar->isHidden()) {
+        int mh = std::min(r->menuBar->sizeHint().height(), area.height());
+        r->menuBar->setGeometry(0, 0, area.width(), mh);
+        area.setTop(mh);
     }
-    r->widget->setGeometry(0, mh, s.width(), s.height() - mh);
+    LayoutScrollBars(r, area);
+    r->widget->setGeometry(area);
 }
 
 /* A change of size or position that Qt made (layout, user, maximize)
@@ -325,7 +328,7 @@ void SetWindowMenuHandle(HWND hwnd, HMENU menu) {
 QImage GrabWindow(HWND hwnd) {
     detail::WindowRec* r = detail::Find(hwnd);
     if (!r || !r->outer) return QImage();
-    if (r->frame) detail::LayoutFrame(hwnd);
+    if (r->body) detail::LayoutFrame(hwnd);
     return r->outer->grab().toImage();
 }
 
@@ -439,7 +442,17 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
         client = new GenericWidget(hwnd, frame);
         client->show();
         outer = frame;
+        r->body = frame;
         r->frame = true;
+        r->generic = true;
+    } else if (dwStyle & (WS_VSCROLL | WS_HSCROLL)) {
+        // The scroll bars sit beside the client area, in a body of their own.
+        auto* body = new FrameWidget(hwnd);
+        if (!mdiChild) body->setParent(parentClient);
+        client = new GenericWidget(hwnd, body);
+        client->show();
+        outer = body;
+        r->body = body;
         r->generic = true;
     } else {
         client = new GenericWidget(hwnd, mdiChild ? nullptr : parentClient);
@@ -450,6 +463,10 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     r->widget = client;
     r->outer = outer;
     reg.widgets[client] = hwnd;
+    if (r->body) {
+        reg.widgets[r->body.data()] = hwnd;
+        CreateScrollBars(hwnd);
+    }
     if (mdiChild) {
         MdiChildCreated(parent, hwnd);
         r = Find(hwnd);
@@ -594,6 +611,11 @@ LONG_PTR WINAPI SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR v) {
             r->style = ss.styleNew;
             if ((changed & WS_VISIBLE) && r->outer) r->outer->setVisible(r->style & WS_VISIBLE);
             if ((changed & WS_DISABLED) && r->outer) r->outer->setEnabled(!(r->style & WS_DISABLED));
+            if ((changed & (WS_VSCROLL | WS_HSCROLL)) && r->body) {
+                LayoutFrame(hWnd);
+                SendSizeIfChanged(hWnd);
+                if (!(r = Find(hWnd))) return old;
+            }
         }
         SendMessageA(hWnd, WM_STYLECHANGED, WPARAM(nIndex), reinterpret_cast<LPARAM>(&ss));
         return old;
@@ -941,7 +963,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
         else if (ownWindow && state == SW_SHOWMINIMIZED) r->outer->showMinimized();
         else if (ownWindow && stateChanged) r->outer->showNormal();
         else r->outer->show();
-        if (r->frame) LayoutFrame(hWnd);
+        if (r->body) LayoutFrame(hWnd);
     }
     SendSizeIfChanged(hWnd);
     if (!(r = Find(hWnd))) return was;

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
 
@@ -566,6 +567,84 @@ TEST_F(Windows, ScrollInfoIsKeptWithinItsRange) {
     HWND plain = Top();
     EXPECT_FALSE(GetScrollInfo(plain, SB_HORZ, &out)) << "no scroll bar";
     EXPECT_EQ(GetScrollPos(plain, SB_HORZ), 0);
+}
+
+// Answers scrolling the way a window keeps its own position: one line per
+// SB_LINEDOWN, the thumb's place on SB_THUMBPOSITION.
+std::vector<std::pair<UINT, WORD>> g_scrolls;
+LRESULT CALLBACK ScrollProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_VSCROLL || m == WM_HSCROLL) {
+        g_scrolls.push_back({m, LOWORD(w)});
+        HWND bar = reinterpret_cast<HWND>(l);
+        int which = bar ? SB_CTL : (m == WM_VSCROLL ? SB_VERT : SB_HORZ);
+        HWND target = bar ? bar : h;
+        if (LOWORD(w) == SB_LINEDOWN) SetScrollPos(target, which, GetScrollPos(target, which) + 1, TRUE);
+        if (LOWORD(w) == SB_THUMBPOSITION) SetScrollPos(target, which, HIWORD(w), TRUE);
+        return 0;
+    }
+    return LogProc(h, m, w, l);
+}
+
+TEST_F(Windows, ScrollBarsSitBesideTheClientAndNotifyTheWindow) {
+    RegisterOnce("TestScroll", ScrollProc);
+    HWND top = Top();
+    HWND h = CreateWindowExA(0, "TestScroll", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, 200, 100, top, nullptr,
+                             nullptr, nullptr);
+    ShowWindow(top, SW_SHOW);
+    const int extent = GetSystemMetrics(SM_CXVSCROLL);
+    RECT rc;
+    GetClientRect(h, &rc);
+    EXPECT_EQ(rc.right, 200 - extent) << "the bar is outside the client area";
+    QScrollBar* bar = tp::OuterWidget(h)->findChild<QScrollBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 5, 0};
+    SetScrollInfo(h, SB_VERT, &si, TRUE);
+    EXPECT_EQ(bar->value(), 5);
+    g_scrolls.clear();
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    ASSERT_EQ(g_scrolls.size(), 2u);
+    EXPECT_EQ(g_scrolls[0], std::make_pair(UINT(WM_VSCROLL), WORD(SB_LINEDOWN)));
+    EXPECT_EQ(g_scrolls[1].second, WORD(SB_ENDSCROLL));
+    EXPECT_EQ(GetScrollPos(h, SB_VERT), 6);
+    EXPECT_EQ(bar->value(), 6) << "the bar shows the position the window set";
+    g_scrolls.clear();
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(g_scrolls[0].second, WORD(SB_PAGEDOWN));
+    EXPECT_EQ(bar->value(), 6) << "a window that ignores the page keeps its position";
+
+    si = SCROLLINFO{sizeof si, SIF_RANGE | SIF_PAGE, 0, 5, 10, 0, 0};
+    SetScrollInfo(h, SB_VERT, &si, TRUE);
+    EXPECT_FALSE(bar->isEnabled()) << "nothing to scroll";
+    EXPECT_TRUE(GetWindowLongA(h, GWL_STYLE) & WS_VSCROLL);
+
+    // Taking the style away hides the bar and gives its room to the client.
+    g_log.clear();
+    SetWindowLongA(h, GWL_STYLE, GetWindowLongA(h, GWL_STYLE) & ~WS_VSCROLL);
+    EXPECT_FALSE(bar->isVisible());
+    GetClientRect(h, &rc);
+    EXPECT_EQ(rc.right, 200);
+    ASSERT_FALSE(g_log.empty());
+    EXPECT_EQ(g_log.back().msg, UINT(WM_SIZE));
+    ShowScrollBar(h, SB_VERT, TRUE);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(GetWindowLongA(h, GWL_STYLE) & WS_VSCROLL);
+
+    // The SCROLLBAR control notifies its parent, with itself in lParam.
+    HWND ctl = CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 0, 0, 16, 80, h, nullptr,
+                               nullptr, nullptr);
+    ASSERT_NE(ctl, nullptr);
+    SetScrollRange(ctl, SB_CTL, 0, 50, TRUE);
+    EXPECT_EQ(SendMessageA(ctl, SBM_SETPOS, 20, TRUE), 0);
+    auto* cbar = qobject_cast<QScrollBar*>(tp::WidgetFromHwnd(ctl));
+    ASSERT_NE(cbar, nullptr);
+    EXPECT_EQ(cbar->value(), 20);
+    g_scrolls.clear();
+    cbar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    ASSERT_FALSE(g_scrolls.empty());
+    EXPECT_EQ(g_scrolls[0], std::make_pair(UINT(WM_VSCROLL), WORD(SB_LINEDOWN)));
+    EXPECT_EQ(SendMessageA(ctl, SBM_GETPOS, 0, 0), 21);
 }
 
 }  // namespace
