@@ -13,7 +13,6 @@ HINSTANCE g_hInstance = NULL;
 CConvigService* g_pService = NULL;
 SECMDIFrameWnd* g_pMainFrame = NULL;
 CAppFrame* g_pAppFrame = NULL;
-CMetaDataCont* g_pMetaData = NULL;
 HMENU g_hPluginMenu = NULL;
 CTintpadModule g_Module;
 CMapStringToPtr g_mapPatchedClasses;
@@ -114,16 +113,4 @@ BOOL InitPlugin(CWnd* pMainFrame)
 
     // 11.
     return bAttached;
-}
-
-CString GetDocumentModuleName(CDocument* pDoc)
-{
-    if (pDoc == NULL)
-        return CString();
-    CString strPath;
-    int nID = CConfigCont::DocumentToID(pDoc, strPath);
-    if (nID < 1)
-        return pDoc->GetPathName();
-    CConfigCont::DocumentToPath(pDoc, strPath);
-    return GetModuleFullName(nID, strPath, 0, g_pMetaData);
 }
