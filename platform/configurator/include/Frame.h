@@ -71,6 +71,8 @@ protected:
     afx_msg void OnFileSave();
     afx_msg void OnFileClose();
     afx_msg void OnModuleListOpen();
+    afx_msg void OnClose();
+    afx_msg void OnAppExit();
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -93,6 +93,8 @@ public:
     virtual BOOL IsModified();
     /* Saves the text pages under their own paths. */
     virtual BOOL OnSaveDocument(LPCTSTR lpszPathName);
+    /* Asks, as a text document does, when a page is modified. */
+    virtual BOOL SaveModified();
 
 private:
     struct Impl;

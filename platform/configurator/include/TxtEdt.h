@@ -45,6 +45,9 @@ public:
     virtual BOOL OnSaveDocument(LPCTSTR lpszPathName);
     virtual void DeleteContents();
     virtual BOOL IsModified();
+    /* A modified text asks whether to save it: Yes saves (FALSE when that
+     * fails), No discards, Cancel keeps the window open (FALSE). */
+    virtual BOOL SaveModified();
 
     /* The whole text, lines joined by CR LF. */
     void GetText(CString& strText);

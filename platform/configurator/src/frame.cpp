@@ -118,6 +118,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, SECMDIFrameWnd)
     ON_COMMAND(ID_FILE_SAVE, OnFileSave)
     ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
     ON_LBN_DBLCLK(kModuleListId, OnModuleListOpen)
+    ON_WM_CLOSE()
+    ON_COMMAND(ID_APP_EXIT, OnAppExit)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() : m_pImpl(new Impl) {}
@@ -251,6 +253,24 @@ void CMainFrame::OnFileSave()
     CDocument* doc = frame ? frame->GetActiveDocument() : NULL;
     if (doc) app->SaveDocument(doc);
 }
+
+// Closing the Configurator asks about every modified module first; Cancel
+// keeps it running. Then each document closes through its own class.
+void CMainFrame::OnClose()
+{
+    std::vector<CDocument*> docs;
+    for (HWND h = m_hWndMDIClient ? ::GetWindow(m_hWndMDIClient, GW_CHILD) : NULL; h; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        CWnd* w = CWnd::FromHandlePermanent(h);
+        CDocument* doc = w && w->IsKindOf(RUNTIME_CLASS(CFrameWnd)) ? ((CFrameWnd*)w)->GetActiveDocument() : NULL;
+        if (doc && std::find(docs.begin(), docs.end(), doc) == docs.end()) docs.push_back(doc);
+    }
+    for (CDocument* doc : docs)
+        if (!doc->SaveModified()) return;
+    for (CDocument* doc : docs) Opaque(doc)->OnCloseDocument();
+    SECMDIFrameWnd::OnClose();
+}
+
+void CMainFrame::OnAppExit() { SendMessage(WM_CLOSE); }
 
 void CMainFrame::OnFileClose()
 {

@@ -150,6 +150,13 @@ BOOL CWorkBookDoc::IsModified()
     return FALSE;
 }
 
+BOOL CWorkBookDoc::SaveModified()
+{
+    for (Impl::Page& p : m_pPages->pages)
+        if (!p.doc->SaveModified()) return FALSE;
+    return TRUE;
+}
+
 BOOL CWorkBookDoc::OnSaveDocument(LPCTSTR lpszPathName)
 {
     (void)lpszPathName;

@@ -67,6 +67,27 @@ BOOL CTextDocument::OnSaveDocument(LPCTSTR lpszPathName)
 
 BOOL CTextDocument::IsModified() { return m_pStore->store.IsModified(); }
 
+BOOL CTextDocument::SaveModified()
+{
+    if (!IsModified()) return TRUE;
+    // "Модуль ... изменен. Сохранить изменения?"
+    CString prompt = "\xCC\xEE\xE4\xF3\xEB\xFC \"" + GetTitle() +
+                     "\" \xE8\xE7\xEC\xE5\xED\xE5\xED. \xD1\xEE\xF5\xF0\xE0\xED\xE8\xF2\xFC \xE8\xE7\xEC\xE5\xED\xE5\xED\xE8\xFF?";
+    switch (AfxMessageBox(prompt, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES:
+        if (GetPathName().IsEmpty() || !OnSaveDocument(GetPathName())) {
+            AfxMessageBox("\xCD\xE5 \xF3\xE4\xE0\xEB\xEE\xF1\xFC \xF1\xEE\xF5\xF0\xE0\xED\xE8\xF2\xFC " + GetPathName(),
+                          MB_ICONEXCLAMATION);  // Не удалось сохранить
+            return FALSE;
+        }
+        return TRUE;
+    case IDNO:
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
 void CTextDocument::GetText(CString& strText)
 {
     std::string text = m_pStore->store.GetText();

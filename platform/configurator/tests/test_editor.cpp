@@ -236,6 +236,11 @@ TEST_F(Editor, CaretMovesScrollBarsWholeTextsAndBookmarksGoThroughTheExports)
     Host::App()->GetMainFrame()->SendMessage(WM_COMMAND, ID_TEXT_TOGGLE_BOOKMARK);
     EXPECT_EQ(g_counts.setBookMark, 1);
     EXPECT_TRUE(doc->IsSetBookMark(1));
-    // The editor shows scroll bars (styles a plug-in may take away).
+    // A text longer than the view shows the vertical bar (a style a plug-in
+    // may take away).
+    std::string lines;
+    for (int i = 0; i < 300; ++i) lines += "line\r\n";
+    doc->SetText(lines.c_str());
+    tp::ProcessPendingMessages();
     EXPECT_TRUE(editor->GetStyle() & WS_VSCROLL);
 }

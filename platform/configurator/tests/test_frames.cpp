@@ -309,3 +309,36 @@ TEST_F(Frames, AddMenuPutsThePopupIntoEveryMenu)
     EXPECT_FALSE(Host::App()->AddMenu(CreateMenu(), 0));  // no popup in it
     DestroyMenu(bar);
 }
+
+TEST_F(Frames, ClosingAModifiedModuleAsksWhetherToSaveIt)
+{
+    struct Case { int answer; bool closed; bool saved; };
+    const Case cases[] = {{IDCANCEL, false, false}, {IDNO, true, false}, {IDYES, true, true}};
+    for (const Case& c : cases) {
+        std::string file = Host::Dir() + "/Forms/Invoice.txt";
+        std::string before;
+        ASSERT_TRUE(tp::ReadFileBytes(file, before));
+        CFrameWnd* f = Host::Open("\xC4\xEE\xEA\xF3\xEC\xE5\xED\xF2.\xD0\xE0\xF1\xF5\xEE\xE4\xED\xE0\xFF\xCD\xE0\xEA\xEB\xE0\xE4\xED\xE0\xFF.\xD4\xEE\xF0\xEC\xE0.\xCC\xEE\xE4\xF3\xEB\xFC");
+        ASSERT_TRUE(f);
+        CTextDocument* doc = Host::App()->GetActiveTextDocument();
+        ASSERT_TRUE(doc);
+        doc->SetSel(CPoint(0, 0), CPoint(0, 0));
+        doc->Replace("x");
+        int asked = 0;
+        tp::SetMessageBoxHandler([&](const tp::MessageBoxRecord& box) {
+            ++asked;
+            EXPECT_EQ(box.flags & 0x0F, (UINT)MB_YESNOCANCEL);
+            return c.answer;
+        });
+        f->SendMessage(WM_CLOSE);
+        tp::ProcessPendingMessages();
+        tp::SetMessageBoxHandler(nullptr);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(Host::App()->GetMainFrame()->GetActiveFrame() == nullptr, c.closed) << c.answer;
+        std::string after;
+        ASSERT_TRUE(tp::ReadFileBytes(file, after));
+        EXPECT_EQ(after == "x" + before, c.saved) << c.answer;
+        Host::CloseAll();
+        if (c.saved) ASSERT_TRUE(tp::WriteFileBytes(file, before));
+    }
+}
