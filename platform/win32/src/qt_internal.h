@@ -153,6 +153,9 @@ void FreeDC(HDC hdc);
 bool IsDC(HDC hdc);
 class QBrush BrushOf(HBRUSH hbr, bool* ok);
 
+/* Cursors */
+bool CursorShape(HCURSOR h, Qt::CursorShape* shape);
+
 /* Text at the Qt boundary */
 void ApplyTitle(HWND h);
 

@@ -379,7 +379,8 @@ UINT WINAPI RegisterWindowMessageA(LPCSTR lpString) {
  * work on the window text; WM_CLOSE destroys; WM_SETREDRAW turns widget
  * updates off and on; WM_PAINT validates (BeginPaint/EndPaint); WM_ERASEBKGND
  * fills with the class brush; WM_WINDOWPOSCHANGED sends WM_MOVE/WM_SIZE;
- * WM_ACTIVATE focuses the window; wheel, context menu, cursor and
+ * WM_ACTIVATE focuses the window; WM_RBUTTONUP asks for WM_CONTEXTMENU; wheel,
+ * context menu, cursor and
  * mouse-activate questions go to the parent; WM_SYSCOMMAND closes, maximizes,
  * minimizes and restores; WM_CTLCOLOR* answer the system colours. Others 0. */
 LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
@@ -436,6 +437,13 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
             if (!f || !IsAncestor(hWnd, f)) SetFocus(hWnd);
         }
         return 0;
+    case WM_RBUTTONUP: {
+        // The right button's release asks for a context menu, at the screen point.
+        POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ClientToScreen(hWnd, &pt);
+        SendMessageA(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd), MAKELPARAM(pt.x & 0xFFFF, pt.y & 0xFFFF));
+        return 0;
+    }
     case WM_MOUSEWHEEL:
     case WM_CONTEXTMENU:
         if ((r->style & WS_CHILD) && Find(r->parent)) return SendMessageA(r->parent, Msg, wParam, lParam);

@@ -32,6 +32,27 @@ struct IconRec {
 const IconRec kIcons[] = {{32512}, {32513}, {32514}, {32515}, {32516}, {32517}};
 
 HCURSOR g_cursor = nullptr;
+
+}  // namespace
+
+namespace tp {
+namespace detail {
+
+/* The Qt shape of a predefined cursor handle; false for other handles. */
+bool CursorShape(HCURSOR h, Qt::CursorShape* shape) {
+    for (const CursorRec& c : kCursors)
+        if (reinterpret_cast<HCURSOR>(const_cast<CursorRec*>(&c)) == h) {
+            *shape = c.shape;
+            return true;
+        }
+    return false;
+}
+
+}  // namespace detail
+}  // namespace tp
+
+namespace {
+
 int g_cursorCount = 0;
 
 QRect Screen() {

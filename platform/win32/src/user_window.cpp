@@ -462,6 +462,8 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     r = Find(hwnd);
     r->widget = client;
     r->outer = outer;
+    Qt::CursorShape shape;
+    if (r->generic && CursorShape(cls->wc.hCursor, &shape)) client->setCursor(shape);  // the class cursor
     reg.widgets[client] = hwnd;
     if (r->body) {
         reg.widgets[r->body.data()] = hwnd;

@@ -29,7 +29,7 @@ std::vector<Msg> g_log;
 
 bool IsInput(UINT m) {
     return (m >= WM_KEYFIRST && m <= WM_KEYLAST) || m == WM_SETFOCUS || m == WM_KILLFOCUS ||
-           m == WM_LBUTTONDOWN || m == WM_CAPTURECHANGED;
+           m == WM_LBUTTONDOWN || m == WM_CAPTURECHANGED || m == WM_CONTEXTMENU;
 }
 
 LRESULT CALLBACK InputProc(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -239,6 +239,21 @@ TEST_F(Input, MouseMessagesGoToTheCaptureWindow) {
     ASSERT_EQ(g_log.size(), 1u);
     EXPECT_EQ(g_log[0].msg, UINT(WM_CAPTURECHANGED));
     EXPECT_EQ(GetCapture(), nullptr);
+
+    // Releasing the right button asks for a context menu at the screen point.
+    g_log.clear();
+    QPoint p(7, 8);
+    QMouseEvent up(QEvent::MouseButtonRelease, p, wa->mapToGlobal(p), Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(wa, &up);
+    ASSERT_EQ(g_log.size(), 2u) << "unhandled, it goes on to the parent";
+    QPoint g = wa->mapToGlobal(p);
+    for (HWND h : {m_a, m_top}) {
+        const Msg& m = g_log[h == m_a ? 0 : 1];
+        EXPECT_EQ(m.hwnd, h);
+        EXPECT_EQ(m.msg, UINT(WM_CONTEXTMENU));
+        EXPECT_EQ(m.w, reinterpret_cast<WPARAM>(m_a));
+        EXPECT_EQ(m.l, MAKELPARAM(g.x(), g.y()));
+    }
 }
 
 TEST_F(Input, CaretHidingIsCounted) {
