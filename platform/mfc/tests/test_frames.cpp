@@ -289,6 +289,24 @@ TEST_F(FrameTest, ClosingADocumentDestroysItsFramesAndDeletesIt)
     EXPECT_EQ(m_pMain->GetActiveFrame(), m_pMain);
 }
 
+TEST_F(FrameTest, RunDispatchesPostedMessagesAndEndsWhenTheMainWindowCloses)
+{
+    CChildFrame* pChild = OpenChild(new CTestDoc);
+    ASSERT_NE(pChild, nullptr);
+    CWnd* pTemp = CWnd::FromHandle(m_pMain->m_hWndMDIClient);   // a temporary object
+    ASSERT_NE(pTemp, nullptr);
+    EXPECT_EQ(CWnd::FromHandlePermanent(m_pMain->m_hWndMDIClient), nullptr);
+
+    g_handler = "child";
+    ::PostMessageA(m_pMain->m_hWnd, WM_COMMAND, 500, 0);
+    ::PostMessageA(m_pMain->m_hWnd, WM_CLOSE, 0, 0);
+    EXPECT_EQ(theApp.Run(), 0);
+    EXPECT_EQ(g_route, (std::vector<std::string>{"view", "doc", "child"}));
+    EXPECT_EQ(theApp.m_pMainWnd, nullptr);   // closed, destroyed and deleted
+    EXPECT_EQ(CTestView::s_nAlive, 0);
+    EXPECT_EQ(CTestDoc::s_nAlive, 0);
+}
+
 // ---- Splitter windows -----------------------------------------------------
 
 class CSplitChild : public CChildFrame {

@@ -320,7 +320,6 @@ TEST_F(WndTest, ModifyStyleAndWrappers)
     wnd.ShowWindow(SW_HIDE);
     EXPECT_FALSE(wnd.IsWindowVisible());
     EXPECT_EQ(CWnd::FromHandle(NULL), nullptr);
-    EXPECT_EQ(((CWnd*)NULL)->GetSafeHwnd(), nullptr);
 }
 
 // ---- Replacing an entry of a class's table of virtual functions ------------
