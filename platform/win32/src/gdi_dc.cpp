@@ -72,9 +72,16 @@ void BeginOnBitmap(Dc* d) {
 
 namespace detail {
 
+HDC OpenPaintDC(QWidget* target) {
+    for (gdi::Dc* d : gdi::LiveDcs())
+        if (d->kind == gdi::Dc::Paint && d->target == target) return reinterpret_cast<HDC>(d);
+    return nullptr;
+}
+
 HDC CreatePaintDC(HWND hwnd, QWidget* target, const QRect& clip) {
     auto* d = new gdi::Dc;
     d->kind = gdi::Dc::Paint;
+    d->target = target;
     d->hwnd = hwnd;
     d->painter = new QPainter(target);
     if (!clip.isEmpty()) d->painter->setClipRect(clip);

@@ -43,6 +43,7 @@ struct DcState {
 struct Dc {
     enum Kind { Paint, Window, Memory, Screen } kind = Screen;
     HWND hwnd = nullptr;
+    QWidget* target = nullptr;  // paint DCs: the widget painted on (compared only)
     QPainter* painter = nullptr;
     QImage scratch;  // window and screen DCs outside painting draw here
     HGDIOBJ font = nullptr, brush = nullptr, pen = nullptr, bitmap = nullptr;

@@ -149,6 +149,7 @@ QWidget* MdiAreaWidget(HWND client);
 /* GDI bridge used by the paint functions */
 HDC CreatePaintDC(HWND hwnd, QWidget* target, const QRect& clip);
 HDC CreateScratchDC(HWND hwnd);
+HDC OpenPaintDC(QWidget* target);  // a paint DC on the widget not yet released, or null
 void FreeDC(HDC hdc);
 bool IsDC(HDC hdc);
 class QBrush BrushOf(HBRUSH hbr, bool* ok);

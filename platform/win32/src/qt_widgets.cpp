@@ -27,6 +27,9 @@ void GenericWidget::paintEvent(QPaintEvent* e) {
     r->painted = false;
     r->invalid -= e->region();
     SendMessageA(m_hwnd, WM_PAINT, 0, 0);
+    // A window that forgot EndPaint (or was destroyed while painting): its
+    // painter may not outlive the paint event.
+    if (HDC open = OpenPaintDC(this)) FreeDC(open);
     r = Find(m_hwnd);
     if (!r) return;
     r->paintDepth--;

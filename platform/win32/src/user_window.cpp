@@ -166,6 +166,18 @@ bool ClassMatches(WindowRec* r, LPCSTR cls) {
     return EqualsNoCase(r->cls->name, cls);
 }
 
+/* Maps a widget to its window until either goes away; a widget deleted by
+ * someone else leaves no stale entry behind. */
+void MapWidget(QWidget* w, HWND h) {
+    if (!w) return;
+    Reg().widgets[w] = h;
+    QObject::connect(w, &QObject::destroyed, [w, h](QObject*) {
+        auto& m = Reg().widgets;
+        auto it = m.find(w);
+        if (it != m.end() && it->second == h) m.erase(it);
+    });
+}
+
 }  // namespace
 
 WindowRec* Find(HWND hwnd) {
@@ -464,9 +476,9 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     r->outer = outer;
     Qt::CursorShape shape;
     if (r->generic && CursorShape(cls->wc.hCursor, &shape)) client->setCursor(shape);  // the class cursor
-    reg.widgets[client] = hwnd;
+    MapWidget(client, hwnd);
     if (r->body) {
-        reg.widgets[r->body.data()] = hwnd;
+        MapWidget(r->body.data(), hwnd);
         CreateScrollBars(hwnd);
     }
     if (mdiChild) {
@@ -476,7 +488,7 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
         outer->hide();
         if (child) outer->lower();
     }
-    reg.widgets[r->outer.data()] = hwnd;
+    MapWidget(r->outer.data(), hwnd);
     r->geometryChange++;
     SetOuterGeometry(r, X, Y, nWidth, nHeight);
     r->geometryChange--;
@@ -725,8 +737,9 @@ HWND WINAPI GetParent(HWND hWnd) {
 /* Moves a window under another parent (null: the desktop) and reparents its
  * widget; the position keeps its numbers in the new parent's client area and
  * the window goes to the top of its new siblings. Fails for a parent that
- * is the window itself or one of its descendants. The WS_CHILD style is
- * left as it is, as documented. */
+ * is the window itself or one of its descendants. Here WS_CHILD follows the
+ * new parent (set under a window, cleared under the desktop), since a
+ * window's parent is what places its widget. */
 HWND WINAPI SetParent(HWND hWndChild, HWND hWndNewParent) {
     WindowRec* r = Find(hWndChild);
     if (!r) return nullptr;
@@ -757,8 +770,6 @@ HWND WINAPI SetParent(HWND hWndChild, HWND hWndNewParent) {
         if (np) r->outer->raise();
         r->geometryChange--;
     }
-    // Windows leaves WS_CHILD to the caller; keep the caller's view of it.
-    (void)old;
     return old;
 }
 

@@ -111,6 +111,29 @@ TEST_F(Gdi, PaintedWindowShowsTheTextAndShapesDrawn) {
     DestroyWindow(h);
 }
 
+LRESULT CALLBACK ForgetfulProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m != WM_PAINT) return DefWindowProcA(h, m, w, l);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    RECT rc{0, 0, 10, 10};
+    FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    return 0;  // no EndPaint
+}
+
+TEST_F(Gdi, APaintWithoutEndPaintIsClosedWithItsEvent) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = ForgetfulProc;
+    wc.lpszClassName = "TestForgetful";
+    RegisterClassA(&wc);
+    HWND h = CreateWindowExA(0, "TestForgetful", "", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr,
+                             nullptr, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        QImage img = tp::GrabWindow(h);
+        EXPECT_EQ(img.pixelColor(5, 5), QColor(Qt::black)) << "round " << i;
+    }
+    DestroyWindow(h);
+}
+
 TEST_F(Gdi, MemoryDcDrawsOnItsBitmapAndBlits) {
     HDC mem = CreateCompatibleDC(nullptr);
     HBITMAP bmp = CreateCompatibleBitmap(mem, 20, 10);
