@@ -13,7 +13,11 @@ namespace fs = std::filesystem;
 
 CConvigHost::CConvigHost() : m_pMainFrame(NULL), m_pfnSink(NULL), m_pSinkCtx(NULL) {}
 
-CConvigHost::~CConvigHost() {}
+CConvigHost::~CConvigHost()
+{
+    for (ToolBar& bar : m_toolBars)
+        if (bar.hBitmap) DeleteObject(bar.hBitmap);
+}
 
 int CConvigHost::GetVersion() { return 1; }
 
