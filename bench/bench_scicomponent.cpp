@@ -151,16 +151,21 @@ void BM_RestoreFoldStateIntoExpanded(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_Lexer90)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LexerVBScript)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FoldAll)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FoldByCategoryAll)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FoldByCategoryMethods)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveRestoreFoldState)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RestoreFoldStateIntoExpanded)->Unit(benchmark::kMillisecond);
+/* Five repetitions each; the ratios use the fastest one, which is the
+ * least disturbed by other work on the machine. */
+double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+#define TP_BENCH(fn) BENCHMARK(fn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest)
 
-/* Keeps the time per iteration of every benchmark (the median when the
- * runs are repeated) to print the ratios. */
+TP_BENCH(BM_Lexer90);
+TP_BENCH(BM_LexerVBScript);
+TP_BENCH(BM_FoldAll);
+TP_BENCH(BM_FoldByCategoryAll);
+TP_BENCH(BM_FoldByCategoryMethods);
+TP_BENCH(BM_SaveRestoreFoldState);
+TP_BENCH(BM_RestoreFoldStateIntoExpanded);
+
+/* Keeps the time per iteration of every benchmark (the fastest repetition
+ * when the runs are repeated) to print the ratios. */
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> perIteration;
@@ -168,7 +173,7 @@ public:
         for (const Run& r : runs) {
             const std::string name = r.run_name.function_name;
             if (r.run_type == Run::RT_Aggregate) {
-                if (r.aggregate_name == "median") perIteration[name] = r.GetAdjustedRealTime();
+                if (r.aggregate_name == "min") perIteration[name] = r.GetAdjustedRealTime();
             } else if (r.iterations > 0 && !r.repetitions) {
                 perIteration[name] = r.GetAdjustedRealTime();
             } else if (r.iterations > 0 && !perIteration.count(name)) {

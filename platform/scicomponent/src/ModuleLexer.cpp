@@ -95,6 +95,7 @@ const uint16_t kMaxDepth = 3000;
 struct Tables {
     uint8_t cls[256];
     unsigned char lower[256];
+    unsigned char word[256];  // lower case of a letter, digit or "_"; 0 for the rest
     Tables() {
         for (int c = 0; c < 256; ++c) {
             cls[c] = C_BLANK;
@@ -125,6 +126,7 @@ struct Tables {
             cls[p[0]] = cls[p[1]] = C_WORD;
             lower[p[0]] = p[1];
         }
+        for (int c = 0; c < 256; ++c) word[c] = (cls[c] == C_WORD || cls[c] == C_DIGIT) ? lower[c] : 0;
     }
 };
 
@@ -517,8 +519,8 @@ void ModuleLexer::Lex(Sci_Position endPos) {
                 unsigned char low[64];
                 size_t wl = 0;
                 uint32_t h = WordTable::kSeed;
-                while (i < n && (t.cls[s[i]] == C_WORD || t.cls[s[i]] == C_DIGIT)) {
-                    const unsigned char lc = t.lower[s[i]];
+                unsigned char lc;
+                while (i < n && (lc = t.word[s[i]]) != 0) {
                     if (wl < sizeof low) low[wl] = lc;
                     h = WordTable::Step(h, lc);
                     ++wl;

@@ -301,3 +301,23 @@ TEST_F(ScintillaWindow, ScrollPositionFocusAndVisibility) {
     ShowWindow(sci, SW_SHOW);
     EXPECT_TRUE(w->isVisible());
 }
+
+TEST_F(ScintillaWindow, QtKeyEventsTypeTheirCp1251Bytes) {
+    // Keys as the GUI delivers them: Qt key events on the control's widget,
+    // which the platform turns into WM_KEYDOWN and WM_CHAR.
+    SetFocus(sci);
+    QWidget* w = tp::WidgetFromHwnd(sci);
+    struct Key { int key; Qt::KeyboardModifiers mods; const char* text; };
+    const Key keys[] = {
+        {0x42F, Qt::ShiftModifier, "Я"}, {0x44F, Qt::NoModifier, "я"}, {0x401, Qt::ShiftModifier, "Ё"},
+        {0x451, Qt::NoModifier, "ё"}, {Qt::Key_1, Qt::NoModifier, "1"}, {Qt::Key_Left, Qt::NoModifier, ""},
+        {0x44E, Qt::NoModifier, "ю"},
+    };
+    for (const Key& k : keys) {
+        QKeyEvent press(QEvent::KeyPress, k.key, k.mods, QString::fromUtf8(k.text));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, k.key, k.mods, QString::fromUtf8(k.text));
+        QApplication::sendEvent(w, &release);
+    }
+    EXPECT_EQ(Text(), "\xDF\xFF\xA8\xB8\xFE" "1");
+}
