@@ -8,6 +8,9 @@
 #include <stdarg.h>
 #include <string.h>
 
+#include <type_traits>
+#include <utility>
+
 /* Linkage and calling-convention words of MFC code; none has a meaning on
  * this target except the export of extension classes. */
 #define AFX_EXT_CLASS __attribute__((visibility("default")))
@@ -240,8 +243,19 @@ public:
     int ReverseFind(TCHAR ch) const;
     int FindOneOf(LPCTSTR lpszCharSet) const;
 
-    void Format(LPCTSTR lpszFormat, ...);
-    void Format(UINT nFormatID, ...);
+    /* printf formatting. A CString argument stands for its text (as the
+     * one-pointer string does when passed through "..."). */
+    template<class... Args>
+    void Format(LPCTSTR lpszFormat, Args&&... args)
+    {
+        FormatImpl(lpszFormat, _FormatArg(std::forward<Args>(args))...);
+    }
+    /* The format is the string resource nFormatID. */
+    template<class... Args>
+    void Format(UINT nFormatID, Args&&... args)
+    {
+        FormatIdImpl(nFormatID, _FormatArg(std::forward<Args>(args))...);
+    }
     void FormatV(LPCTSTR lpszFormat, va_list argList);
 
     /* The string-table text of nID, searched through the resource chain. */
@@ -257,6 +271,17 @@ public:
 
 protected:
     LPTSTR m_pchData;
+
+    template<class T>
+    static decltype(auto) _FormatArg(T&& arg)
+    {
+        if constexpr (std::is_base_of<CString, typename std::decay<T>::type>::value)
+            return (LPCTSTR)arg;
+        else
+            return std::forward<T>(arg);
+    }
+    void FormatImpl(LPCTSTR lpszFormat, ...);
+    void FormatIdImpl(UINT nFormatID, ...);
 
     CStringData* GetData() const { return ((CStringData*)m_pchData) - 1; }
     void Init();

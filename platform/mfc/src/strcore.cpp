@@ -600,7 +600,7 @@ void CString::FormatV(LPCTSTR lpszFormat, va_list argList)
     m_pchData = pNew->data();
 }
 
-void CString::Format(LPCTSTR lpszFormat, ...)
+void CString::FormatImpl(LPCTSTR lpszFormat, ...)
 {
     va_list argList;
     va_start(argList, lpszFormat);
@@ -608,7 +608,7 @@ void CString::Format(LPCTSTR lpszFormat, ...)
     va_end(argList);
 }
 
-void CString::Format(UINT nFormatID, ...)
+void CString::FormatIdImpl(UINT nFormatID, ...)
 {
     CString strFormat;
     strFormat.LoadString(nFormatID);

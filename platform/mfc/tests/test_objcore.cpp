@@ -236,6 +236,12 @@ TEST(CStringTest, FormatAndBuffers)
     CString s;
     s.Format("%d-%s-%05.1f-%c", 42, "x", 3.14159, 'q');
     EXPECT_STREQ(s, "42-x-003.1-q");
+    // A CString argument formats as its text, also a temporary or itself.
+    const CString name("\xC8\xEC\xFF");
+    s.Format("[%s|%s|%d]", name, CString("t"), 7);
+    EXPECT_STREQ(s, "[\xC8\xEC\xFF|t|7]");
+    s.Format("%s%s", s, s);
+    EXPECT_STREQ(s, "[\xC8\xEC\xFF|t|7][\xC8\xEC\xFF|t|7]");
     std::string big(5000, 'k');
     s.Format("<%s>", big.c_str());
     EXPECT_EQ(s.GetLength(), 5002);
