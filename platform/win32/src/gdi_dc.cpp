@@ -144,6 +144,7 @@ HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
     return dc;
 }
 
+/* Ends painting and releases the DC of BeginPaint. */
 BOOL WINAPI EndPaint(HWND, const PAINTSTRUCT* lpPaint) {
     if (!lpPaint || !DcOf(lpPaint->hdc)) return FALSE;
     tp::detail::FreeDC(lpPaint->hdc);
@@ -158,6 +159,7 @@ HDC WINAPI GetDC(HWND hWnd) {
     return tp::detail::CreateScratchDC(hWnd);
 }
 
+/* As GetDC: there is no non-client area to draw on. */
 HDC WINAPI GetWindowDC(HWND hWnd) { return GetDC(hWnd); }
 
 /* Frees a DC from GetDC; answers 1, or 0 for a bad DC. */
@@ -224,6 +226,7 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
     return old;
 }
 
+/* The pen, brush, font or bitmap selected into the DC. */
 HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) {
     Dc* d = DcOf(hdc);
     if (!d) return nullptr;
@@ -333,6 +336,7 @@ int WINAPI GetROP2(HDC hdc) {
     return d ? d->rop2 : 0;
 }
 
+/* Sets the text colour; answers the previous one (CLR_INVALID for a bad DC). */
 COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color) {
     Dc* d = DcOf(hdc);
     if (!d) return CLR_INVALID;
@@ -341,11 +345,13 @@ COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color) {
     return old;
 }
 
+/* The text colour (CLR_INVALID for a bad DC). */
 COLORREF WINAPI GetTextColor(HDC hdc) {
     Dc* d = DcOf(hdc);
     return d ? d->text : CLR_INVALID;
 }
 
+/* Sets the background colour of opaque text; answers the previous one. */
 COLORREF WINAPI SetBkColor(HDC hdc, COLORREF color) {
     Dc* d = DcOf(hdc);
     if (!d) return CLR_INVALID;
@@ -354,6 +360,7 @@ COLORREF WINAPI SetBkColor(HDC hdc, COLORREF color) {
     return old;
 }
 
+/* The background colour (CLR_INVALID for a bad DC). */
 COLORREF WINAPI GetBkColor(HDC hdc) {
     Dc* d = DcOf(hdc);
     return d ? d->bk : CLR_INVALID;
@@ -373,6 +380,7 @@ int WINAPI GetBkMode(HDC hdc) {
     return d ? d->bkMode : 0;
 }
 
+/* TA_LEFT/CENTER/RIGHT, TA_TOP/BOTTOM/BASELINE and TA_UPDATECP; answers the previous flags. */
 UINT WINAPI SetTextAlign(HDC hdc, UINT align) {
     Dc* d = DcOf(hdc);
     if (!d) return GDI_ERROR;
@@ -381,6 +389,7 @@ UINT WINAPI SetTextAlign(HDC hdc, UINT align) {
     return old;
 }
 
+/* The text alignment flags (GDI_ERROR for a bad DC). */
 UINT WINAPI GetTextAlign(HDC hdc) {
     Dc* d = DcOf(hdc);
     return d ? d->align : GDI_ERROR;

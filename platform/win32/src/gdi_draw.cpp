@@ -178,6 +178,7 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     return TRUE;
 }
 
+/* An ellipse in the rectangle (right and bottom excluded), pen outline and brush interior. */
 BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     QPainter* p = Prepare(hdc);
     if (!p) return FALSE;
@@ -219,6 +220,7 @@ BOOL WINAPI LineTo(HDC hdc, int x, int y) {
     return TRUE;
 }
 
+/* Lines through the points, each as LineTo draws it; the current position is kept. */
 BOOL WINAPI Polyline(HDC hdc, const POINT* apt, int cpt) {
     Dc* d = DcOf(hdc);
     if (!d || !apt || cpt < 2) return FALSE;
@@ -229,6 +231,7 @@ BOOL WINAPI Polyline(HDC hdc, const POINT* apt, int cpt) {
     return TRUE;
 }
 
+/* A closed polygon, outlined with the pen and filled with the brush. */
 BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt) {
     QPainter* p = Prepare(hdc);
     if (!p || !apt || cpt < 2) return FALSE;
@@ -238,6 +241,7 @@ BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt) {
     return TRUE;
 }
 
+/* Sets one pixel; answers the colour set (-1 for a bad DC). */
 COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
     Dc* d = DcOf(hdc);
     if (!d || !d->painter) return COLORREF(-1);
@@ -283,6 +287,7 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
     return StretchBlt(hdc, x, y, cx, cy, hdcSrc, x1, y1, cx, cy, rop);
 }
 
+/* BitBlt that scales the source rectangle to the target rectangle. */
 BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc,
                        int wSrc, int hSrc, DWORD rop) {
     if (!UsesSource(rop)) return PatBlt(hdcDest, xDest, yDest, wDest, hDest, rop);

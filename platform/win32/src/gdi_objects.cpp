@@ -256,6 +256,7 @@ HFONT WINAPI CreateFontA(int cHeight, int cWidth, int cEscapement, int cOrientat
     return CreateFontIndirectA(&lf);
 }
 
+/* A solid brush of the colour. */
 HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
     auto* o = new Obj;
     o->type = OBJ_BRUSH;
@@ -275,6 +276,7 @@ HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* lb) {
     return static_cast<HBRUSH>(NewObj(o));
 }
 
+/* A hatched brush (HS_ styles) of the colour. */
 HBRUSH WINAPI CreateHatchBrush(int iHatch, COLORREF color) {
     LOGBRUSH lb{BS_HATCHED, color, ULONG_PTR(iHatch)};
     return CreateBrushIndirect(&lb);
@@ -291,6 +293,7 @@ HPEN WINAPI CreatePen(int iStyle, int cWidth, COLORREF color) {
     return static_cast<HPEN>(NewObj(o));
 }
 
+/* CreatePen from a LOGPEN. */
 HPEN WINAPI CreatePenIndirect(const LOGPEN* lp) {
     if (!lp) return nullptr;
     return CreatePen(int(lp->lopnStyle), lp->lopnWidth.x, lp->lopnColor);
@@ -384,6 +387,7 @@ int WINAPI GetObjectA(HANDLE h, int c, LPVOID pv) {
     }
 }
 
+/* OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_BITMAP, OBJ_DC or OBJ_MEMDC; 0 for a bad handle. */
 DWORD WINAPI GetObjectType(HGDIOBJ h) {
     if (Obj* o = ObjOf(h)) return o->type;
     if (Dc* d = DcOf(static_cast<HDC>(h))) return d->kind == Dc::Memory ? OBJ_MEMDC : OBJ_DC;

@@ -519,8 +519,10 @@ HWND WINAPI SetFocus(HWND hWnd) {
     return old;
 }
 
+/* The platform's focus window (null when none or destroyed). */
 HWND WINAPI GetFocus(void) { return Find(g_focus) ? g_focus : nullptr; }
 
+/* The active top-level window (null when none). */
 HWND WINAPI GetActiveWindow(void) { return Find(g_active) ? g_active : nullptr; }
 
 /* Activates a top-level window (a child's top-level window): WM_NCACTIVATE
@@ -547,8 +549,10 @@ HWND WINAPI SetActiveWindow(HWND hWnd) {
     return old;
 }
 
+/* One application: the foreground window is the active one. */
 HWND WINAPI GetForegroundWindow(void) { return GetActiveWindow(); }
 
+/* Activates the window (SetActiveWindow); FALSE for a bad window. */
 BOOL WINAPI SetForegroundWindow(HWND hWnd) {
     if (!Find(hWnd)) return FALSE;
     SetActiveWindow(hWnd);
@@ -567,6 +571,7 @@ SHORT WINAPI GetAsyncKeyState(int vKey) {
     return SHORT((g_keys[vKey & 0xFF] & 0x80) ? 0x8000 : 0);
 }
 
+/* Copies the 256 key states of the input path (0x80 down, 0x01 toggled). */
 BOOL WINAPI GetKeyboardState(PBYTE lpKeyState) {
     if (!lpKeyState) return FALSE;
     std::memcpy(lpKeyState, g_keys, 256);
@@ -591,6 +596,7 @@ BOOL WINAPI ReleaseCapture(void) {
     return TRUE;
 }
 
+/* The capture window (null when none). */
 HWND WINAPI GetCapture(void) { return Find(g_capture) ? g_capture : nullptr; }
 
 /* A new caret shape for a window, hidden until ShowCaret; any previous caret
@@ -607,6 +613,7 @@ BOOL WINAPI CreateCaret(HWND hWnd, HBITMAP, int nWidth, int nHeight) {
     return TRUE;
 }
 
+/* Destroys the caret; FALSE when there is none. */
 BOOL WINAPI DestroyCaret(void) {
     if (!g_caret.owner) return FALSE;
     UpdateCaretArea();
@@ -623,6 +630,7 @@ BOOL WINAPI ShowCaret(HWND hWnd) {
     return TRUE;
 }
 
+/* One more hiding of the owner's caret (null: the owner); FALSE for another window. */
 BOOL WINAPI HideCaret(HWND hWnd) {
     if (!g_caret.owner || (hWnd && hWnd != g_caret.owner)) return FALSE;
     ++g_caret.hidden;
@@ -639,12 +647,14 @@ BOOL WINAPI SetCaretPos(int X, int Y) {
     return TRUE;
 }
 
+/* The caret position in its window's client coordinates. */
 BOOL WINAPI GetCaretPos(LPPOINT lpPoint) {
     if (!lpPoint) return FALSE;
     *lpPoint = g_caret.pos;
     return TRUE;
 }
 
+/* The system's default blink time; the caret drawn here does not blink. */
 UINT WINAPI GetCaretBlinkTime(void) { return 530; }
 
 }  // extern "C"

@@ -346,8 +346,10 @@ LRESULT WINAPI DispatchMessageA(const MSG* lpMsg) {
     return SendMessageA(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
 }
 
+/* The time of the last message taken from the queue (ms since start). */
 LONG WINAPI GetMessageTime(void) { return LONG(Q().last.time); }
 
+/* The cursor position of the last message taken, x in the low word. */
 DWORD WINAPI GetMessagePos(void) {
     return DWORD(MAKELONG(Q().last.pt.x & 0xffff, Q().last.pt.y & 0xffff));
 }
@@ -511,6 +513,7 @@ HHOOK WINAPI SetWindowsHookExA(int idHook, HOOKPROC lpfn, HINSTANCE, DWORD) {
     return id;
 }
 
+/* Removes a hook; FALSE for an unknown handle. */
 BOOL WINAPI UnhookWindowsHookEx(HHOOK hhk) {
     auto& v = Hooks();
     auto it = std::find_if(v.begin(), v.end(), [hhk](const Hook& h) { return h.id == hhk; });

@@ -65,24 +65,28 @@ QRect Screen() {
 
 extern "C" {
 
+/* Fills the four coordinates. */
 BOOL WINAPI SetRect(LPRECT lprc, int l, int t, int r, int b) {
     if (!lprc) return FALSE;
     *lprc = RECT{l, t, r, b};
     return TRUE;
 }
 
+/* All coordinates 0. */
 BOOL WINAPI SetRectEmpty(LPRECT lprc) {
     if (!lprc) return FALSE;
     *lprc = RECT{0, 0, 0, 0};
     return TRUE;
 }
 
+/* Copies a rectangle. */
 BOOL WINAPI CopyRect(LPRECT dst, const RECT* src) {
     if (!dst || !src) return FALSE;
     *dst = *src;
     return TRUE;
 }
 
+/* Grows each side by dx/dy (shrinks when negative). */
 BOOL WINAPI InflateRect(LPRECT lprc, int dx, int dy) {
     if (!lprc) return FALSE;
     lprc->left -= dx;
@@ -92,6 +96,7 @@ BOOL WINAPI InflateRect(LPRECT lprc, int dx, int dy) {
     return TRUE;
 }
 
+/* Moves the rectangle by dx/dy. */
 BOOL WINAPI OffsetRect(LPRECT lprc, int dx, int dy) {
     if (!lprc) return FALSE;
     lprc->left += dx;
@@ -154,6 +159,7 @@ BOOL WINAPI SubtractRect(LPRECT dst, const RECT* a, const RECT* b) {
     return !IsRectEmpty(&r);
 }
 
+/* TRUE when all four coordinates match. */
 BOOL WINAPI EqualRect(const RECT* a, const RECT* b) {
     return a && b && a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
 }
@@ -222,6 +228,7 @@ DWORD WINAPI GetSysColor(int nIndex) {
     return colors[nIndex];
 }
 
+/* Qt's double-click interval in ms. */
 UINT WINAPI GetDoubleClickTime(void) {
     tp::EnsureApplication();
     return UINT(QApplication::doubleClickInterval());
@@ -261,6 +268,7 @@ HCURSOR WINAPI SetCursor(HCURSOR hCursor) {
     return old;
 }
 
+/* The cursor last set with SetCursor. */
 HCURSOR WINAPI GetCursor(void) { return g_cursor; }
 
 /* The display counter; the cursor itself stays. */
@@ -269,6 +277,7 @@ int WINAPI ShowCursor(BOOL bShow) {
     return g_cursorCount;
 }
 
+/* The mouse position in screen coordinates (Qt's cursor position). */
 BOOL WINAPI GetCursorPos(LPPOINT lpPoint) {
     if (!lpPoint) return FALSE;
     tp::EnsureApplication();
@@ -277,6 +286,7 @@ BOOL WINAPI GetCursorPos(LPPOINT lpPoint) {
     return TRUE;
 }
 
+/* Moves Qt's cursor position. */
 BOOL WINAPI SetCursorPos(int X, int Y) {
     tp::EnsureApplication();
     QCursor::setPos(X, Y);

@@ -264,6 +264,7 @@ BOOL WINAPI SetScrollRange(HWND hWnd, int nBar, int nMinPos, int nMaxPos, BOOL) 
     return TRUE;
 }
 
+/* The range of a bar; FALSE for a bad window, bar or pointer. */
 BOOL WINAPI GetScrollRange(HWND hWnd, int nBar, LPINT lpMinPos, LPINT lpMaxPos) {
     ScrollState* s = Bar(hWnd, nBar);
     if (!s || !lpMinPos || !lpMaxPos) return FALSE;

@@ -708,6 +708,7 @@ BOOL WINAPI SetPropA(HWND hWnd, LPCSTR lpString, HANDLE hData) {
     return TRUE;
 }
 
+/* The property's value, null when it is not set. */
 HANDLE WINAPI GetPropA(HWND hWnd, LPCSTR lpString) {
     WindowRec* r = Find(hWnd);
     if (!r || !lpString) return nullptr;
@@ -715,6 +716,7 @@ HANDLE WINAPI GetPropA(HWND hWnd, LPCSTR lpString) {
     return it == r->props.end() ? nullptr : it->second;
 }
 
+/* Removes a property and answers its value (null when it was not set). */
 HANDLE WINAPI RemovePropA(HWND hWnd, LPCSTR lpString) {
     WindowRec* r = Find(hWnd);
     if (!r || !lpString) return nullptr;
@@ -996,11 +998,13 @@ BOOL WINAPI IsWindowVisible(HWND hWnd) {
     return TRUE;
 }
 
+/* TRUE while minimized (WS_MINIMIZE). */
 BOOL WINAPI IsIconic(HWND hWnd) {
     WindowRec* r = Find(hWnd);
     return r && (r->style & WS_MINIMIZE);
 }
 
+/* TRUE while maximized (WS_MAXIMIZE). */
 BOOL WINAPI IsZoomed(HWND hWnd) {
     WindowRec* r = Find(hWnd);
     return r && (r->style & WS_MAXIMIZE);
@@ -1026,6 +1030,7 @@ BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable) {
     return wasDisabled;
 }
 
+/* TRUE unless WS_DISABLED (ancestors are not consulted, as documented). */
 BOOL WINAPI IsWindowEnabled(HWND hWnd) {
     WindowRec* r = Find(hWnd);
     return r && !(r->style & WS_DISABLED);
@@ -1119,6 +1124,7 @@ HDWP WINAPI BeginDeferWindowPos(int nNumWindows) {
     return reinterpret_cast<HDWP>(new DeferredPos);
 }
 
+/* Records a position for EndDeferWindowPos; a bad window drops the whole set (null). */
 HDWP WINAPI DeferWindowPos(HDWP hWinPosInfo, HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy,
                            UINT uFlags) {
     auto* d = reinterpret_cast<DeferredPos*>(hWinPosInfo);
@@ -1131,6 +1137,7 @@ HDWP WINAPI DeferWindowPos(HDWP hWinPosInfo, HWND hWnd, HWND hWndInsertAfter, in
     return hWinPosInfo;
 }
 
+/* Applies the recorded positions in order with SetWindowPos. */
 BOOL WINAPI EndDeferWindowPos(HDWP hWinPosInfo) {
     auto* d = reinterpret_cast<DeferredPos*>(hWinPosInfo);
     if (!d) return FALSE;
@@ -1195,6 +1202,7 @@ BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) {
     return TRUE;
 }
 
+/* Client to screen coordinates. */
 BOOL WINAPI ClientToScreen(HWND hWnd, LPPOINT lpPoint) {
     WindowRec* r = Find(hWnd);
     if (!lpPoint) return FALSE;
@@ -1206,6 +1214,7 @@ BOOL WINAPI ClientToScreen(HWND hWnd, LPPOINT lpPoint) {
     return TRUE;
 }
 
+/* Screen to client coordinates. */
 BOOL WINAPI ScreenToClient(HWND hWnd, LPPOINT lpPoint) {
     WindowRec* r = Find(hWnd);
     if (!lpPoint) return FALSE;
@@ -1240,6 +1249,7 @@ BOOL WINAPI AdjustWindowRectEx(LPRECT lpRect, DWORD, BOOL bMenu, DWORD) {
     return TRUE;
 }
 
+/* AdjustWindowRectEx without extended styles. */
 BOOL WINAPI AdjustWindowRect(LPRECT lpRect, DWORD dwStyle, BOOL bMenu) {
     return AdjustWindowRectEx(lpRect, dwStyle, bMenu, 0);
 }
