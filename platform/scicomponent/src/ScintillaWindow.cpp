@@ -92,12 +92,14 @@ QWidget* CreateControl(HWND hwnd, QWidget* parentWidget, const CREATESTRUCTA&) {
         scn.nmhdr.idFrom = id;
         if (parent) SendMessageA(parent, WM_NOTIFY, id, reinterpret_cast<LPARAM>(&scn));
     };
-    QObject::connect(c, &Q::SCEN_CHANGE, c, [hwnd]() {
+    // The WM_COMMAND notifications: SCEN_CHANGE, SCEN_SETFOCUS, SCEN_KILLFOCUS.
+    auto command = [hwnd](WORD code) {
         HWND parent = GetParent(hwnd);
-        if (parent)
-            SendMessageA(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), 768 /* SCEN_CHANGE */),
-                         reinterpret_cast<LPARAM>(hwnd));
-    });
+        if (parent) SendMessageA(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), code), reinterpret_cast<LPARAM>(hwnd));
+    };
+    QObject::connect(c, &Q::SCEN_CHANGE, c, [command]() { command(768); });
+    QObject::connect(c, &Q::SCN_FOCUSIN, c, [command]() { command(512); });
+    QObject::connect(c, &Q::SCN_FOCUSOUT, c, [command]() { command(256); });
     c->onScroll = [hwnd, c]() { PublishScroll(hwnd, c); };
     return c;
 }

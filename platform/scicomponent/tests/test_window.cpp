@@ -288,13 +288,20 @@ TEST_F(ScintillaWindow, ScrollPositionFocusAndVisibility) {
     EXPECT_EQ(GetScrollPos(sci, SB_VERT), 0);
 
     QWidget* w = tp::WidgetFromHwnd(sci);
+    SetFocus(parent);
+    tp::ProcessPendingMessages();
+    g_commands.clear();
     SetFocus(sci);
     tp::ProcessPendingMessages();
     EXPECT_EQ(GetFocus(), sci);
     EXPECT_TRUE(S(Q::SCI_GETFOCUS));
+    ASSERT_FALSE(g_commands.empty());
+    EXPECT_EQ(g_commands.back(), MAKEWPARAM(kId, 512));  // SCEN_SETFOCUS
     SetFocus(parent);
     tp::ProcessPendingMessages();
     EXPECT_FALSE(S(Q::SCI_GETFOCUS));
+    ASSERT_FALSE(g_commands.empty());
+    EXPECT_EQ(g_commands.back(), MAKEWPARAM(kId, 256));  // SCEN_KILLFOCUS
     ShowWindow(sci, SW_HIDE);
     EXPECT_FALSE(w->isVisible());
     EXPECT_FALSE(IsWindowVisible(sci));
