@@ -159,11 +159,16 @@ int CTextEditor::OnCreate(LPCREATESTRUCT lpCreateStruct)
     return 0;
 }
 
+// A new view starts at the document's selection (where the last view of
+// the document left it), with that line near the top.
 void CTextEditor::OnInitialUpdate()
 {
     CView::OnInitialUpdate();
+    CTextDocument* doc = GetDocument();
     m_ptFirst = m_ptSecond = CPoint(0, 0);
-    m_pState->top = m_pState->left = 0;
+    if (doc) doc->GetSel(m_ptFirst, m_ptSecond);
+    m_pState->left = 0;
+    m_pState->top = std::max<int>(0, m_ptSecond.y - 3);
     UpdateBars(TRUE);
 }
 
