@@ -28,6 +28,7 @@ struct State {
     fs::path root;
     CAppFrame* app = nullptr;
     CSpyHost* host = nullptr;
+    int nStartupBoxes = -1;
 };
 
 State& S()
@@ -83,6 +84,8 @@ void StartupHost::Start(bool bEmbedMenu)
     tp::ProcessPendingMessages();
 
     // The plug-in joins through the plug-in host, as at a real start.
+    tp::SetMessageBoxHandler([](const tp::MessageBoxRecord&) { return IDOK; });
+    tp::MessageBoxLog().clear();
     s.host = new CSpyHost;
     CString err;
     ASSERT_TRUE(s.host->SetBaseDirectory((s.root / "base").c_str(), err)) << (LPCSTR)err;
@@ -92,6 +95,7 @@ void StartupHost::Start(bool bEmbedMenu)
     s.host->SetMainFrame(s.app->GetMainFrame());
     s.host->RunStartup();
     tp::ProcessPendingMessages();
+    s.nStartupBoxes = (int)tp::MessageBoxLog().size();
 }
 
 // The Configurator closes as at the end of a session. The plug-in stays
@@ -100,6 +104,7 @@ void StartupHost::Start(bool bEmbedMenu)
 void StartupHost::Stop()
 {
     State& s = S();
+    tp::SetMessageBoxHandler(nullptr);
     if (s.app) {
         s.host->SetMainFrame(NULL);
         s.app->ExitInstance();
@@ -110,6 +115,7 @@ void StartupHost::Stop()
 }
 
 CAppFrame* StartupHost::App() { return S().app; }
+int StartupHost::StartupBoxes() { return S().nStartupBoxes; }
 CSpyHost* StartupHost::Host() { return S().host; }
 HMODULE StartupHost::Plugin() { return S().host && !S().host->Plugins().empty() ? S().host->Plugins()[0] : nullptr; }
 std::string StartupHost::BaseDir() { return (S().root / "base").string() + "/"; }

@@ -35,6 +35,7 @@ struct StartupHost {
     static CAppFrame* App();
     static CSpyHost* Host();
     static HMODULE Plugin();
+    static int StartupBoxes();         // message boxes shown while loading and starting
     static std::string BaseDir();      // native path, ends with '/'
     static std::string BaseDirWin();   // as the service object reports it
 };

@@ -74,10 +74,22 @@ TEST(Startup, SetConvigServiceRegistersTheCallbackAndTheToolbar)
     EXPECT_EQ(host->ToolBars()[0].cy, 16);
 }
 
+TEST(Startup, SetConvigServiceIsTheOnlyExport)
+{
+    HMODULE hPlugin = StartupHost::Plugin();
+    ASSERT_NE(hPlugin, nullptr);
+    EXPECT_NE(GetProcAddress(hPlugin, "SetConvigService"), nullptr);
+    // The startup callback and the plug-in's classes stay inside the DLL.
+    for (const char* pszName : {"InitPlugin", "_Z10InitPluginP4CWnd", "_Z21GetDocumentModuleNameP9CDocument",
+                                "g_pSettings", "_ZN13CScintillaWnd14SendSciMessageEjml"})
+        EXPECT_EQ(GetProcAddress(hPlugin, pszName), nullptr) << pszName;
+}
+
 TEST(Startup, RunsOnceWithTheMainFrameAndReturnsTheAttachResult)
 {
     EXPECT_EQ(CSpyHost::s_pStartupFrame, (CWnd*)StartupHost::App()->GetMainFrame());
     EXPECT_EQ(CSpyHost::s_nStartupResult, TRUE);
+    EXPECT_EQ(StartupHost::StartupBoxes(), 0);  // the startup reports nothing
     EXPECT_GE(StartupHost::Host()->nBaseDirectoryCalls, 1);
 }
 
