@@ -214,6 +214,27 @@ TEST_F(DialogTest, ControlNotificationsReachTheDialogsMap)
     EXPECT_EQ(dlg.m_nSelChanges, 1);
 }
 
+TEST_F(DialogTest, ModelessDialogFromTheSameTemplate)
+{
+    CExchangeDlg dlg;
+    dlg.m_nCount = 5;
+    ASSERT_TRUE(dlg.Create(IDD_EXCHANGE));
+    ASSERT_NE(dlg.m_hWnd, nullptr);
+    EXPECT_EQ(dlg.m_nInitDialogs, 1);
+    EXPECT_EQ(ItemText(dlg.m_hWnd, IDC_COUNT), "5");
+    EXPECT_EQ(dlg.m_list.GetCount(), 2);
+    ::SetDlgItemTextA(dlg.m_hWnd, IDC_COUNT, "6");
+    EXPECT_TRUE(dlg.UpdateData(TRUE));
+    EXPECT_EQ(dlg.m_nCount, 6u);
+    ::SetDlgItemTextA(dlg.m_hWnd, IDC_COUNT, "six");
+    EXPECT_FALSE(dlg.UpdateData(TRUE));
+    EXPECT_EQ(dlg.m_nCount, 6u);
+    dlg.EndDialog(IDOK);   // a modeless dialog is destroyed
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
+    EXPECT_EQ(dlg.m_list.m_hWnd, nullptr);
+    EXPECT_FALSE(CDialog().Create(9876));
+}
+
 TEST_F(DialogTest, MissingTemplateAnswersMinusOne)
 {
     CDialog dlg(9876);

@@ -289,6 +289,40 @@ TEST_F(FrameTest, ClosingADocumentDestroysItsFramesAndDeletesIt)
     EXPECT_EQ(m_pMain->GetActiveFrame(), m_pMain);
 }
 
+class CHintView : public CTestView {
+    DECLARE_DYNCREATE(CHintView)
+public:
+    LPARAM m_lLastHint = -1;
+    void OnInitialUpdate() override { CView::OnInitialUpdate(); }
+    void OnUpdate(CView*, LPARAM lHint, CObject*) override { m_lLastHint = lHint; }
+};
+IMPLEMENT_DYNCREATE(CHintView, CTestView)
+
+TEST_F(FrameTest, DocumentPathTitleAndUpdates)
+{
+    CTestDoc* pDoc = new CTestDoc;
+    CChildFrame* pChild1 = OpenChild(pDoc, RUNTIME_CLASS(CHintView));
+    CChildFrame* pChild2 = OpenChild(pDoc, RUNTIME_CLASS(CHintView));
+    ASSERT_NE(pChild2, nullptr);
+    CHintView* pView1 = (CHintView*)pChild1->GetActiveView();
+    CHintView* pView2 = (CHintView*)pChild2->GetActiveView();
+    EXPECT_EQ(pView1->m_lLastHint, 0);   // OnInitialUpdate ran OnUpdate
+
+    pDoc->UpdateAllViews(pView1, 7);
+    EXPECT_EQ(pView1->m_lLastHint, 0);   // the sender is left out
+    EXPECT_EQ(pView2->m_lLastHint, 7);
+
+    pDoc->SetPathName("C:\\Config\\Modules\\Main.txt");
+    EXPECT_STREQ(pDoc->GetPathName(), "C:\\Config\\Modules\\Main.txt");
+    EXPECT_STREQ(pDoc->GetTitle(), "Main.txt");
+    pDoc->SetTitle("\xCC\xEE\xE4\xF3\xEB\xFC");
+    EXPECT_STREQ(pDoc->m_strTitle, "\xCC\xEE\xE4\xF3\xEB\xFC");
+    EXPECT_FALSE(pDoc->IsModified());
+    pDoc->SetModifiedFlag();
+    EXPECT_TRUE(pDoc->IsModified());
+    pDoc->OnCloseDocument();
+}
+
 TEST_F(FrameTest, RunDispatchesPostedMessagesAndEndsWhenTheMainWindowCloses)
 {
     CChildFrame* pChild = OpenChild(new CTestDoc);
