@@ -106,7 +106,10 @@ TEST_F(Frames, SplitWindowsAskTheirSplitterForACBodyTextView)
     EXPECT_EQ(CreateViewSpy::Names(), (std::vector<std::string>{"CBodyTextView"}));
     EXPECT_STREQ(second->GetActiveDocument()->GetRuntimeClass()->m_lpszClassName, "CMDDescriptionDoc");
 
-    // ID_WINDOW_SPLIT: a second row over the same document, made the same way.
+    // ID_WINDOW_SPLIT: a second row over the same document, made the same
+    // way, starting at the document's selection.
+    CTextEditor* upper = (CTextEditor*)((CSplittFrame*)second)->GetSplitter()->GetPane(0, 0);
+    upper->MoveCaret(CPoint(1, 2), CPoint(3, 2), TRUE);
     Host::App()->GetMainFrame()->SendMessage(WM_COMMAND, ID_WINDOW_SPLIT);
     tp::ProcessPendingMessages();
     CSplitterWnd* s2 = ((CSplittFrame*)second)->GetSplitter();
@@ -114,6 +117,8 @@ TEST_F(Frames, SplitWindowsAskTheirSplitterForACBodyTextView)
     EXPECT_EQ(CreateViewSpy::Names().size(), 2u);
     ASSERT_TRUE(s2->GetPane(1, 0));
     EXPECT_EQ(((CView*)s2->GetPane(1, 0))->GetDocument(), second->GetActiveDocument());
+    EXPECT_EQ(((CTextEditor*)s2->GetPane(1, 0))->m_ptFirst, CPoint(1, 2));
+    EXPECT_EQ(((CTextEditor*)s2->GetPane(1, 0))->m_ptSecond, CPoint(3, 2));
     Host::App()->GetMainFrame()->SendMessage(WM_COMMAND, ID_WINDOW_SPLIT);
     tp::ProcessPendingMessages();
     EXPECT_EQ(s2->GetRowCount(), 1);
@@ -341,4 +346,27 @@ TEST_F(Frames, ClosingAModifiedModuleAsksWhetherToSaveIt)
         Host::CloseAll();
         if (c.saved) ASSERT_TRUE(tp::WriteFileBytes(file, before));
     }
+}
+
+TEST_F(Frames, TheModuleListOpensWhatADoubleClickPicks)
+{
+    CMainFrame* main = Host::App()->GetMainFrame();
+    HWND list = main->GetModuleList();
+    ASSERT_TRUE(list);
+    int count = (int)::SendMessageA(list, LB_GETCOUNT, 0, 0);
+    EXPECT_EQ(count, 6);  // four modules, two scripts
+    for (int i = 0; i < count; ++i) {
+        char text[256] = "";
+        ::SendMessageA(list, LB_GETTEXT, i, (LPARAM)text);
+        ::SendMessageA(list, LB_SETCURSEL, i, 0);
+        main->SendMessage(WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(list), LBN_DBLCLK), (LPARAM)list);
+        tp::ProcessPendingMessages();
+        CFrameWnd* f = main->GetActiveFrame();
+        ASSERT_TRUE(f) << text;
+        EXPECT_EQ(Host::App()->FindModuleFrame(text), f) << text;  // a name or a path of the folder
+    }
+    // Six windows: one per entry.
+    int frames = 0;
+    for (HWND h = GetWindow(main->m_hWndMDIClient, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) ++frames;
+    EXPECT_EQ(frames, 6);
 }
