@@ -27,6 +27,8 @@ std::vector<QObject*>& NotifyStack() {
 
 bool g_ownApplication = false;
 int g_keyBypass = 0;
+const QEvent* g_activatedPress = nullptr;  // the press being delivered that asked WM_MOUSEACTIVATE
+bool g_pressGoesOn = true;
 
 class Application : public QApplication {
 public:
@@ -35,12 +37,31 @@ public:
         NotifyStack().push_back(receiver);
         bool r = QApplication::notify(receiver, e);
         NotifyStack().pop_back();
+        if (e == g_activatedPress) g_activatedPress = nullptr;
         return r;
     }
 };
 
 bool IsKeyEvent(QEvent::Type t) {
     return t == QEvent::KeyPress || t == QEvent::KeyRelease || t == QEvent::ShortcutOverride;
+}
+
+/* A button press in a window first asks it WM_MOUSEACTIVATE (its default
+ * handling asks the parent); MA_ACTIVATE* activates the top-level window,
+ * the *ANDEAT answers discard the press. Answers whether the press goes on.
+ * A press that Qt hands on to parent widgets asks only once. */
+bool MouseActivate(QObject* obj, QMouseEvent* me) {
+    if (me == g_activatedPress) return g_pressGoesOn;
+    HWND h = WindowOfWidgetTree(obj);
+    if (!h) return true;
+    UINT msg = me->button() == Qt::RightButton ? WM_RBUTTONDOWN
+             : me->button() == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
+    HWND top = TopLevelOf(h);
+    LRESULT a = SendMessageA(h, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top), MAKELPARAM(HTCLIENT, msg));
+    if ((a == MA_ACTIVATE || a == MA_ACTIVATEANDEAT) && Find(top) && GetActiveWindow() != top) SetActiveWindow(top);
+    g_activatedPress = g_ownApplication ? me : nullptr;
+    g_pressGoesOn = a != MA_ACTIVATEANDEAT && a != MA_NOACTIVATEANDEAT;
+    return g_pressGoesOn;
 }
 
 class EventFilter : public QObject {
@@ -62,8 +83,12 @@ public:
         }
         switch (t) {
         case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            auto* me = static_cast<QMouseEvent*>(e);
+            SetButtonState(me->buttons());
+            return obj->isWidgetType() && !MouseActivate(obj, me);
+        }
         case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
             SetButtonState(static_cast<QMouseEvent*>(e)->buttons());
             return false;
         case QEvent::FocusIn: {

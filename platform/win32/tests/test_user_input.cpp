@@ -29,7 +29,7 @@ std::vector<Msg> g_log;
 
 bool IsInput(UINT m) {
     return (m >= WM_KEYFIRST && m <= WM_KEYLAST) || m == WM_SETFOCUS || m == WM_KILLFOCUS ||
-           m == WM_LBUTTONDOWN || m == WM_CAPTURECHANGED || m == WM_CONTEXTMENU;
+           m == WM_LBUTTONDOWN || m == WM_CAPTURECHANGED || m == WM_CONTEXTMENU || m == WM_MOUSEACTIVATE;
 }
 
 LRESULT CALLBACK InputProc(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -222,17 +222,25 @@ TEST_F(Input, MouseMessagesGoToTheCaptureWindow) {
         QApplication::sendEvent(w, &e);
     };
     click(wa, QPoint(4, 5));
-    ASSERT_EQ(g_log.size(), 1u);
+    ASSERT_EQ(g_log.size(), 3u);
+    // WM_MOUSEACTIVATE first, passed on to the parent by DefWindowProcA.
+    EXPECT_EQ(g_log[0].msg, UINT(WM_MOUSEACTIVATE));
     EXPECT_EQ(g_log[0].hwnd, m_a);
-    EXPECT_EQ(g_log[0].l, MAKELPARAM(4, 5));
-    EXPECT_EQ(g_log[0].w & MK_LBUTTON, WPARAM(MK_LBUTTON));
+    EXPECT_EQ(g_log[0].w, reinterpret_cast<WPARAM>(m_top));
+    EXPECT_EQ(g_log[0].l, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+    EXPECT_EQ(g_log[1].msg, UINT(WM_MOUSEACTIVATE));
+    EXPECT_EQ(g_log[1].hwnd, m_top);
+    EXPECT_EQ(g_log[2].msg, UINT(WM_LBUTTONDOWN));
+    EXPECT_EQ(g_log[2].hwnd, m_a);
+    EXPECT_EQ(g_log[2].l, MAKELPARAM(4, 5));
+    EXPECT_EQ(g_log[2].w & MK_LBUTTON, WPARAM(MK_LBUTTON));
 
     EXPECT_EQ(SetCapture(m_b), nullptr);
     g_log.clear();
     click(wa, QPoint(4, 5));
-    ASSERT_EQ(g_log.size(), 1u);
-    EXPECT_EQ(g_log[0].hwnd, m_b);
-    EXPECT_EQ(g_log[0].l, MAKELPARAM(4, 5 - 60)) << "in the capture window's coordinates";
+    ASSERT_EQ(g_log.size(), 3u);
+    EXPECT_EQ(g_log[2].hwnd, m_b);
+    EXPECT_EQ(g_log[2].l, MAKELPARAM(4, 5 - 60)) << "in the capture window's coordinates";
     (void)wb;
     g_log.clear();
     ReleaseCapture();
@@ -254,6 +262,28 @@ TEST_F(Input, MouseMessagesGoToTheCaptureWindow) {
         EXPECT_EQ(m.w, reinterpret_cast<WPARAM>(m_a));
         EXPECT_EQ(m.l, MAKELPARAM(g.x(), g.y()));
     }
+}
+
+LRESULT CALLBACK EatingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    LRESULT r = InputProc(h, m, w, l);
+    return m == WM_MOUSEACTIVATE ? MA_NOACTIVATEANDEAT : r;
+}
+
+TEST_F(Input, MouseActivateMayDiscardThePress) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = EatingProc;
+    wc.lpszClassName = "TestEating";
+    RegisterClassA(&wc);
+    HWND eater = CreateWindowExA(0, "TestEating", "", WS_CHILD | WS_VISIBLE, 0, 0, 30, 30, m_top, nullptr, nullptr,
+                                 nullptr);
+    QWidget* w = tp::WidgetFromHwnd(eater);
+    QMouseEvent e(QEvent::MouseButtonPress, QPoint(2, 2), w->mapToGlobal(QPoint(2, 2)), Qt::LeftButton,
+                  Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+    ASSERT_FALSE(g_log.empty());
+    EXPECT_EQ(g_log[0].msg, UINT(WM_MOUSEACTIVATE));
+    EXPECT_EQ(g_log[0].hwnd, eater);
+    for (const Msg& m : g_log) EXPECT_NE(m.msg, UINT(WM_LBUTTONDOWN)) << "the press was discarded";
 }
 
 TEST_F(Input, CaretHidingIsCounted) {
