@@ -52,6 +52,9 @@ HMENU CMDIFrameWnd::GetWindowMenuPopup(HMENU hMenuBar)
 
 BOOL CMDIFrameWnd::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext*)
 {
+    /* The menu given at creation is the one shown while no child is active. */
+    if (m_hMenuDefault == NULL)
+        m_hMenuDefault = ::GetMenu(m_hWnd);
     CMenu* pMenu = NULL;
     HMENU hWindowMenu = GetWindowMenuPopup(::GetMenu(m_hWnd));
     if (hWindowMenu != NULL)

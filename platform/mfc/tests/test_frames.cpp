@@ -245,6 +245,29 @@ TEST_F(FrameTest, ActivationFollowsTheMDIClient)
     EXPECT_EQ(m_pMain->MDIGetActive(), pChild2);
 }
 
+TEST_F(FrameTest, ActiveChildShowsItsSharedMenuAndTheDefaultReturnsAfterTheLast)
+{
+    HMENU hDefault = ::CreateMenu();
+    ::AppendMenuA(hDefault, MF_STRING, 1, "&File");
+    ::SetMenu(m_pMain->m_hWnd, hDefault);
+    m_pMain->m_hMenuDefault = hDefault;
+    HMENU hShared = ::CreateMenu();
+    HMENU hText = ::CreatePopupMenu();
+    ::AppendMenuA(hShared, MF_STRING, 1, "&File");
+    ::AppendMenuA(hShared, MF_POPUP, (UINT_PTR)hText, "&Text");
+
+    CChildFrame* pChild = new CChildFrame;
+    pChild->m_hMenuShared = hShared;
+    ASSERT_NE(OpenChild(new CTestDoc, RUNTIME_CLASS(CTestView), pChild), nullptr);
+    EXPECT_EQ(::GetMenu(m_pMain->m_hWnd), hShared);
+    EXPECT_EQ(((CMDIChildWnd*)m_pMain->GetActiveFrame())->m_hMenuShared, hShared);
+
+    pChild->MDIDestroy();
+    EXPECT_EQ(m_pMain->MDIGetActive(), nullptr);
+    EXPECT_EQ(::GetMenu(m_pMain->m_hWnd), hDefault);
+    ::DestroyMenu(hShared);
+}
+
 TEST_F(FrameTest, AcceleratorsOfTheMainFrameComeBeforeTheFocusWindow)
 {
     CChildFrame* pChild = OpenChild(new CTestDoc);

@@ -322,6 +322,22 @@ TEST_F(WndTest, ModifyStyleAndWrappers)
     EXPECT_EQ(CWnd::FromHandle(NULL), nullptr);
 }
 
+TEST_F(WndTest, RegisteredClassNamesAreSharedByEqualAttributes)
+{
+    LPCTSTR lpszA = AfxRegisterWndClass(CS_DBLCLKS, NULL, (HBRUSH)(COLOR_WINDOW + 1));
+    LPCTSTR lpszB = AfxRegisterWndClass(CS_DBLCLKS, NULL, (HBRUSH)(COLOR_WINDOW + 1));
+    LPCTSTR lpszC = AfxRegisterWndClass(CS_HREDRAW);
+    ASSERT_NE(lpszA, nullptr);
+    EXPECT_STREQ(lpszA, lpszB);
+    EXPECT_STRNE(lpszA, lpszC);
+    WNDCLASSA wc;
+    ASSERT_TRUE(::GetClassInfoA(NULL, lpszA, &wc));
+    EXPECT_EQ(wc.style, (UINT)CS_DBLCLKS);
+    CProbeWnd wnd;
+    ASSERT_TRUE(wnd.Create(lpszC, "registered", WS_VISIBLE, CRect(0, 0, 10, 10), &m_top, 1));
+    EXPECT_EQ(g_log.back(), "create:registered");
+}
+
 // ---- Replacing an entry of a class's table of virtual functions ------------
 
 }  // namespace
