@@ -109,6 +109,24 @@ public:
             SendSizeIfChanged(h);
             return false;
         }
+        case QEvent::WindowStateChange: {
+            // Maximized or minimized by Qt (title bar buttons, window manager):
+            // the styles follow, and the next WM_SIZE says how.
+            WindowRec* r = FindWidget(obj);
+            if (!r || obj != r->outer) return false;
+            Qt::WindowStates st = r->outer->windowState();
+            r->style &= ~(WS_MAXIMIZE | WS_MINIMIZE);
+            if (st & Qt::WindowMinimized) {
+                r->style |= WS_MINIMIZE;
+                r->showCmd = SW_SHOWMINIMIZED;
+            } else if (st & Qt::WindowMaximized) {
+                r->style |= WS_MAXIMIZE;
+                r->showCmd = SW_SHOWMAXIMIZED;
+            } else {
+                r->showCmd = SW_SHOWNORMAL;
+            }
+            return false;
+        }
         case QEvent::Close: {
             WindowRec* r = FindWidget(obj);
             if (!r || obj != r->outer) return false;

@@ -155,6 +155,10 @@ TEST_F(Mdi, FrameSizeFillsTheClientAndTitlesShow) {
     BOOL maximized = FALSE;
     SendMessageA(g_client, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&maximized));
     EXPECT_TRUE(maximized);
+    tp::OuterWidget(a)->showNormal();  // the subwindow's restore button
+    EXPECT_FALSE(IsZoomed(a));
+    SendMessageA(g_client, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&maximized));
+    EXPECT_FALSE(maximized);
 }
 
 }  // namespace

@@ -85,7 +85,9 @@ void SetWindowMenuHandle(HWND hwnd, HMENU menu);
 QImage GrabWindow(HWND hwnd);
 
 /* The outermost widget of a window: the frame of a top-level window, the
- * QMdiSubWindow of an MDI child, otherwise the window's widget itself. */
+ * QMdiSubWindow of an MDI child, the container that holds an ordinary
+ * child window's scroll bars beside its client widget, otherwise the
+ * window's widget itself. Position, size and visibility act on it. */
 QWidget* OuterWidget(HWND hwnd);
 
 /* Delivers a Qt key event straight to a widget's own handlers, bypassing the
