@@ -90,7 +90,8 @@ HDC CreatePaintDC(HWND hwnd, QWidget* target, const QRect& clip) {
 
 HDC CreateScratchDC(HWND hwnd) {
     WindowRec* r = Find(hwnd);
-    QSize s = r && r->widget ? r->widget->size() : gdi::ScreenRect().size();
+    // The screen's DC is asked for measurements: a one-pixel image serves it.
+    QSize s = r && r->widget ? r->widget->size() : QSize(1, 1);
     return gdi::ScratchDc(hwnd, hwnd ? gdi::Dc::Window : gdi::Dc::Screen, s);
 }
 
