@@ -89,7 +89,8 @@ enum : uint32_t {
     LS_NODESHIFT = 9,
 };
 
-const uint32_t kMaxNodes = (1u << 23) - 1;
+// Line states hold node ids in 23 bits; the tree is reset long before.
+const size_t kDefaultMaxNodes = size_t(1) << 18;
 const uint16_t kMaxDepth = 3000;
 
 struct Tables {
@@ -257,7 +258,8 @@ const struct { const char* words; uint8_t token; } kBlockWords[] = {
 };
 }  // namespace
 
-ModuleLexer::ModuleLexer(SciFnDirect fn, sptr_t ptr) : fn_(fn), ptr_(ptr) {
+ModuleLexer::ModuleLexer(SciFnDirect fn, sptr_t ptr, size_t maxNodes)
+    : fn_(fn), ptr_(ptr), maxNodes_(maxNodes ? maxNodes : kDefaultMaxNodes) {
     RebuildWords();
     ResetNodes();
 }
@@ -326,7 +328,11 @@ int ModuleLexer::HeaderCategory(Sci_Position line) const {
 }
 
 uint32_t ModuleLexer::Push(uint32_t node, Kind kind) {
-    if (nodes_[node].depth >= kMaxDepth || nodes_.size() >= kMaxNodes) return node;
+    if (nodes_[node].depth >= kMaxDepth) return node;
+    if (nodes_.size() >= maxNodes_) {
+        overflow_ = true;
+        return node;
+    }
     const uint64_t key = (static_cast<uint64_t>(node) << 3) | kind;
     auto it = nodeIndex_.find(key);
     if (it != nodeIndex_.end()) return it->second;
@@ -368,6 +374,21 @@ bool ModuleLexer::IsCommentLineAt(const unsigned char* p, const unsigned char* e
 void ModuleLexer::Lex(Sci_Position endPos) {
     if (lexing_) return;
     lexing_ = true;
+    overflow_ = false;
+    LexRun(endPos);
+    if (overflow_) {
+        // The tree of stacks is full (edits keep adding stacks that no line
+        // uses any more): start it afresh and lex again from the first line.
+        ResetNodes();
+        overflow_ = false;
+        Call(Q::SCI_STARTSTYLING, 0, 0);
+        LexRun(endPos);
+        overflow_ = false;
+    }
+    lexing_ = false;
+}
+
+void ModuleLexer::LexRun(Sci_Position endPos) {
     const Tables& t = T();
     const Sci_Position len = Call(Q::SCI_GETLENGTH);
     if (endPos < 0 || endPos > len) endPos = len;
@@ -376,12 +397,6 @@ void ModuleLexer::Lex(Sci_Position endPos) {
     if (line > 0 && (static_cast<uint32_t>(Call(Q::SCI_GETLINESTATE, line - 1)) & LS_COMMENTLINE)) --line;
     Sci_Position lastLine = Call(Q::SCI_LINEFROMPOSITION, endPos);
     if (lastLine < line) lastLine = line;
-    // Each byte pushes at most one node: make sure the tree of stacks has
-    // room for the run, or start over from the first line.
-    if (nodes_.size() + static_cast<size_t>(len) + 16 > kMaxNodes) {
-        ResetNodes();
-        line = 0;
-    }
     const Sci_Position start = Call(Q::SCI_POSITIONFROMLINE, line);
     const Sci_Position runEnd = (lastLine + 1 < lineCount) ? Call(Q::SCI_POSITIONFROMLINE, lastLine + 1) : len;
     const Sci_Position peekEnd = (lastLine + 2 < lineCount) ? Call(Q::SCI_POSITIONFROMLINE, lastLine + 2) : len;
@@ -389,10 +404,7 @@ void ModuleLexer::Lex(Sci_Position endPos) {
         Call(Q::SCI_GETRANGEPOINTER, static_cast<uptr_t>(start), peekEnd - start));
     const Sci_Position n = runEnd - start;
     const unsigned char* bufEnd = s ? s + (peekEnd - start) : nullptr;
-    if (!s && peekEnd > start) {
-        lexing_ = false;
-        return;
-    }
+    if (!s && peekEnd > start) return;
     styles_.resize(static_cast<size_t>(n) + 1);
     char* st = styles_.data();
 
@@ -641,7 +653,6 @@ void ModuleLexer::Lex(Sci_Position endPos) {
         Call(Q::SCI_STARTSTYLING, static_cast<uptr_t>(start), 0);
         Call(Q::SCI_SETSTYLINGEX, static_cast<uptr_t>(n), reinterpret_cast<sptr_t>(st));
     }
-    lexing_ = false;
 }
 
 }  // namespace tp

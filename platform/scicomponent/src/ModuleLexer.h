@@ -69,7 +69,10 @@ unsigned char Cp1251Lower(unsigned char c);
 
 class ModuleLexer {
 public:
-    ModuleLexer(SciFnDirect fn, sptr_t ptr);
+    /* fn/ptr: the control's real direct function. maxNodes bounds the
+     * lexer's tree of block stacks (0: the default); when it fills up the
+     * tree starts afresh and the text lexes again from the first line. */
+    ModuleLexer(SciFnDirect fn, sptr_t ptr, size_t maxNodes = 0);
 
     /* Keyword set 0 (style 3) and set 1 (style 10); other sets are ignored.
      * Returns true when the set was one of the two. The caller invalidates
@@ -91,6 +94,8 @@ public:
     /* Whether a lexed line is a branch of the block before it (Иначе,
      * ИначеЕсли, Исключение): it closes one part and opens the next. */
     bool IsBranch(Sci_Position line) const;
+    /* Number of block stacks the lexer's tree holds. */
+    size_t StackCount() const { return nodes_.size(); }
 
 private:
     enum Kind : uint8_t { K_NONE = 0, K_CUSTOM, K_COMMENT, K_METHOD, K_IF, K_LOOP, K_TRY };
@@ -103,6 +108,7 @@ private:
     static int CategoryOf(uint8_t kind);
     bool IsCommentLineAt(const unsigned char* p, const unsigned char* end) const;
     void ResetNodes();
+    void LexRun(Sci_Position endPos);
 
     SciFnDirect fn_;
     sptr_t ptr_;
@@ -121,6 +127,8 @@ private:
     unsigned char openChar_ = '{';
     unsigned char closeChar_ = '}';
     bool lexing_ = false;
+    size_t maxNodes_;
+    bool overflow_ = false;
 
     std::vector<Node> nodes_;
     std::unordered_map<uint64_t, uint32_t> nodeIndex_;

@@ -367,3 +367,46 @@ TEST(ModuleLexer, AnyBytesLexWithConsistentLevels) {
         if (HasFatalFailure()) return;
     }
 }
+
+TEST(ModuleLexer, FullTreeOfStacksStartsAfresh) {
+    App();
+    // A lexer with room for 64 stacks, driving a real control's Scintilla.
+    ScintillaControl host;
+    const SciFnDirect fn = reinterpret_cast<SciFnDirect>(host.SendScintillaPtrResult(Q::SCI_GETDIRECTFUNCTION));
+    const sptr_t ptr = reinterpret_cast<sptr_t>(host.SendScintillaPtrResult(Q::SCI_GETDIRECTPOINTER));
+    tp::ModuleLexer small(fn, ptr, 64);
+    for (const char* p : {"fold", "fold.comments", "fold.loops", "fold.conditions", "fold.methods", "fold.customblocks"})
+        small.SetProperty(p, "1");
+    small.SetKeywords(0, DefaultKeywords().c_str());
+    std::string base;
+    for (int i = 0; i < 3; ++i) base += Cp("Процедура А()\r\n  Если а Тогда\r\n  КонецЕсли;\r\nКонецПроцедуры\r\n");
+    Send(host, Q::SCI_SETTEXT, 0, base.c_str());
+    small.Lex(-1);
+    size_t resets = 0, stacks = small.StackCount();
+    // Each edit nests a different sequence of blocks and takes it out again:
+    // the stacks pile up in the tree while the text needs only a few.
+    for (int i = 0; i < 40; ++i) {
+        std::string prefix;
+        for (int bit = 0; bit < 6; ++bit) prefix += Cp((i >> bit) & 1 ? "Пока а Цикл\r\n" : "Если а Тогда\r\n");
+        const Sci_Position at = Send(host, Q::SCI_POSITIONFROMLINE, 1);
+        Send(host, Q::SCI_INSERTTEXT, at, prefix.c_str());
+        small.Lex(-1);
+        Send(host, Q::SCI_DELETERANGE, at, static_cast<sptr_t>(prefix.size()));
+        if (i % 3 == 0) Send(host, Q::SCI_INSERTTEXT, at, Cp("Пока а Цикл\r\n").c_str());  // the text keeps few stacks
+        small.Lex(-1);
+        ASSERT_LE(small.StackCount(), 64u);
+        if (small.StackCount() < stacks) ++resets;
+        stacks = small.StackCount();
+
+        const sptr_t n = Send(host, Q::SCI_GETLENGTH);
+        std::string now(static_cast<size_t>(n) + 1, '\0');
+        Send(host, Q::SCI_GETTEXT, n + 1, &now[0]);
+        now.resize(static_cast<size_t>(n));
+        ScintillaControl fresh;
+        SetUpModuleLexer(fresh);
+        Send(fresh, Q::SCI_SETTEXT, 0, now.c_str());
+        LexAll(fresh);
+        ASSERT_TRUE(Take(host) == Take(fresh)) << "edit " << i;
+    }
+    EXPECT_GE(resets, 2u);
+}
