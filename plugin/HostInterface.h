@@ -98,6 +98,7 @@ public:
 
 protected:
     void UpdateBars(int bRedraw);
+    DECLARE_MESSAGE_MAP()
 
 private:
     unsigned char m_abBase[196 - sizeof(CView)];
