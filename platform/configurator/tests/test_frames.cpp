@@ -370,3 +370,79 @@ TEST_F(Frames, TheModuleListOpensWhatADoubleClickPicks)
     for (HWND h = GetWindow(main->m_hWndMDIClient, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) ++frames;
     EXPECT_EQ(frames, 6);
 }
+
+namespace {
+// A view derived from the Configurator's text view with data of its own,
+// put in place of a split window's pane the way a plug-in does it.
+class CReplacementView : public CBodyTextView {
+    DECLARE_DYNCREATE(CReplacementView)
+public:
+    int m_nInitialUpdates = 0;
+    char m_tail[40] = {};
+    virtual void OnInitialUpdate()
+    {
+        ++m_nInitialUpdates;
+        CBodyTextView::OnInitialUpdate();
+    }
+};
+IMPLEMENT_DYNCREATE(CReplacementView, CBodyTextView)
+}  // namespace
+
+TEST_F(Frames, APaneReplacedTheWayAPlugInDoesItKeepsWorking)
+{
+    CFrameWnd* frame = Host::Open(kGlobal);
+    ASSERT_TRUE(frame);
+    CSplitterWnd* splitter = (CSplitterWnd*)CWnd::FromHandle(FindWindowExA(frame->m_hWnd, NULL, "AfxMDIFrame42", NULL));
+    CView* old = (CView*)splitter->GetPane(0, 0);
+    CDocument* doc = frame->GetActiveDocument();
+    ASSERT_TRUE(old && doc);
+
+    old->SetParent(frame);
+    old->ShowWindow(SW_HIDE);
+    CCreateContext ctx;
+    ctx.m_pNewViewClass = RUNTIME_CLASS(CReplacementView);
+    ctx.m_pCurrentDoc = doc;
+    ASSERT_TRUE(splitter->CreateView(0, 0, RUNTIME_CLASS(CReplacementView), CSize(0, 0), &ctx));
+    CReplacementView* view = (CReplacementView*)splitter->GetPane(0, 0);
+    ASSERT_TRUE(view && view != old);
+    POSITION pOld = doc->m_viewList.Find(old), pNew = doc->m_viewList.Find(view);
+    ASSERT_TRUE(pOld && pNew);
+    doc->m_viewList.SetAt(pOld, view);
+    doc->m_viewList.SetAt(pNew, old);
+    view->OnInitialUpdate();
+    splitter->RecalcLayout();
+    splitter->SetActivePane(0, 0, NULL);
+    tp::ProcessPendingMessages();
+    POSITION pos = doc->GetFirstViewPosition();
+    EXPECT_EQ(doc->GetNextView(pos), view);
+    EXPECT_EQ(view->m_nInitialUpdates, 1);
+    EXPECT_EQ(frame->GetActiveView(), view);
+
+    // The frame keeps the splitter as its client; the new view edits.
+    frame->MoveWindow(0, 0, 600, 400);
+    tp::ProcessPendingMessages();
+    CRect client, pane;
+    frame->GetClientRect(&client);
+    splitter->GetClientRect(&pane);
+    EXPECT_EQ(pane.Width(), client.Width());
+    view->SetFocus();
+    tp::TypeText("ab");
+    tp::ProcessPendingMessages();
+    CString text;
+    ((CTextDocument*)doc)->GetText(text);
+    EXPECT_EQ(std::string((LPCSTR)text).compare(0, 4, "ab//"), 0);
+    EXPECT_EQ(view->m_ptSecond, CPoint(2, 0));
+    EXPECT_EQ(old->m_hWnd != NULL, true);
+
+    // Closing asks once, then takes both views and the document.
+    int asked = 0;
+    tp::SetMessageBoxHandler([&](const tp::MessageBoxRecord&) {
+        ++asked;
+        return IDNO;
+    });
+    frame->SendMessage(WM_CLOSE);
+    tp::ProcessPendingMessages();
+    tp::SetMessageBoxHandler(nullptr);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Host::App()->GetMainFrame()->GetActiveFrame(), nullptr);
+}
