@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QMdiSubWindow>
 
@@ -70,6 +71,7 @@ public:
         const QEvent::Type t = e->type();
         if (IsKeyEvent(t)) {
             if (g_keyBypass > 0 || !obj->isWidgetType()) return false;
+            if (qobject_cast<QMenuBar*>(obj)) return false;  // keyboard navigation of an open menu bar
             HWND h = WindowOfWidgetTree(obj);
             if (!h) return false;
             if (t == QEvent::ShortcutOverride) {

@@ -112,6 +112,7 @@ void WakeQueue();
 void KillTimersOf(HWND h);
 void RemoveMessagesOf(HWND h);
 LRESULT CallCbtHook(int code, WPARAM w, LPARAM l);
+void OpenMenuByMnemonic(HWND h, int ch);
 
 /* Scroll bars */
 void CreateScrollBars(HWND h);            // for windows with a body

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QAction>
 #include <QEvent>
+#include <QMenuBar>
 #include <QTimerEvent>
 
 #include <tp/cp1251.h>
@@ -187,6 +189,23 @@ LRESULT CallCbtHook(int code, WPARAM w, LPARAM l) {
 }
 
 LRESULT Send(HWND h, UINT msg, WPARAM w, LPARAM l) { return SendMessageA(h, msg, w, l); }
+
+/* Opens the top-level window's menu bar item whose mnemonic ('&' letter) is
+ * the CP1251 character, compared without regard to case. */
+void OpenMenuByMnemonic(HWND h, int ch) {
+    auto* bar = qobject_cast<QMenuBar*>(TopLevelMenuBar(TopLevelOf(h)));
+    if (!bar || ch <= 0) return;
+    QChar key = QChar(Cp1251ToUnicode((unsigned char)ch)).toLower();
+    for (QAction* a : bar->actions()) {
+        QString t = a->text();
+        int i = t.indexOf('&');
+        while (i >= 0 && i + 1 < t.size() && t.at(i + 1) == '&') i = t.indexOf('&', i + 2);
+        if (i >= 0 && i + 1 < t.size() && t.at(i + 1).toLower() == key && a->isEnabled()) {
+            bar->setActiveAction(a);
+            return;
+        }
+    }
+}
 
 }  // namespace detail
 
@@ -384,7 +403,9 @@ UINT WINAPI RegisterWindowMessageA(LPCSTR lpString) {
  * WM_ACTIVATE focuses the window; WM_RBUTTONUP asks for WM_CONTEXTMENU; wheel,
  * context menu, cursor and
  * mouse-activate questions go to the parent; WM_SYSCOMMAND closes, maximizes,
- * minimizes and restores; WM_CTLCOLOR* answer the system colours. Others 0. */
+ * minimizes and restores, and SC_KEYMENU (from Alt+letter, WM_SYSCHAR) opens
+ * the menu bar's item with that mnemonic; WM_CTLCOLOR* answer the system
+ * colours. Others 0. */
 LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     WindowRec* r = Find(hWnd);
     if (!r) return 0;
@@ -468,8 +489,13 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         case SC_MAXIMIZE: ShowWindow(hWnd, SW_SHOWMAXIMIZED); return 0;
         case SC_MINIMIZE: ShowWindow(hWnd, SW_MINIMIZE); return 0;
         case SC_RESTORE: ShowWindow(hWnd, SW_RESTORE); return 0;
+        case SC_KEYMENU: OpenMenuByMnemonic(hWnd, int(lParam)); return 0;
         default: return 0;
         }
+    case WM_SYSCHAR:
+        // Alt and a letter: the menu bar's item with that mnemonic.
+        if (lParam & (1 << 29)) SendMessageA(TopLevelOf(hWnd), WM_SYSCOMMAND, SC_KEYMENU, LPARAM(wParam & 0xFF));
+        return 0;
     case WM_SYSKEYDOWN:
         if (wParam == VK_F4 && (lParam & (1 << 29))) {
             HWND top = TopLevelOf(hWnd);

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 
 #include <string>
@@ -284,6 +286,19 @@ TEST_F(Input, MouseActivateMayDiscardThePress) {
     EXPECT_EQ(g_log[0].msg, UINT(WM_MOUSEACTIVATE));
     EXPECT_EQ(g_log[0].hwnd, eater);
     for (const Msg& m : g_log) EXPECT_NE(m.msg, UINT(WM_LBUTTONDOWN)) << "the press was discarded";
+}
+
+TEST_F(Input, AltAndAMnemonicOpensTheMenuBarItem) {
+    auto* bar = new QMenuBar;
+    QMenu* file = bar->addMenu("&File");
+    QMenu* edit = bar->addMenu(QString::fromUtf8("&Правка"));
+    tp::SetTopLevelMenuBar(m_top, bar);
+    tp::KeyPress('F', tp::KM_ALT);
+    EXPECT_EQ(bar->activeAction(), file->menuAction());
+    file->hide();
+    tp::KeyPress('G', tp::KM_ALT, 0xEF);  // "п", the Russian layout's key
+    EXPECT_EQ(bar->activeAction(), edit->menuAction());
+    edit->hide();
 }
 
 TEST_F(Input, CaretHidingIsCounted) {
