@@ -620,6 +620,12 @@ public:
     CWnd();
     virtual ~CWnd();
 
+    /* The places of SetWindowPos (HWND_TOP, HWND_BOTTOM, ...). */
+    static const CWnd wndTop;
+    static const CWnd wndBottom;
+    static const CWnd wndTopMost;
+    static const CWnd wndNoTopMost;
+
     /* The window object of a handle: the permanent one when the window was
      * created or subclassed by an object, otherwise a temporary object that
      * lives until the thread is idle. NULL for a NULL handle. */
@@ -846,6 +852,10 @@ public:
     afx_msg void OnCaptureChanged(CWnd* pWnd);
 
     DECLARE_MESSAGE_MAP()
+
+protected:
+    /* An object that only names a handle (never attached). */
+    explicit CWnd(HWND hWnd);
 
 private:
     CWnd(const CWnd&);
