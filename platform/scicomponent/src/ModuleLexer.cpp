@@ -1,8 +1,8 @@
 /* Lexer 90 for module-language texts.
  *
  * Styles
- *   0 everything else (blanks, bytes that are neither letters nor ASCII
- *     punctuation), 1 comment from "//" to the line end, 2 number (digits
+ *   0 everything else (blanks, control characters, CP1251 bytes that are
+ *     not letters such as « » №), 1 comment from "//" to the line end, 2 number (digits
  *     with at most one decimal point followed by digits), 3 word of keyword
  *     set 0 and preprocessor directives ("#" and the word after it), 4 string
  *     in double quotes ("" is a quote inside; a string runs on across line
@@ -73,7 +73,7 @@ namespace {
 
 typedef QsciScintillaBase Q;
 
-enum CharClass : uint8_t { C_BLANK, C_EOL, C_WORD, C_DIGIT, C_QUOTE, C_APOS, C_SLASH, C_HASH, C_OPER };
+enum CharClass : uint8_t { C_BLANK, C_EOL, C_WORD, C_DIGIT, C_QUOTE, C_APOS, C_SLASH, C_HASH, C_OPER, C_OTHER };
 
 enum BlockToken : uint8_t {
     T_NONE = 0, T_METHOD, T_ENDMETHOD, T_IF, T_ELSE, T_ENDIF, T_LOOP, T_ENDLOOP,
@@ -99,9 +99,10 @@ struct Tables {
     unsigned char word[256];  // lower case of a letter, digit or "_"; 0 for the rest
     Tables() {
         for (int c = 0; c < 256; ++c) {
-            cls[c] = C_BLANK;
+            cls[c] = C_OTHER;
             lower[c] = static_cast<unsigned char>(c);
         }
+        cls[' '] = cls['\t'] = cls['\v'] = cls['\f'] = C_BLANK;
         cls['\r'] = cls['\n'] = C_EOL;
         for (int c = 'a'; c <= 'z'; ++c) cls[c] = C_WORD;
         for (int c = 'A'; c <= 'Z'; ++c) {
@@ -365,7 +366,7 @@ int ModuleLexer::CategoryOf(uint8_t kind) {
 }
 
 bool ModuleLexer::IsCommentLineAt(const unsigned char* p, const unsigned char* end) const {
-    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    while (p < end && T().cls[*p] == C_BLANK) ++p;
     if (end - p < 2 || p[0] != '/' || p[1] != '/') return false;
     if (!foldCustom_ || end - p < 3 || p[2] == '\r' || p[2] == '\n') return true;
     return p[2] != openChar_ && p[2] != closeChar_;
@@ -462,6 +463,9 @@ void ModuleLexer::LexRun(Sci_Position endPos) {
             }
             bool dot = false;
             switch (cls) {
+            case C_OTHER:  // control characters, CP1251 signs: default style
+                st[i++] = MS_DEFAULT;
+                break;
             case C_SLASH:
                 if (i + 1 < n && s[i + 1] == '/') {
                     while (i < n && t.cls[s[i]] != C_EOL) ++i;
