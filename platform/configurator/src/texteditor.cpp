@@ -97,6 +97,9 @@ BEGIN_MESSAGE_MAP(CTextEditor, CView)
     ON_WM_SETFOCUS()
     ON_WM_KILLFOCUS()
     ON_WM_LBUTTONDOWN()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONUP()
+    ON_WM_MOUSEWHEEL()
     ON_WM_VSCROLL()
     ON_WM_HSCROLL()
     ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
@@ -523,6 +526,38 @@ void CTextEditor::OnLButtonDown(UINT nFlags, CPoint point)
     s.goalCol = -1;
     store.BreakUndoGroup();
     MoveCaret((nFlags & MK_SHIFT) ? m_ptFirst : p, p, FALSE);
+    SetCapture();
+}
+
+// Dragging with the left button extends the selection.
+void CTextEditor::OnMouseMove(UINT nFlags, CPoint point)
+{
+    CTextDocument* doc = GetDocument();
+    if (!doc || !(nFlags & MK_LBUTTON) || CWnd::GetCapture() != this) return;
+    tp::TextStore& store = doc->Store();
+    tp::EditorState& s = *m_pState;
+    int row = point.y < 0 ? -1 : point.y / s.lineH;
+    int line = std::max(0, std::min(store.LineCount() - 1, s.top + row));
+    int vcol = s.left + std::max(0, (point.x - kGutter + s.charW / 2) / s.charW);
+    CPoint p(ByteColFromVisual(store.Line(line), vcol), line);
+    if (p != m_ptSecond) MoveCaret(m_ptFirst, p, TRUE);
+}
+
+void CTextEditor::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    (void)nFlags;
+    (void)point;
+    if (CWnd::GetCapture() == this) ReleaseCapture();
+}
+
+BOOL CTextEditor::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
+{
+    (void)nFlags;
+    (void)pt;
+    int lines = -zDelta * 3 / 120;
+    ScrollToPosition(CPoint(m_pState->left, std::max(0, m_pState->top + lines)));
+    SetShowCaret(TRUE);
+    return TRUE;
 }
 
 void CTextEditor::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)

@@ -244,3 +244,29 @@ TEST_F(Editor, CaretMovesScrollBarsWholeTextsAndBookmarksGoThroughTheExports)
     tp::ProcessPendingMessages();
     EXPECT_TRUE(editor->GetStyle() & WS_VSCROLL);
 }
+
+TEST_F(Editor, MouseClicksDragsAndTheBookmarkMargin)
+{
+    Run("first line\r\n\tsecond\r\nthird", CPoint(0, 0), CPoint(0, 0), "");
+    auto at = [&](CPoint textPos) {
+        CPoint p = editor->GetPointFromTextPos(textPos);
+        return MAKELPARAM(p.x + 1, p.y + editor->GetLineHeight() / 2);
+    };
+    editor->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(CPoint(6, 0)));
+    editor->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(CPoint(3, 1)));  // after the tab and "se"
+    editor->SendMessage(WM_LBUTTONUP, 0, at(CPoint(3, 1)));
+    tp::ProcessPendingMessages();
+    EXPECT_EQ(editor->m_ptFirst, CPoint(6, 0));
+    EXPECT_EQ(editor->m_ptSecond, CPoint(3, 1));
+    editor->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(CPoint(1, 2)));  // no button held by the editor: nothing
+    EXPECT_EQ(editor->m_ptSecond, CPoint(3, 1));
+    // The margin on the left sets and clears a line's bookmark.
+    LPARAM margin = MAKELPARAM(2, editor->GetPointFromTextPos(CPoint(0, 2)).y + 2);
+    editor->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, margin);
+    editor->SendMessage(WM_LBUTTONUP, 0, margin);
+    EXPECT_TRUE(doc->IsSetBookMark(2));
+    editor->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, margin);
+    editor->SendMessage(WM_LBUTTONUP, 0, margin);
+    EXPECT_FALSE(doc->IsSetBookMark(2));
+    EXPECT_EQ(editor->m_ptSecond, CPoint(3, 1));  // the margin does not move the caret
+}
