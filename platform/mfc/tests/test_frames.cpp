@@ -6,6 +6,8 @@
 
 #include <tp/qtwin.h>
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,7 +59,13 @@ public:
     std::string m_keys;
     CTestView() { s_nAlive++; }
     ~CTestView() override { s_nAlive--; }
-    void OnDraw(CDC*) override {}
+    int m_nDraws = 0;
+    void OnDraw(CDC* pDC) override
+    {
+        m_nDraws++;
+        if (pDC != NULL && pDC->m_hDC != NULL)
+            pDC->FillSolidRect(0, 0, 4, 4, RGB(10, 200, 30));
+    }
     void OnInitialUpdate() override { m_nInitialUpdates++; }
     afx_msg void OnKeyDown(UINT nChar, UINT, UINT) { m_keys += "down:" + std::to_string(nChar) + " "; }
     afx_msg void OnChar(UINT nChar, UINT, UINT) { m_keys += "char:" + std::to_string(nChar) + " "; }
@@ -187,6 +195,15 @@ TEST_F(FrameTest, ChildFrameHoldsItsViewAndDocument)
     EXPECT_EQ(pDoc->GetNextView(pos), pView);
     EXPECT_EQ(pos, nullptr);
     EXPECT_EQ(pDoc->GetDefaultMenu(), nullptr);
+
+    // Painting reaches OnDraw with a device context of the view.
+    CTestView* pTestView = (CTestView*)pView;
+    int nDraws = pTestView->m_nDraws;
+    pView->Invalidate();
+    QImage image = tp::GrabWindow(pView->m_hWnd);   // renders the window: WM_PAINT
+    EXPECT_GT(pTestView->m_nDraws, nDraws);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.pixel(1, 1) & 0xFFFFFF, 0x0AC81Eu);   // what OnDraw filled
 
     // The view fills the frame's client area.
     CRect rcClient, rcView;
