@@ -188,6 +188,10 @@ void InstallEventFilter() {
 
 bool AtTopLevelOfEvents() { return NotifyStack().empty(); }
 
+size_t NotifyDepth() { return NotifyStack().size(); }
+
+bool OwnApplication() { return g_ownApplication; }
+
 }  // namespace detail
 
 /* Creates the QApplication (argv "tintpad") when none exists; without a

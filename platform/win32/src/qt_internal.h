@@ -92,6 +92,8 @@ HWND TopLevelOf(HWND h);
 HWND DesktopHandle();
 LRESULT DefWindowPosChanged(HWND h, const WINDOWPOS* wp);
 bool AtTopLevelOfEvents();
+size_t NotifyDepth();      // events being delivered right now (own application only)
+bool OwnApplication();     // the QApplication is the platform's own
 
 /* Classes */
 ClassRec* FindClass(LPCSTR nameOrAtom);

@@ -34,6 +34,7 @@ Queue& Q() {
 }
 
 int g_retrieveDepth = 0;  // inside GetMessageA / PeekMessageA / ProcessPendingMessages
+std::vector<size_t> g_retrievals;  // event delivery depth at which each retrieval runs Qt events
 bool g_posterScheduled = false;
 const QEvent::Type kPostedEvent = QEvent::Type(QEvent::User + 0x51);
 
@@ -72,14 +73,27 @@ void Drain() {
     --g_retrieveDepth;
 }
 
+bool RetrievalWillTake() {
+    if (!OwnApplication()) return g_retrieveDepth > 0;
+    return !g_retrievals.empty() && NotifyDepth() == g_retrievals.back() + 1;
+}
+
+/* Qt events for GetMessageA/PeekMessageA, remembering the depth they run at. */
+void RetrieveEvents(QEventLoop::ProcessEventsFlags flags) {
+    g_retrievals.push_back(NotifyDepth());
+    QCoreApplication::processEvents(flags);
+    g_retrievals.pop_back();
+}
+
 class Poster : public QObject {
 public:
     bool event(QEvent* e) override {
         if (e->type() != kPostedEvent) return QObject::event(e);
         g_posterScheduled = false;
-        // With Qt's own loop in charge, posted messages run here; inside
-        // GetMessageA/PeekMessageA the caller takes them from the queue.
-        if (g_retrieveDepth == 0) Drain();
+        // With Qt's own loop in charge, or a nested loop inside some event
+        // handler, posted messages run here; when GetMessageA/PeekMessageA
+        // itself is running Qt events, the caller takes them from the queue.
+        if (!RetrievalWillTake()) Drain();
         return true;
     }
 };
@@ -302,7 +316,7 @@ BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
             return FALSE;
         }
         if (AtTopLevelOfEvents()) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        RetrieveEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
 }
 
@@ -312,7 +326,7 @@ BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFi
     if (!lpMsg) return FALSE;
     tp::EnsureApplication();
     ++g_retrieveDepth;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    RetrieveEvents(QEventLoop::AllEvents);
     bool got = Take(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, wRemoveMsg & PM_REMOVE);
     if (!got && Q().quit) {
         *lpMsg = MSG{};

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QEventLoop>
 #include <QTimer>
 #include <QWidget>
 
@@ -385,6 +386,32 @@ TEST_F(Windows, GetMessageWaitsWhileQtEventsRun) {
     EXPECT_EQ(m.wParam, 5u);
     EXPECT_TRUE(KillTimer(h, 5));
     EXPECT_FALSE(KillTimer(h, 5));
+}
+
+TEST_F(Windows, ANestedEventLoopStillRunsPostedMessages) {
+    // A modal Qt loop opened from inside GetMessageA's event processing (a
+    // timer, a menu click) must still see the messages posted meanwhile.
+    HWND h = Top();
+    bool nestedSaw = false;
+    QTimer::singleShot(0, [&] {
+        g_log.clear();
+        PostMessageA(h, WM_USER + 1, 5, 0);
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (const Msg& m : g_log)
+                if (m.msg == WM_USER + 1) nestedSaw = true;
+            if (nestedSaw) loop.quit();
+        });
+        poll.start(1);
+        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+        loop.exec();
+        PostMessageA(h, WM_USER, 1, 0);
+    });
+    MSG m;
+    ASSERT_EQ(GetMessageA(&m, nullptr, 0, 0), TRUE);
+    EXPECT_TRUE(nestedSaw);
+    EXPECT_EQ(m.message, UINT(WM_USER)) << "the loop's caller takes what is posted after";
 }
 
 TEST_F(Windows, FindWindowExByClassAndName) {
