@@ -5,6 +5,7 @@
 #include <tp/modules.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 struct CTextDocument::Impl {
@@ -59,7 +60,12 @@ BOOL CTextDocument::OnOpenDocument(LPCTSTR lpszPathName)
 
 BOOL CTextDocument::OnSaveDocument(LPCTSTR lpszPathName)
 {
-    if (!lpszPathName || !tp::WriteFileBytes(lpszPathName, m_pStore->store.GetText())) return FALSE;
+    if (!lpszPathName) return FALSE;
+    // A module of the configuration whose file did not exist yet gets its
+    // folder made too.
+    std::error_code ec;
+    if (m_pStore->moduleId > 0) std::filesystem::create_directories(std::filesystem::path(lpszPathName).parent_path(), ec);
+    if (!tp::WriteFileBytes(lpszPathName, m_pStore->store.GetText())) return FALSE;
     m_pStore->store.SetSavePoint();
     SetModifiedFlag(FALSE);
     return TRUE;

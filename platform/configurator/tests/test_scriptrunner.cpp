@@ -152,3 +152,11 @@ TEST(Program, ExitsWithTheFailingLine)
     EXPECT_NE(out.find("not a configuration folder"), std::string::npos) << out;
     fs::remove_all(dir);
 }
+
+TEST_F(Script, AModuleWithoutItsFileOpensEmptyAndSavingCreatesIt)
+{
+    fs::remove(Host::Dir() + "/Description.txt");
+    std::string err;
+    ASSERT_EQ(Run("open Конфигурация.Описание\ntype Новое описание\nsave\n", err), 0) << err;
+    EXPECT_EQ(Read(Host::Dir() + "/Description.txt"), "\xCD\xEE\xE2\xEE\xE5 \xEE\xEF\xE8\xF1\xE0\xED\xE8\xE5");
+}

@@ -44,7 +44,7 @@ class Configuration {
 public:
     /* Reads dir/Config.ini. On failure returns false with a message and
      * leaves the model empty. Modules whose file is missing are kept (they
-     * open as empty texts and are created when saved). */
+     * open as empty texts; saving creates the file and its folder). */
     bool Open(const std::string& dir, std::string* error);
     void Close();
     bool IsOpen() const { return !m_dir.empty(); }
