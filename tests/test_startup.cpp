@@ -141,10 +141,17 @@ TEST(Startup, MenuTinterJoinsTheMainMenuUnlessEmbedded)
 TEST(Startup, SettingsCommandReachesTheModuleAndOpensTheDialog)
 {
     std::vector<std::string> captions;
+    std::vector<int> missing;
     tp::SetModalHook([&](HWND hDlg) {
         char szCaption[64] = {0};
         GetWindowTextA(hDlg, szCaption, sizeof szCaption);
         captions.push_back(Utf8(szCaption));
+        // Every control the code addresses exists in the live dialog.
+        for (int nID : {1, 2, 1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1011, 1012, 1013, 1014,
+                        1015, 1016, 1017, 1019, 1020, 1021, 1022, 1023, 1024, 1025, 1026, 1027, 1028, 1029, 1030,
+                        1031, 1032})
+            if (GetDlgItem(hDlg, nID) == NULL)
+                missing.push_back(nID);
         EndDialog(hDlg, IDCANCEL);
     });
     CMainFrame* frame = StartupHost::App()->GetMainFrame();
@@ -152,6 +159,7 @@ TEST(Startup, SettingsCommandReachesTheModuleAndOpensTheDialog)
     tp::ProcessPendingMessages();
     tp::SetModalHook(nullptr);
     EXPECT_EQ(captions, (std::vector<std::string>{"Настройки"}));
+    EXPECT_TRUE(missing.empty()) << missing.size() << " controls missing, the first " << missing[0];
 }
 
 }  // namespace
