@@ -3,6 +3,7 @@
 // and the program itself on a script.
 #include "host_fixture.h"
 
+#include <ScintillaTypes.h>
 #include <tp/scriptrunner.h>
 
 #include <QImage>
@@ -159,4 +160,49 @@ TEST_F(Script, AModuleWithoutItsFileOpensEmptyAndSavingCreatesIt)
     std::string err;
     ASSERT_EQ(Run("open Конфигурация.Описание\ntype Новое описание\nsave\n", err), 0) << err;
     EXPECT_EQ(Read(Host::Dir() + "/Description.txt"), "\xCD\xEE\xE2\xEE\xE5 \xEE\xEF\xE8\xF1\xE0\xED\xE8\xE5");
+}
+
+// A real Scintilla control in the active view, as a plug-in puts one there:
+// the dump reads it with Scintilla messages and a margin click is a real
+// mouse click on its margin.
+TEST_F(Script, DumpAndMarginClicksReachAScintillaChildOfTheView)
+{
+    ASSERT_TRUE(Scintilla_RegisterClasses(GetModuleHandleA(NULL)));
+    std::string err;
+    ASSERT_EQ(Run("open Глобальный модуль\n", err), 0) << err;
+    CTextEditor* view = Host::App()->GetActiveTextEditor();
+    ASSERT_TRUE(view);
+    CRect rc;
+    view->GetClientRect(&rc);
+    HWND sci = CreateWindowExA(0, "Scintilla", "", WS_CHILD | WS_VISIBLE, 0, 0, rc.Width(), rc.Height(), view->m_hWnd,
+                               (HMENU)10017, NULL, NULL);
+    ASSERT_TRUE(sci);
+    auto send = [&](UINT m, WPARAM w, LPARAM l) { return ::SendMessageA(sci, m, w, l); };
+    send(2181, 0, (LPARAM) "\xC5\xF1\xEB\xE8 a\r\n\tb = 1;\r\n\tc = 2;\r\n\xCA\xEE\xED\xE5\xF6\xC5\xF1\xEB\xE8;");  // SCI_SETTEXT
+    send(2242, 1, 16);                  // SCI_SETMARGINWIDTHN: bookmarks
+    send(2242, 2, 16);                  // fold margin
+    send(2244, 2, (LPARAM)0xFE000000);  // SCI_SETMARGINMASKN: folder markers
+    send(2246, 2, 1);                   // SCI_SETMARGINSENSITIVEN
+    send(2663, 2, 0);                   // SCI_SETAUTOMATICFOLD: the control folds on a click
+    send(2222, 0, 0x400 | 0x2000);      // SCI_SETFOLDLEVEL: a header and its block
+    send(2222, 1, 0x401);
+    send(2222, 2, 0x401);
+    send(2222, 3, 0x401);
+    send(2043, 2, 0);                   // SCI_MARKERADD: marker 0 on line 2
+    send(2160, 6, 9);                   // SCI_SETSEL
+    std::string dump = Host::Dir() + "/sci.json";
+    ASSERT_EQ(Run("margin-click 2 0\ndump " + dump + "\n", err), 0) << err;
+    std::string json = Read(dump);
+    EXPECT_NE(json.find("\"control\": {\n    \"text\": \"Если a\\r\\n\\tb = 1;"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"selection\": [[0, 6], [1, 1]]"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"markers\": {\"0\": [2]"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"collapsed\": [0]"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"hidden\": [1, 2, 3]"), std::string::npos) << json;
+    EXPECT_EQ(Run("margin-click 2 2\n", err), 1);  // inside the collapsed fold
+    EXPECT_EQ(err, "line 1: the line is inside a collapsed fold");
+    EXPECT_EQ(Run("margin-click 3 0\n", err), 1);
+    EXPECT_EQ(err, "line 1: the control shows no margin 3");
+    ASSERT_EQ(Run("margin-click 2 0 ctrl\ndump " + dump + "\n", err), 0) << err;
+    EXPECT_NE(Read(dump).find("\"collapsed\": []"), std::string::npos);
+    DestroyWindow(sci);
 }
