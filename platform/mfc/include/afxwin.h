@@ -1323,6 +1323,8 @@ public:
     virtual void ActivateFrame(int nCmdShow = -1);
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     virtual BOOL PreCreateWindow(CREATESTRUCTA& cs);
+    /* With FWS_ADDTOTITLE the child's caption is its document's title. */
+    virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
 
     CMDIFrameWnd* GetMDIFrame();
     void MDIDestroy();

@@ -316,6 +316,19 @@ BOOL CMDIChildWnd::PreTranslateMessage(MSG* pMsg)
     return FALSE;
 }
 
+void CMDIChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
+{
+    if ((GetStyle() & FWS_ADDTOTITLE) == 0)
+        return;
+    CDocument* pDocument = GetActiveDocument();
+    if (bAddToTitle && pDocument != NULL) {
+        CString strOld;
+        GetWindowText(strOld);
+        if (strOld != pDocument->GetTitle())
+            SetWindowText(pDocument->GetTitle());
+    }
+}
+
 void CMDIChildWnd::ActivateFrame(int nCmdShow)
 {
     CFrameWnd::ActivateFrame(nCmdShow);

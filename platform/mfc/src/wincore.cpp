@@ -678,6 +678,8 @@ void CWnd::OnInitMenuPopup(CMenu*, UINT, BOOL) { Default(); }
 void CWnd::OnWindowPosChanged(WINDOWPOS*) { Default(); }
 void CWnd::OnCaptureChanged(CWnd*) { Default(); }
 
+/* The object lets go of its window; the main window ends the message loop
+ * when it goes while Run is running. */
 void CWnd::OnNcDestroy()
 {
     CWinThread* pThread = AfxGetThread();

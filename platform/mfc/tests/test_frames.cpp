@@ -357,6 +357,13 @@ TEST_F(FrameTest, DocumentPathTitleAndUpdates)
     EXPECT_STREQ(pDoc->GetTitle(), "Main.txt");
     pDoc->SetTitle("\xCC\xEE\xE4\xF3\xEB\xFC");
     EXPECT_STREQ(pDoc->m_strTitle, "\xCC\xEE\xE4\xF3\xEB\xFC");
+    CString strCaption;
+    pChild1->GetWindowText(strCaption);
+    EXPECT_STREQ(strCaption, "Child");   // created without FWS_ADDTOTITLE
+    pChild1->ModifyStyle(0, FWS_ADDTOTITLE);
+    pDoc->UpdateFrameCounts();
+    pChild1->GetWindowText(strCaption);
+    EXPECT_STREQ(strCaption, "\xCC\xEE\xE4\xF3\xEB\xFC");
     EXPECT_FALSE(pDoc->IsModified());
     pDoc->SetModifiedFlag();
     EXPECT_TRUE(pDoc->IsModified());
