@@ -7,7 +7,9 @@
 #include "qt_internal.h"
 
 #include <QMdiArea>
+#include <QIcon>
 #include <QMdiSubWindow>
+#include <QPixmap>
 
 #include <algorithm>
 
@@ -211,6 +213,9 @@ void MdiChildCreated(HWND client, HWND child) {
     QMdiSubWindow* sub = m->area->addSubWindow(r->body ? r->body.data() : r->widget.data());
     m->syncing = false;
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    QPixmap blank(16, 16);  // no class icon is drawn: keep Qt's logo off the caption
+    blank.fill(Qt::transparent);
+    sub->setWindowIcon(QIcon(blank));
     sub->hide();
     r->outer = sub;
     r->mdiChild = true;
