@@ -274,13 +274,31 @@ public:
     CSize GetTextExtent(const CString& str) const { return GetTextExtent((LPCTSTR)str, str.GetLength()); }
     BOOL GetTextMetrics(LPTEXTMETRICA lpMetrics) const;
 
-    /* Fills with a solid colour; the background colour is left as it was. */
+    /* Fills with a solid colour through the background colour, which stays
+     * set to clr afterwards (as MFC's does). */
     void FillSolidRect(LPCRECT lpRect, COLORREF clr);
     void FillSolidRect(int x, int y, int cx, int cy, COLORREF clr);
     void FillRect(LPCRECT lpRect, CBrush* pBrush);
+    void FrameRect(LPCRECT lpRect, CBrush* pBrush);
+    void DrawFocusRect(LPCRECT lpRect);
+    int DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat);
+    int DrawText(const CString& str, LPRECT lpRect, UINT nFormat) { return DrawText((LPCTSTR)str, str.GetLength(), lpRect, nFormat); }
+    UINT SetTextAlign(UINT nFlags);
     CPoint MoveTo(int x, int y);
     BOOL LineTo(int x, int y);
     BOOL Rectangle(int x1, int y1, int x2, int y2);
+    BOOL Ellipse(int x1, int y1, int x2, int y2);
+    BOOL Polyline(const POINT* lpPoints, int nCount);
+    BOOL Polygon(const POINT* lpPoints, int nCount);
+    COLORREF SetPixel(int x, int y, COLORREF crColor);
+    COLORREF GetPixel(int x, int y) const;
+    BOOL PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop);
+    BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop);
+    BOOL CreateCompatibleDC(CDC* pDC);
+    int SaveDC();
+    BOOL RestoreDC(int nSavedDC);
+    int IntersectClipRect(int x1, int y1, int x2, int y2);
+    int IntersectClipRect(LPCRECT lpRect) { return IntersectClipRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom); }
 };
 
 class AFX_EXT_CLASS CClientDC : public CDC {

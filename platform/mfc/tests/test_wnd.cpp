@@ -338,6 +338,27 @@ TEST_F(WndTest, RegisteredClassNamesAreSharedByEqualAttributes)
     EXPECT_EQ(g_log.back(), "create:registered");
 }
 
+TEST_F(WndTest, MemoryDeviceContextDrawsIntoItsBitmap)
+{
+    CClientDC screen(NULL);
+    EXPECT_GT(screen.GetDeviceCaps(LOGPIXELSY), 0);
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(&screen));
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.Attach(::CreateCompatibleBitmap(screen.m_hDC, 16, 16)));
+    CBitmap* pOld = dc.SelectObject(&bitmap);
+    dc.FillSolidRect(CRect(0, 0, 16, 16), RGB(255, 255, 255));
+    dc.FillSolidRect(2, 2, 4, 4, RGB(200, 10, 20));
+    EXPECT_EQ(dc.GetPixel(3, 3), RGB(200, 10, 20));
+    EXPECT_EQ(dc.GetPixel(10, 10), RGB(255, 255, 255));
+    EXPECT_EQ(dc.GetBkColor(), RGB(200, 10, 20));
+    CSize size = dc.GetTextExtent(CString("WWW"));
+    EXPECT_GT(size.cx, 0);
+    EXPECT_GT(size.cy, 0);
+    EXPECT_EQ(dc.GetTextExtent("", 0).cx, 0);
+    dc.SelectObject(pOld);
+}
+
 // ---- Replacing an entry of a class's table of virtual functions ------------
 
 }  // namespace
