@@ -12,9 +12,16 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <string>
 
 #pragma weak SetMenu
 #pragma weak GetMenu
+#pragma weak AppendMenuA
+#pragma weak DeleteMenu
+#pragma weak GetMenuItemCount
+#pragma weak GetMenuItemID
+#pragma weak IsMenu
+#pragma weak DrawMenuBar
 
 namespace tp {
 namespace detail {
@@ -22,6 +29,9 @@ namespace detail {
 struct MdiClient {
     QPointer<QMdiArea> area;
     std::vector<HWND> children;  // z-order: most recently active first
+    std::vector<HWND> order;     // creation order: ids are idFirstChild + index
+    HMENU listedIn = nullptr;    // the menu holding the list of children now
+    bool separatorAdded = false;
     HWND active = nullptr;
     HANDLE windowMenu = nullptr;
     UINT idFirstChild = 0;
@@ -38,6 +48,52 @@ MdiClient* ClientOf(HWND client) {
 HWND ClientOfChild(HWND child) {
     WindowRec* r = Find(child);
     return r && r->mdiChild ? r->parent : nullptr;
+}
+
+bool MenuApi() { return &AppendMenuA && &DeleteMenu && &GetMenuItemCount && &GetMenuItemID && &IsMenu; }
+
+/* Takes the list of children out of the menu that holds it. */
+void UnlistChildren(MdiClient* m) {
+    HMENU menu = m->listedIn;
+    m->listedIn = nullptr;
+    if (!menu || !MenuApi() || !IsMenu(menu)) return;
+    for (UINT i = 0; i < 9; ++i) DeleteMenu(menu, m->idFirstChild + i, MF_BYCOMMAND);
+    int n = GetMenuItemCount(menu);
+    // The separator the list added is the last item left (its id is 0).
+    if (m->separatorAdded && n > 0 && GetMenuItemID(menu, n - 1) == 0) DeleteMenu(menu, UINT(n - 1), MF_BYPOSITION);
+    m->separatorAdded = false;
+}
+
+/* Lists the children in the window menu and shows the frame's menu again. */
+void RefreshWindowMenu(HWND client) {
+    MdiClient* m = ClientOf(client);
+    if (!m || !m->idFirstChild || !MenuApi()) return;
+    bool changed = m->listedIn != nullptr;
+    UnlistChildren(m);
+    HMENU menu = static_cast<HMENU>(m->windowMenu);
+    if (menu && IsMenu(menu) && !m->order.empty()) {
+        int n = GetMenuItemCount(menu);
+        if (n > 0) {
+            AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+            m->separatorAdded = true;
+        }
+        for (size_t i = 0; i < m->order.size() && i < 9; ++i) {
+            WindowRec* r = Find(m->order[i]);
+            std::string item = "&" + std::to_string(i + 1) + " " + (r ? r->text : std::string());
+            UINT flags = MF_STRING | (m->order[i] == m->active ? MF_CHECKED : 0);
+            AppendMenuA(menu, flags, m->idFirstChild + UINT(i), item.c_str());
+        }
+        m->listedIn = menu;
+        changed = true;
+    }
+    HWND frame = GetParent(client);
+    if (changed && &DrawMenuBar && frame) DrawMenuBar(frame);
+}
+
+void Renumber(MdiClient* m) {
+    if (!m->idFirstChild) return;
+    for (size_t i = 0; i < m->order.size(); ++i)
+        if (WindowRec* r = Find(m->order[i])) r->id = m->idFirstChild + UINT(i);
 }
 
 void SyncQtActive(MdiClient* m) {
@@ -74,6 +130,8 @@ void Activate(HWND client, HWND child) {
     }
     if (!(m = ClientOf(client))) return;
     SyncQtActive(m);
+    RefreshWindowMenu(client);
+    if (!(m = ClientOf(client))) return;
     if (child && Find(child) && m->active == child) {
         HWND f = GetFocus();
         if (!f || !IsAncestor(child, f)) SetFocus(child);
@@ -149,10 +207,15 @@ LRESULT CALLBACK MdiClientProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         HWND frame = GetParent(h);
         HMENU old = (&GetMenu) ? GetMenu(frame) : nullptr;
         if (w && &SetMenu) SetMenu(frame, reinterpret_cast<HMENU>(w));
-        if (l && m) m->windowMenu = reinterpret_cast<HANDLE>(l);
+        if (l && m) {
+            UnlistChildren(m);
+            m->windowMenu = reinterpret_cast<HANDLE>(l);
+            RefreshWindowMenu(h);
+        }
         return reinterpret_cast<LRESULT>(old);
     }
     case WM_MDIREFRESHMENU: {
+        RefreshWindowMenu(h);
         HWND frame = GetParent(h);
         return reinterpret_cast<LRESULT>((&GetMenu) ? GetMenu(frame) : nullptr);
     }
@@ -160,6 +223,7 @@ LRESULT CALLBACK MdiClientProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         if (m && Find(m->active)) SetFocus(m->active);
         return 0;
     case WM_NCDESTROY:
+        if (m) UnlistChildren(m);
         if (WindowRec* r = Find(h)) {
             delete r->mdi;
             r->mdi = nullptr;
@@ -219,8 +283,9 @@ void MdiChildCreated(HWND client, HWND child) {
     sub->hide();
     r->outer = sub;
     r->mdiChild = true;
-    if (m->idFirstChild) r->id = m->idFirstChild + UINT(m->children.size());
     m->children.push_back(child);
+    m->order.push_back(child);
+    Renumber(m);
 }
 
 /* Before an MDI child is destroyed: the next child is activated, and the
@@ -246,7 +311,10 @@ void MdiChildGone(HWND child, bool activateNext) {
     }
     if (!(m = ClientOf(client))) return;
     m->children.erase(std::remove(m->children.begin(), m->children.end(), child), m->children.end());
+    m->order.erase(std::remove(m->order.begin(), m->order.end(), child), m->order.end());
     if (m->active == child) m->active = nullptr;
+    Renumber(m);
+    if (activateNext) RefreshWindowMenu(client);
     WindowRec* r = Find(child);
     auto* sub = r ? qobject_cast<QMdiSubWindow*>(r->outer.data()) : nullptr;
     if (activateNext && sub && m->area && m->area->subWindowList().contains(sub)) {
@@ -314,6 +382,11 @@ LRESULT WINAPI DefMDIChildProcA(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPar
             if (m && m->active != hWnd) Activate(client, hWnd);
         }
         return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+    case WM_SETTEXT: {
+        LRESULT r = DefWindowProcA(hWnd, uMsg, wParam, lParam);
+        if (client) RefreshWindowMenu(client);  // the window menu shows the new title
+        return r;
+    }
     case WM_SYSCOMMAND:
         if (client && (wParam & 0xFFF0) == SC_NEXTWINDOW) {
             SendMessageA(client, WM_MDINEXT, reinterpret_cast<WPARAM>(hWnd), 0);

@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -140,6 +141,40 @@ TEST_F(Mdi, DestroyingTheActiveChildActivatesAnother) {
     tp::ProcessPendingMessages();
     auto* area = qobject_cast<QMdiArea*>(tp::WidgetFromHwnd(g_client));
     EXPECT_TRUE(area->subWindowList().isEmpty());
+}
+
+TEST_F(Mdi, TheWindowMenuListsTheChildren) {
+    HMENU popup = CreatePopupMenu();
+    AppendMenuA(popup, MF_STRING, 5, "&Cascade");
+    SendMessageA(g_client, WM_MDISETMENU, 0, reinterpret_cast<LPARAM>(popup));
+    HWND a = NewChild("A");
+    HWND b = NewChild("B");
+    auto items = [&] {
+        std::vector<std::string> out;
+        for (int i = 0; i < GetMenuItemCount(popup); ++i) {
+            char text[64] = "";
+            GetMenuStringA(popup, UINT(i), text, sizeof text, MF_BYPOSITION);
+            UINT state = GetMenuState(popup, UINT(i), MF_BYPOSITION);
+            out.push_back(std::string(text) + ((state & MF_CHECKED) ? "*" : ""));
+        }
+        return out;
+    };
+    EXPECT_EQ(items(), (std::vector<std::string>{"&Cascade", "", "&1 A", "&2 B*"}));
+    EXPECT_EQ(GetMenuItemID(popup, 3), 101u);
+
+    SetWindowTextA(b, "Bee");
+    DestroyWindow(a);
+    EXPECT_EQ(GetDlgCtrlID(b), 100) << "the remaining children are renumbered";
+    EXPECT_EQ(items(), (std::vector<std::string>{"&Cascade", "", "&1 Bee*"}));
+    HWND c = NewChild("C");
+    EXPECT_EQ(GetDlgCtrlID(c), 101) << "no id is given twice";
+
+    SendMessageA(m_frame, WM_COMMAND, 100, 0);  // the menu item: DefFrameProcA activates that child
+    EXPECT_EQ(Active(), b);
+    DestroyWindow(b);
+    DestroyWindow(c);
+    EXPECT_EQ(items(), (std::vector<std::string>{"&Cascade"}));
+    DestroyMenu(popup);
 }
 
 TEST_F(Mdi, FrameSizeFillsTheClientAndTitlesShow) {
