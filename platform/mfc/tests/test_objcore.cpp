@@ -95,6 +95,32 @@ TEST(RuntimeClass, HandMadeRecordIsToldApartByAddressOnly)
     delete pObject;
 }
 
+// The table of virtual functions starts as clients that patch it expect:
+// GetRuntimeClass, the destructor (two entries in this ABI), Serialize,
+// AssertValid, Dump.
+template<class PMF>
+ptrdiff_t Slot(PMF pmf)
+{
+    struct { uintptr_t ptr; ptrdiff_t adj; } rep;
+    memcpy(&rep, &pmf, sizeof(rep));
+    return (rep.ptr & 1) ? (ptrdiff_t)((rep.ptr - 1) / sizeof(void*)) : -1;
+}
+
+TEST(RuntimeClass, TableOfVirtualFunctionsStartsWithGetRuntimeClass)
+{
+    EXPECT_EQ(Slot(&CObject::GetRuntimeClass), 0);
+    EXPECT_EQ(Slot(&CObject::Serialize), 3);
+    EXPECT_EQ(Slot(&CObject::AssertValid), 4);
+    EXPECT_EQ(Slot(&CObject::Dump), 5);
+    EXPECT_EQ(Slot(&CCmdTarget::OnCmdMsg), 6);
+    // A derived class keeps the base's entries in their places.
+    EXPECT_EQ(Slot(&CDog::GetRuntimeClass), 0);
+    CDog dog;
+    void** vtbl = *(void***)&dog;
+    CRuntimeClass* (*pfn)(const CObject*) = (CRuntimeClass* (*)(const CObject*))vtbl[0];
+    EXPECT_EQ(pfn(&dog), RUNTIME_CLASS(CDog));
+}
+
 TEST(RuntimeClass, DynamicDowncast)
 {
     CDog dog;
