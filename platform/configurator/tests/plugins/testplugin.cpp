@@ -26,7 +26,7 @@ IConvigService* g_pService = NULL;
 }  // namespace
 
 /* What the test reads back (found with GetProcAddress). */
-extern "C" __declspec(dllexport) struct TestPluginState {
+struct PluginState {
     int setServiceCalls;
     int startupCalls;
     CWnd* mainFrame;
@@ -35,7 +35,10 @@ extern "C" __declspec(dllexport) struct TestPluginState {
     int itemCount;
     HINSTANCE hInstance;
     int callbackAccepted;
-} TestPluginState = {0, 0, NULL, "", 0, 0, NULL, 0};
+};
+extern "C" {
+__declspec(dllexport) PluginState TestPluginState = {0, 0, NULL, "", 0, 0, NULL, 0};
+}
 
 static BOOL InitPlugin(CWnd* pMainFrame)
 {
