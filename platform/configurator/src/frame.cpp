@@ -31,6 +31,8 @@ namespace {
 const UINT kModuleListId = 0xE800;
 const int kListWidth = 230;
 const int kToolBarHeight = 28;
+const int kStatusHeight = 20;
+const UINT kStatusLineId = 0xE801;
 
 template <class PMF>
 void* PmfAddress(PMF pmf)
@@ -105,6 +107,7 @@ BOOL SECMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 
 struct CMainFrame::Impl {
     HWND moduleList = NULL;
+    HWND statusLine = NULL;
     std::vector<HWND> toolBars;
     CString status;
     std::vector<std::string> listNames;  // what each list entry opens
@@ -133,6 +136,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
                                           WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
                                           0, 0, kListWidth, 100, m_hWnd, (HMENU)(UINT_PTR)kModuleListId,
                                           AfxGetInstanceHandle(), NULL);
+    m_pImpl->statusLine = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 0, 100, kStatusHeight,
+                                          m_hWnd, (HMENU)(UINT_PTR)kStatusLineId, AfxGetInstanceHandle(), NULL);
     RegisterToolBarClass();
     return 0;
 }
@@ -157,10 +162,15 @@ void CMainFrame::RecalcLayout(BOOL bNotify)
         x += width + 4;
         top = kToolBarHeight;
     }
+    int bottom = rc.Height();
+    if (m_pImpl->statusLine) {
+        bottom = std::max(top, bottom - kStatusHeight);
+        ::MoveWindow(m_pImpl->statusLine, 4, bottom, std::max<int>(0, rc.Width() - 8), kStatusHeight, TRUE);
+    }
     int list = m_pImpl->moduleList ? kListWidth : 0;
-    if (m_pImpl->moduleList) ::MoveWindow(m_pImpl->moduleList, 0, top, list, std::max<int>(0, rc.Height() - top), TRUE);
+    if (m_pImpl->moduleList) ::MoveWindow(m_pImpl->moduleList, 0, top, list, std::max(0, bottom - top), TRUE);
     if (m_hWndMDIClient)
-        ::MoveWindow(m_hWndMDIClient, list, top, std::max<int>(0, rc.Width() - list), std::max<int>(0, rc.Height() - top), TRUE);
+        ::MoveWindow(m_hWndMDIClient, list, top, std::max<int>(0, rc.Width() - list), std::max(0, bottom - top), TRUE);
 }
 
 BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
@@ -244,7 +254,11 @@ void CMainFrame::OnModuleListOpen()
 
 CString CMainFrame::GetStatusText() { return m_pImpl->status; }
 
-void CMainFrame::SetStatusText(LPCSTR lpszText) { m_pImpl->status = lpszText ? lpszText : ""; }
+void CMainFrame::SetStatusText(LPCSTR lpszText)
+{
+    m_pImpl->status = lpszText ? lpszText : "";
+    if (m_pImpl->statusLine) ::SetWindowTextA(m_pImpl->statusLine, m_pImpl->status);
+}
 
 void CMainFrame::OnFileSave()
 {

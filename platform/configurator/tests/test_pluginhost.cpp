@@ -160,6 +160,10 @@ TEST_F(PluginHost, ServiceSlotsAsTheInterfaceDeclaresThem)
     EXPECT_FALSE(service->RegisterCallback(1, nullptr));
     service->SetStatusText("ready");
     EXPECT_STREQ(Host::App()->GetMainFrame()->GetStatusText(), "ready");
+    HWND line = GetDlgItem(Host::App()->GetMainFrame()->m_hWnd, 0xE801);  // the status line shows it
+    char text[32] = "";
+    GetWindowTextA(line, text, sizeof(text));
+    EXPECT_STREQ(text, "ready");
 }
 
 TEST(PluginHostBase, AnUnusableBaseDirectoryIsRefused)
