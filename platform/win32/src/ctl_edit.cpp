@@ -277,8 +277,8 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT: {
         DefWindowProcA(hwnd, msg, wParam, lParam);
         const char* s = reinterpret_cast<const char*>(lParam);
+        // The text limit binds only what the user types, never WM_SETTEXT.
         d->text = s ? s : "";
-        if (static_cast<long>(d->text.size()) > d->limit) d->text.resize(d->limit);
         d->anchor = d->caret = 0;
         d->modified = false;
         Refresh(hwnd);

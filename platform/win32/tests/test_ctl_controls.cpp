@@ -118,6 +118,10 @@ TEST_F(Controls, EditSelectionReplaceKeysAndLimit) {
     tp::TypeText("abc");
     EXPECT_EQ(TextOf(edit), "Jlo ther!ae");
     EXPECT_EQ(Count(EN_MAXTEXT), 2);
+    // the limit binds typing only: WM_SETTEXT puts the whole text in
+    SetWindowTextA(edit, "longer than eleven");
+    EXPECT_EQ(TextOf(edit), "longer than eleven");
+    SetWindowTextA(edit, "Jlo ther!ae");
     SendMessageA(edit, EM_SETREADONLY, TRUE, 0);
     EXPECT_TRUE(GetWindowLongA(edit, GWL_STYLE) & ES_READONLY);
     SendMessageA(edit, EM_SETSEL, 0, -1);
