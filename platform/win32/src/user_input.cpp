@@ -299,8 +299,9 @@ int CharFromQt(const QKeyEvent* e, UINT vk) {
     const bool alt = e->modifiers() & Qt::AltModifier;
     const bool shift = e->modifiers() & Qt::ShiftModifier;
     if (ctrl && !alt) return CharForKey(vk, shift, true);
-    if (ctrl && alt) return -1;
     QString t = e->text();
+    // Ctrl+Alt types only what the layout puts there (AltGr characters).
+    if (ctrl && alt && (t.isEmpty() || t.at(0).unicode() < 0x20)) return -1;
     if (!t.isEmpty()) {
         char16_t c = t.at(0).unicode();
         if (c == '\n') c = '\r';
