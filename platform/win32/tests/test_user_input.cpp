@@ -211,6 +211,16 @@ TEST_F(Input, QtKeyEventsAreDivertedIntoTheInputPath) {
     EXPECT_EQ(k[3].w, WPARAM(VK_OEM_1)) << "ж is on the semicolon key";
     EXPECT_EQ(k[4].w, WPARAM(0xE6)) << "the CP1251 byte of ж";
 
+    // Ctrl+Alt is AltGr: it types the layout's character, as a plain WM_CHAR.
+    g_log.clear();
+    QKeyEvent altGr(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier, "@");
+    QApplication::sendEvent(line, &altGr);
+    k = Keys();
+    ASSERT_EQ(k.size(), 2u);
+    EXPECT_EQ(k[0].msg, UINT(WM_KEYDOWN));
+    EXPECT_EQ(k[1].msg, UINT(WM_CHAR));
+    EXPECT_EQ(k[1].w, WPARAM('@'));
+
     QKeyEvent direct(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
     tp::SendKeyEventToWidget(line, &direct);
     EXPECT_EQ(line->text(), QString("x"));
