@@ -220,6 +220,9 @@ TEST_F(Input, QtKeyEventsAreDivertedIntoTheInputPath) {
     EXPECT_EQ(k[0].msg, UINT(WM_KEYDOWN));
     EXPECT_EQ(k[1].msg, UINT(WM_CHAR));
     EXPECT_EQ(k[1].w, WPARAM('@'));
+    QKeyEvent allUp(QEvent::KeyRelease, Qt::Key_Q, Qt::NoModifier, "");
+    QApplication::sendEvent(line, &allUp);
+    EXPECT_FALSE(GetKeyState(VK_CONTROL) & 0x8000) << "the key state follows Qt's modifiers";
 
     QKeyEvent direct(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
     tp::SendKeyEventToWidget(line, &direct);
