@@ -196,6 +196,8 @@ public:
     HACCEL GetAccelerators();
     /* Saves a document under its file (a workbook: its module page). */
     BOOL SaveDocument(CDocument* pDoc);
+    /* Called by the main frame as it goes. */
+    void OnMainFrameDestroyed(CMainFrame* pFrame);
 
 private:
     struct Impl;

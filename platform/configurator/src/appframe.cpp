@@ -82,6 +82,15 @@ CString CAppFrame::GetStartupError() { return m_pImpl->error; }
 
 CMainFrame* CAppFrame::GetMainFrame() { return m_pImpl->frame; }
 
+void CAppFrame::OnMainFrameDestroyed(CMainFrame* pFrame)
+{
+    if (m_pImpl->frame != pFrame) return;
+    m_pImpl->frame = NULL;
+    m_pImpl->host.SetMainFrame(NULL);
+    m_pImpl->host.SetToolBarSink(NULL, NULL);
+    if (m_pMainWnd == pFrame) m_pMainWnd = NULL;
+}
+
 CConvigHost* CAppFrame::GetPluginHost() { return &m_pImpl->host; }
 
 HMENU CAppFrame::GetTextMenu() { return m_pImpl->textMenu; }

@@ -127,7 +127,12 @@ END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() : m_pImpl(new Impl) {}
 
-CMainFrame::~CMainFrame() { delete m_pImpl; }
+CMainFrame::~CMainFrame()
+{
+    CWinApp* app = AfxGetApp();
+    if (app && app->IsKindOf(RUNTIME_CLASS(CAppFrame))) ((CAppFrame*)app)->OnMainFrameDestroyed(this);
+    delete m_pImpl;
+}
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
