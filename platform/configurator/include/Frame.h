@@ -73,6 +73,9 @@ protected:
     afx_msg void OnModuleListOpen();
     afx_msg void OnClose();
     afx_msg void OnAppExit();
+    afx_msg void OnAppAbout();
+    afx_msg void OnWindowCascade();
+    afx_msg void OnWindowTile();
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -123,6 +123,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, SECMDIFrameWnd)
     ON_LBN_DBLCLK(kModuleListId, OnModuleListOpen)
     ON_WM_CLOSE()
     ON_COMMAND(ID_APP_EXIT, OnAppExit)
+    ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+    ON_COMMAND(ID_WINDOW_CASCADE, OnWindowCascade)
+    ON_COMMAND(ID_WINDOW_TILE_HORZ, OnWindowTile)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() : m_pImpl(new Impl) {}
@@ -290,6 +293,19 @@ void CMainFrame::OnClose()
 }
 
 void CMainFrame::OnAppExit() { SendMessage(WM_CLOSE); }
+
+void CMainFrame::OnAppAbout()
+{
+    // "Конфигуратор: модули конфигурации и подключаемые модули"
+    AfxMessageBox("\xCA\xEE\xED\xF4\xE8\xE3\xF3\xF0\xE0\xF2\xEE\xF0: \xEC\xEE\xE4\xF3\xEB\xE8 "
+                  "\xEA\xEE\xED\xF4\xE8\xE3\xF3\xF0\xE0\xF6\xE8\xE8 \xE8 \xEF\xEE\xE4\xEA\xEB\xFE\xF7\xE0\xE5\xEC\xFB\xE5 "
+                  "\xEC\xEE\xE4\xF3\xEB\xE8",
+                  MB_ICONINFORMATION);
+}
+
+void CMainFrame::OnWindowCascade() { MDICascade(); }
+
+void CMainFrame::OnWindowTile() { MDITile(); }
 
 void CMainFrame::OnFileClose()
 {
