@@ -457,8 +457,7 @@ void ModuleLexer::LexRun(Sci_Position endPos) {
             const Sci_Position b = i;
             if (cls == C_BLANK) {
                 // Blanks are not tokens: a run of them is skipped in one go.
-                do ++i; while (i < n && t.cls[s[i]] == C_BLANK);
-                std::memset(st + b, MS_DEFAULT, static_cast<size_t>(i - b));
+                do st[i++] = MS_DEFAULT; while (i < n && t.cls[s[i]] == C_BLANK);
                 continue;
             }
             bool dot = false;
@@ -539,6 +538,7 @@ void ModuleLexer::LexRun(Sci_Position endPos) {
                 while (i < n && (lc = t.word[s[i]]) != 0) {
                     if (wl < sizeof low) low[wl] = lc;
                     h = WordTable::Step(h, lc);
+                    st[i] = MS_IDENTIFIER;
                     ++wl;
                     ++i;
                 }
@@ -550,7 +550,7 @@ void ModuleLexer::LexRun(Sci_Position endPos) {
                     else if (v & 2) style = MS_USERWORD;
                     if (fold && !preproc && !prevDot) tok = static_cast<uint8_t>(v >> 2);
                 }
-                std::memset(st + b, style, static_cast<size_t>(i - b));
+                if (style != MS_IDENTIFIER) std::memset(st + b, style, static_cast<size_t>(i - b));
                 switch (tok) {
                 case T_METHOD:
                     if (foldMethods_) {
