@@ -31,9 +31,14 @@ ScintillaControl::ScintillaControl(QWidget* parent) : QsciScintillaBase(parent) 
 }
 
 ScintillaControl::~ScintillaControl() {
+    // Nothing that QScintilla still signals while it goes may reach the
+    // handlers, the parent or the lexer.
+    disconnect(this, nullptr, nullptr, nullptr);
+    verticalScrollBar()->disconnect(this);
     onNotify = nullptr;
     onScroll = nullptr;
     delete lexer_;
+    lexer_ = nullptr;
 }
 
 sptr_t ScintillaControl::DirectFunction(sptr_t ptr, unsigned int msg, uptr_t wParam, sptr_t lParam) {
