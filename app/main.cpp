@@ -65,5 +65,9 @@ int main(int argc, char** argv)
             rc = app.Run();
         }
     }
+    // Offscreen nobody sees a message box: say on stderr what they told.
+    if (offscreen)
+        for (const tp::MessageBoxRecord& box : tp::MessageBoxLog())
+            fprintf(stderr, "tintpad-configurator: message box: %s\n", tp::Cp1251ToUtf8(box.text).c_str());
     return rc;
 }
