@@ -2,8 +2,9 @@
  *
  * Styles
  *   0 everything else (blanks, control characters, CP1251 bytes that are
- *     not letters such as « » №), 1 comment from "//" to the line end, 2 number (digits
- *     with at most one decimal point followed by digits), 3 word of keyword
+ *     not letters such as « » №), 1 comment from "//" to the line end,
+ *     2 number (digits with at most one decimal point followed by digits),
+ *     3 word of keyword
  *     set 0 and preprocessor directives ("#" and the word after it), 4 string
  *     in double quotes ("" is a quote inside; a string runs on across line
  *     ends until its closing quote, so the "|" continuation lines of query
@@ -22,7 +23,9 @@
  *     КонецФункции/EndFunction. Methods do not nest: a method header closes
  *     whatever is still open down to the nearest custom block. A header whose
  *     parameter list is followed by Далее/Forward (also after Экспорт) is a
- *     forward declaration and opens nothing.
+ *     forward declaration and opens nothing: Далее counts on the header's
+ *     line, or on a later line while the parameter list is still open (then
+ *     the lines of the header fold as a small block).
  *   conditions (category 8, "fold.conditions"): Если/If ... КонецЕсли/EndIf;
  *     ИначеЕсли/ElsIf and Иначе/Else close the branch before them and open the
  *     next one on the same line, so each branch is a fold point of the same
@@ -55,9 +58,11 @@
  *   parameter list still open, bits 3-7 category of the block the line heads,
  *   bit 8 the line is a branch (it closes a block and opens the next part of
  *   it), bits 9-31 the stack of open blocks as a node of a tree of stacks
- *   kept by the lexer. Lexing restarts at the line of SCI_GETENDSTYLED with the state
- *   of the line before it (one line earlier when that line is a comment
- *   line, whose level depends on the line after it).
+ *   kept by the lexer (bounded; when it is full it starts afresh and the
+ *   text lexes again from the first line). Lexing restarts at the line of
+ *   SCI_GETENDSTYLED with the state of the line before it (one line earlier
+ *   when that line is a comment line, whose level depends on the line after
+ *   it), so an edit restyles from the last line whose state is known.
  */
 #include "ModuleLexer.h"
 
