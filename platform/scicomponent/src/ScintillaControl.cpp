@@ -146,8 +146,8 @@ void ScintillaControl::EnsureLexed() {
 /* Lexer 90 knows the category of each block; the other lexers have none, so
  * their folds count as every category at once. */
 bool ScintillaControl::HeaderMatches(Sci_Position line, int mask) const {
-    if (lexerId_ == kModuleLexer) return (lexer_->HeaderCategory(line) & mask) != 0;
-    return (mask & kAllCategories) == kAllCategories;
+    if ((mask & kAllCategories) == kAllCategories) return true;
+    return lexerId_ == kModuleLexer && (lexer_->HeaderCategory(line) & mask) != 0;
 }
 
 void ScintillaControl::Collapse(Sci_Position header, Sci_Position& hiddenUntil) {
