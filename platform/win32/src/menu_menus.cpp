@@ -3,7 +3,7 @@
 #include "menu_store.h"
 
 #include <windows.h>
-#include <tp/cp1251.h>
+#include "res_reader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -86,16 +86,15 @@ static void DestroyMenuTree(HMENU menu) {
 
 /* A menu template parsed from its binary form. end may be null when the
  * size is unknown (LoadMenuIndirectA). */
-class MenuTemplateReader {
+class MenuTemplateReader : public TemplateReader {
 public:
-    MenuTemplateReader(const BYTE* base, const BYTE* end) : base_(base), p_(base), end_(end) {}
+    MenuTemplateReader(const BYTE* base, const BYTE* end) : TemplateReader(base, end) {}
 
     HMENU Read() {
         WORD version, offset;
         if (!Word(&version) || !Word(&offset)) return nullptr;
         if (version > 1) return nullptr;
-        p_ = base_ + 4 + offset;
-        if (end_ && p_ > end_) return nullptr;
+        if (!Seek(4 + size_t(offset))) return nullptr;
         HMENU menu = NewMenu(false);
         bool ok = version == 0 ? ReadStandard(menu) : ReadExtended(menu);
         if (!ok) {
@@ -106,35 +105,6 @@ public:
     }
 
 private:
-    bool Have(size_t n) const { return !end_ || static_cast<size_t>(end_ - p_) >= n; }
-    bool Word(WORD* w) {
-        if (!Have(2)) return false;
-        *w = static_cast<WORD>(p_[0] | (p_[1] << 8));
-        p_ += 2;
-        return true;
-    }
-    bool Dword(DWORD* d) {
-        WORD lo, hi;
-        if (!Word(&lo) || !Word(&hi)) return false;
-        *d = lo | (static_cast<DWORD>(hi) << 16);
-        return true;
-    }
-    bool String(std::string* s) {
-        QString text;
-        for (;;) {
-            WORD c;
-            if (!Word(&c)) return false;
-            if (!c) break;
-            text.append(QChar(c));
-        }
-        *s = ToCp1251(text).toStdString();
-        return true;
-    }
-    void AlignDword() {
-        size_t off = static_cast<size_t>(p_ - base_);
-        p_ = base_ + ((off + 3) & ~static_cast<size_t>(3));
-    }
-
     bool ReadStandard(HMENU menu, int depth = 0) {
         if (depth > 32) return false;
         for (;;) {
@@ -190,10 +160,6 @@ private:
             if (resInfo & 0x80) return true;
         }
     }
-
-    const BYTE* base_;
-    const BYTE* p_;
-    const BYTE* end_;
 };
 
 HMENU LoadMenuTemplate(const void* tmpl, size_t size) {
