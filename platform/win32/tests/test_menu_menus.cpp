@@ -181,6 +181,29 @@ TEST(Menus, MalformedTemplatesLoadNothing) {
     DestroyMenu(m);
 }
 
+TEST(Menus, AnExtendedTemplateCutAfterAnItemLoadsNothing) {
+    // One item without the end flag, and the resource ends two bytes before
+    // the next item's alignment: nothing past the resource may be read.
+    const unsigned char menu[] = {1, 0, 4, 0, 0, 0, 0, 0,        // version 1, offset 4, help id
+                                  0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0,  // type, state, id 5
+                                  0, 0, 'a', 0, 0, 0};           // resInfo (not last), "a"
+    std::vector<unsigned char> res;
+    auto dword = [&](DWORD v) { for (int i = 0; i < 4; ++i) res.push_back((v >> (8 * i)) & 0xFF); };
+    auto word = [&](WORD v) { res.push_back(v & 0xFF); res.push_back(v >> 8); };
+    auto record = [&](WORD type, WORD name, const unsigned char* data, size_t size) {
+        dword(DWORD(size)); dword(32);
+        word(0xFFFF); word(type); word(0xFFFF); word(name);
+        dword(0); word(0x30); word(0x0409); dword(0); dword(0);
+        res.insert(res.end(), data, data + size);
+    };
+    record(0, 0, nullptr, 0);
+    record(4, 301, menu, sizeof menu);  // the last bytes of the image: no padding after them
+    static std::vector<unsigned char> image;
+    image = res;
+    ASSERT_TRUE(tp::RegisterModuleResources(&image, image.data(), image.size()));
+    EXPECT_EQ(LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(301)), nullptr);
+}
+
 /* The window's side of a menu bar: WM_INITMENUPOPUP, then WM_COMMAND. */
 std::vector<std::pair<UINT, WPARAM>> g_seen;
 HMENU g_toGray = nullptr;
