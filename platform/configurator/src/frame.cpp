@@ -1,5 +1,6 @@
 // frame.dll: the main frame, the MDI child frames, modules and the
 // application object.
+#include "pmf.h"
 #include "Frame.h"
 
 #include "opaque.h"
@@ -33,15 +34,6 @@ const int kListWidth = 230;
 const int kToolBarHeight = 28;
 const int kStatusHeight = 20;
 const UINT kStatusLineId = 0xE801;
-
-template <class PMF>
-void* PmfAddress(PMF pmf)
-{
-    static_assert(sizeof(pmf) == 2 * sizeof(void*), "Itanium pointer to member function");
-    void* p;
-    memcpy(&p, &pmf, sizeof(p));
-    return p;
-}
 
 struct ChildFrameAccess : CChildFrame7 {
     static void* MDIActivateAddress() { return PmfAddress(&ChildFrameAccess::OnMDIActivate); }

@@ -1,5 +1,6 @@
 // TxtEdt.dll's module name and export table: the decorated names under
 // which GetProcAddress finds the editor's and the document's functions.
+#include "pmf.h"
 #include "txtedt_internal.h"
 
 #include <tp/modules.h>
@@ -7,15 +8,6 @@
 #include <cstring>
 
 namespace {
-
-template <class PMF>
-void* PmfAddress(PMF pmf)
-{
-    static_assert(sizeof(pmf) == 2 * sizeof(void*), "Itanium pointer to member function");
-    void* p;
-    memcpy(&p, &pmf, sizeof(p));
-    return p;
-}
 
 // Protected members are named through derived classes.
 struct DocAccess : CTextDocument {
