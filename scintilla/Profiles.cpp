@@ -33,15 +33,18 @@ LanguageProfile ProfileFromModuleName(LPCSTR pszModuleName)
 
 void CScintillaWnd::ApplyLanguageProfile(LPCSTR pszModuleName)
 {
+    // Scintilla's own lexers keep only the keywords sent once they are in
+    // place, so the script profiles choose their lexer first. Lexer 90 keeps
+    // keyword sets sent before it as well.
     switch (ProfileFromModuleName(pszModuleName)) {
     case PROFILE_VBSCRIPT:
-        SendSciMessage(SCI_SETKEYWORDS, 0, (LPARAM)GetVBScriptKeyWords());
         SetLexer(SCLEX_VBSCRIPT);
+        SendSciMessage(SCI_SETKEYWORDS, 0, (LPARAM)GetVBScriptKeyWords());
         InitVBScriptStyles();
         break;
     case PROFILE_JSCRIPT:
-        SendSciMessage(SCI_SETKEYWORDS, 0, (LPARAM)GetJScriptKeyWords());
         SetLexer(SCLEX_CPP);
+        SendSciMessage(SCI_SETKEYWORDS, 0, (LPARAM)GetJScriptKeyWords());
         InitJScriptStyles();
         break;
     default:

@@ -104,7 +104,7 @@ TEST_F(NoControlTest, EveryMessageShowsOneBoxWithItsNumber)
 
     // The language profile also runs to its end.
     m_wnd.ApplyLanguageProfile("a.js");
-    std::vector<UINT> profile = {SCI_SETKEYWORDS, SCI_SETLEXER};
+    std::vector<UINT> profile = {SCI_SETLEXER, SCI_SETKEYWORDS};
     profile.insert(profile.end(), 8, SCI_STYLESETFORE);
     profile.push_back(SCI_COLOURISE);
     EXPECT_EQ(TakeBoxes(), profile);

@@ -104,6 +104,13 @@ TEST_F(ProfileTest, EachProfileSendsItsWordsLexerAndStyles)
         const std::vector<SciCall>& log = SpyLog();
         size_t i = 0;
         ASSERT_GE(log.size(), 3u);
+        // The script lexers are chosen before their keywords, which they
+        // would drop otherwise; lexer 90 takes its two sets first.
+        if (p.nLexer != 90) {
+            EXPECT_EQ(log[i].nMsg, (UINT)SCI_SETLEXER);
+            EXPECT_EQ(log[i].wParam, (WPARAM)p.nLexer);
+            ++i;
+        }
         EXPECT_EQ(log[i].nMsg, (UINT)SCI_SETKEYWORDS);
         EXPECT_EQ(log[i].wParam, 0u);
         EXPECT_EQ(log[i].strL, p.pszSet0);
@@ -114,10 +121,10 @@ TEST_F(ProfileTest, EachProfileSendsItsWordsLexerAndStyles)
             EXPECT_EQ(log[i].wParam, 1u);
             EXPECT_EQ(log[i].strL, "");
             ++i;
+            EXPECT_EQ(log[i].nMsg, (UINT)SCI_SETLEXER);
+            EXPECT_EQ(log[i].wParam, (WPARAM)p.nLexer);
+            ++i;
         }
-        EXPECT_EQ(log[i].nMsg, (UINT)SCI_SETLEXER);
-        EXPECT_EQ(log[i].wParam, (WPARAM)p.nLexer);
-        ++i;
         ASSERT_EQ(log.size(), i + p.styles.size() * p.nMessagesPerStyle + 1);
         for (int nStyle : p.styles) {
             for (int k = 0; k < p.nMessagesPerStyle; ++k, ++i) {
@@ -130,6 +137,20 @@ TEST_F(ProfileTest, EachProfileSendsItsWordsLexerAndStyles)
         EXPECT_EQ(log[i].wParam, 0u);
         EXPECT_EQ(log[i].lParam, -1);
         EXPECT_EQ(m_wnd.SendSciMessage(SCI_GETLEXER), p.nLexer);
+    }
+}
+
+TEST_F(ProfileTest, ScriptKeywordsColourTheirTexts)
+{
+    const struct { const char* pszName; const char* pszText; int nKeywordStyle; } cases[] = {
+        {"a.vbs", "Sub Main\r\nEnd Sub\r\n", 3},  // SCE_B_KEYWORD
+        {"a.js", "var x = 1;\r\n", 5},             // SCE_C_WORD
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        m_wnd.SetText(c.pszText);
+        m_wnd.ApplyLanguageProfile(c.pszName);
+        EXPECT_EQ(m_wnd.SendSciMessage(SCI_GETSTYLEAT, 0), c.nKeywordStyle);
     }
 }
 
