@@ -643,7 +643,8 @@ void ModuleLexer::LexRun(Sci_Position endPos) {
             // The line before heads a fold exactly when this line is deeper.
             const int pendNumber = (pendLevel & Q::SC_FOLDLEVELNUMBERMASK) - Q::SC_FOLDLEVELBASE;
             const int fixed = (pendLevel & ~Q::SC_FOLDLEVELHEADERFLAG) | (lvl > pendNumber ? Q::SC_FOLDLEVELHEADERFLAG : 0);
-            if (pendFromRun || fixed != pendLevel) Call(Q::SCI_SETFOLDLEVEL, pendLine, fixed);
+            if (pendFromRun ? fixed != Call(Q::SCI_GETFOLDLEVEL, pendLine) : fixed != pendLevel)
+                Call(Q::SCI_SETFOLDLEVEL, pendLine, fixed);
         }
         pendLine = cur;
         pendLevel = (Q::SC_FOLDLEVELBASE + lvl) | (header ? Q::SC_FOLDLEVELHEADERFLAG : 0);
@@ -654,10 +655,12 @@ void ModuleLexer::LexRun(Sci_Position endPos) {
                             (branch ? LS_BRANCH : 0u) |
                             (headerCont ? LS_HEADERCONT : 0u) | (commentLine ? LS_COMMENTLINE : 0u) |
                             (inString ? LS_STRING : 0u);
-        Call(Q::SCI_SETLINESTATE, cur, static_cast<sptr_t>(static_cast<int32_t>(ls)));
+        if (static_cast<uint32_t>(Call(Q::SCI_GETLINESTATE, cur)) != ls)
+            Call(Q::SCI_SETLINESTATE, cur, static_cast<sptr_t>(static_cast<int32_t>(ls)));
         prevComment = commentLine;
     }
-    if (pendLine >= 0 && pendFromRun) Call(Q::SCI_SETFOLDLEVEL, pendLine, pendLevel);
+    if (pendLine >= 0 && pendFromRun && Call(Q::SCI_GETFOLDLEVEL, pendLine) != pendLevel)
+        Call(Q::SCI_SETFOLDLEVEL, pendLine, pendLevel);
     if (n > 0) {
         Call(Q::SCI_STARTSTYLING, static_cast<uptr_t>(start), 0);
         Call(Q::SCI_SETSTYLINGEX, static_cast<uptr_t>(n), reinterpret_cast<sptr_t>(st));
