@@ -169,6 +169,7 @@ void WordTable::Clear() {
     slots_.clear();
     pool_.clear();
     count_ = 0;
+    std::fill(std::begin(lengths_), std::end(lengths_), 0);
 }
 
 void WordTable::Grow() {
@@ -218,6 +219,7 @@ void WordTable::Add(const char* word, size_t len, uint8_t bits) {
         return;
     }
     slots_[i] = Slot{h, static_cast<uint32_t>(pool_.size()), static_cast<uint16_t>(len), bits};
+    if (len <= 64) lengths_[static_cast<unsigned char>(lower[0])] |= uint64_t(1) << (len - 1);
     pool_ += lower;
     ++count_;
 }
@@ -413,6 +415,8 @@ void ModuleLexer::LexRun(Sci_Position endPos) {
     if (!s && peekEnd > start) return;
     styles_.resize(static_cast<size_t>(n) + 1);
     char* st = styles_.data();
+    // Everything not written below keeps the default style.
+    std::memset(st, MS_DEFAULT, static_cast<size_t>(n));
 
     uint32_t state = line > 0 ? static_cast<uint32_t>(Call(Q::SCI_GETLINESTATE, line - 1)) : 0u;
     uint32_t node = state >> LS_NODESHIFT;
@@ -462,13 +466,13 @@ void ModuleLexer::LexRun(Sci_Position endPos) {
             const Sci_Position b = i;
             if (cls == C_BLANK) {
                 // Blanks are not tokens: a run of them is skipped in one go.
-                do st[i++] = MS_DEFAULT; while (i < n && t.cls[s[i]] == C_BLANK);
+                do ++i; while (i < n && t.cls[s[i]] == C_BLANK);
                 continue;
             }
             bool dot = false;
             switch (cls) {
             case C_OTHER:  // control characters, CP1251 signs: default style
-                st[i++] = MS_DEFAULT;
+                ++i;
                 break;
             case C_SLASH:
                 if (i + 1 < n && s[i + 1] == '/') {
@@ -536,26 +540,23 @@ void ModuleLexer::LexRun(Sci_Position endPos) {
                 }
                 break;
             default: {  // C_WORD
-                unsigned char low[64];
-                size_t wl = 0;
-                uint32_t h = WordTable::kSeed;
-                unsigned char lc;
-                while (i < n && (lc = t.word[s[i]]) != 0) {
-                    if (wl < sizeof low) low[wl] = lc;
-                    h = WordTable::Step(h, lc);
-                    st[i] = MS_IDENTIFIER;
-                    ++wl;
-                    ++i;
-                }
+                while (i < n && t.word[s[i]]) ++i;
+                const size_t wl = static_cast<size_t>(i - b);
                 char style = MS_IDENTIFIER;
                 uint8_t tok = T_NONE;
-                if (wl <= sizeof low) {
+                if (words_.MayHold(t.lower[c], wl)) {
+                    unsigned char low[64];
+                    uint32_t h = WordTable::kSeed;
+                    for (size_t k = 0; k < wl; ++k) {
+                        low[k] = t.word[s[b + static_cast<Sci_Position>(k)]];
+                        h = WordTable::Step(h, low[k]);
+                    }
                     const uint8_t v = words_.Find(low, wl, h);
                     if (v & 1) style = MS_KEYWORD;
                     else if (v & 2) style = MS_USERWORD;
                     if (fold && !preproc && !prevDot) tok = static_cast<uint8_t>(v >> 2);
                 }
-                if (style != MS_IDENTIFIER) std::memset(st + b, style, static_cast<size_t>(i - b));
+                for (Sci_Position k = b; k < i; ++k) st[k] = style;
                 switch (tok) {
                 case T_METHOD:
                     if (foldMethods_) {
@@ -619,7 +620,7 @@ void ModuleLexer::LexRun(Sci_Position endPos) {
         const Sci_Position eolStart = i;
         if (i < n) {
             i += (s[i] == '\r' && i + 1 < n && s[i + 1] == '\n') ? 2 : 1;
-            std::memset(st + eolStart, inString ? MS_STRING : MS_DEFAULT, static_cast<size_t>(i - eolStart));
+            if (inString) std::memset(st + eolStart, MS_STRING, static_cast<size_t>(i - eolStart));
         }
         if (fold && foldComments_ && commentLine) {
             const bool nextComment = cur + 1 < lineCount && IsCommentLineAt(s + i, bufEnd);

@@ -54,6 +54,11 @@ public:
      * its bytes from kSeed), 0 when absent. */
     uint8_t Find(const unsigned char* lower, size_t len, uint32_t hash) const;
     uint8_t Find(const unsigned char* lower, size_t len) const;
+    /* False when no word of this length starts with this lower-case byte:
+     * most identifiers are turned away without hashing them. */
+    bool MayHold(unsigned char firstLower, size_t len) const {
+        return len - 1 < 64 && (lengths_[firstLower] >> (len - 1)) & 1u;
+    }
 
 private:
     struct Slot { uint32_t hash; uint32_t offset; uint16_t len; uint8_t value; };
@@ -62,6 +67,9 @@ private:
     std::vector<Slot> slots_;
     std::string pool_;
     size_t count_ = 0;
+    /* Per first lower-case byte, bit n - 1 set when a word of n bytes
+     * (1 <= n <= 64) starts with it. */
+    uint64_t lengths_[256] = {};
 };
 
 /* CP1251 lower case of a byte (Latin and Cyrillic letters). */
