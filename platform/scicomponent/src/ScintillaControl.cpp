@@ -164,6 +164,18 @@ void ScintillaControl::FoldByCategory(int mask) {
     if (mask == 0) return;
     EnsureLexed();
     const Sci_Position lines = Real(SCI_GETLINECOUNT);
+    if ((mask & kAllCategories) == kAllCategories) {
+        // Every fold collapses: mark the nested headers (marking one that
+        // is already collapsed changes nothing), and Scintilla's fold-all
+        // collapses the top-level ones and hides their lines in one go.
+        for (Sci_Position line = 0; line < lines; ++line) {
+            const int level = static_cast<int>(Real(SCI_GETFOLDLEVEL, line));
+            if ((level & SC_FOLDLEVELHEADERFLAG) && (level & SC_FOLDLEVELNUMBERMASK) != SC_FOLDLEVELBASE)
+                Real(SCI_SETFOLDEXPANDED, line, 0);
+        }
+        Real(SCI_FOLDALL, SC_FOLDACTION_CONTRACT);
+        return;
+    }
     std::vector<Sci_Position> headers;
     bool everyTopLevel = true;
     for (Sci_Position line = 0; line < lines; ++line) {
