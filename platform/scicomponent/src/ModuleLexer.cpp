@@ -159,6 +159,24 @@ std::string Utf8ToCp1251(const char* s) {
     return out;
 }
 
+/* Sets n bytes to one style. Words are short, and a call of memset costs
+ * more than the few stores that cover them (overlapping at the ends). */
+inline void FillShort(char* p, size_t n, char v) {
+    if (n >= 8 && n <= 16) {
+        const uint64_t w = 0x0101010101010101ull * static_cast<unsigned char>(v);
+        std::memcpy(p, &w, 8);
+        std::memcpy(p + n - 8, &w, 8);
+    } else if (n >= 4 && n < 8) {
+        const uint32_t w = 0x01010101u * static_cast<unsigned char>(v);
+        std::memcpy(p, &w, 4);
+        std::memcpy(p + n - 4, &w, 4);
+    } else if (n < 4) {
+        for (size_t k = 0; k < n; ++k) p[k] = v;
+    } else {
+        std::memset(p, v, n);
+    }
+}
+
 }  // namespace
 
 unsigned char Cp1251Lower(unsigned char c) { return T().lower[c]; }
@@ -556,7 +574,7 @@ void ModuleLexer::LexRun(Sci_Position endPos) {
                     else if (v & 2) style = MS_USERWORD;
                     if (fold && !preproc && !prevDot) tok = static_cast<uint8_t>(v >> 2);
                 }
-                for (Sci_Position k = b; k < i; ++k) st[k] = style;
+                FillShort(st + b, static_cast<size_t>(i - b), style);
                 switch (tok) {
                 case T_METHOD:
                     if (foldMethods_) {
