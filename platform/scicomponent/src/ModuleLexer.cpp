@@ -431,6 +431,15 @@ void ModuleLexer::LexRun(Sci_Position endPos) {
     const Sci_Position n = runEnd - start;
     const unsigned char* bufEnd = s ? s + (peekEnd - start) : nullptr;
     if (!s && peekEnd > start) return;
+    // The scanning loops inside a line stop at its line end without looking
+    // at n: every line of the run ends with one but the text's last line,
+    // which is copied with a line end after it when it has none.
+    if (n > 0 && T().cls[s[n - 1]] != C_EOL) {
+        text_.assign(s, s + n);
+        text_.push_back('\n');
+        s = text_.data();
+        bufEnd = s + n;
+    }
     styles_.resize(static_cast<size_t>(n) + 1);
     char* st = styles_.data();
     // Everything not written below keeps the default style.
@@ -484,7 +493,7 @@ void ModuleLexer::LexRun(Sci_Position endPos) {
             const Sci_Position b = i;
             if (cls == C_BLANK) {
                 // Blanks are not tokens: a run of them is skipped in one go.
-                do ++i; while (i < n && t.cls[s[i]] == C_BLANK);
+                do ++i; while (t.cls[s[i]] == C_BLANK);
                 continue;
             }
             bool dot = false;
@@ -494,7 +503,7 @@ void ModuleLexer::LexRun(Sci_Position endPos) {
                 break;
             case C_SLASH:
                 if (i + 1 < n && s[i + 1] == '/') {
-                    while (i < n && t.cls[s[i]] != C_EOL) ++i;
+                    while (t.cls[s[i]] != C_EOL) ++i;
                     std::memset(st + b, MS_COMMENT, static_cast<size_t>(i - b));
                     const bool hasMark = b + 2 < i;
                     const unsigned char m = hasMark ? s[b + 2] : 0;
@@ -512,7 +521,7 @@ void ModuleLexer::LexRun(Sci_Position endPos) {
             case C_QUOTE:
                 ++i;
                 inString = true;
-                while (i < n && t.cls[s[i]] != C_EOL) {
+                while (t.cls[s[i]] != C_EOL) {
                     if (s[i] == '"') {
                         if (i + 1 < n && s[i + 1] == '"') { i += 2; continue; }
                         ++i;
@@ -525,16 +534,16 @@ void ModuleLexer::LexRun(Sci_Position endPos) {
                 break;
             case C_APOS:
                 ++i;
-                while (i < n && t.cls[s[i]] != C_EOL) {
+                while (t.cls[s[i]] != C_EOL) {
                     if (s[i++] == '\'') break;
                 }
                 std::memset(st + b, MS_DATE, static_cast<size_t>(i - b));
                 break;
             case C_DIGIT:
-                while (i < n && t.cls[s[i]] == C_DIGIT) ++i;
+                while (t.cls[s[i]] == C_DIGIT) ++i;
                 if (i + 1 < n && s[i] == '.' && t.cls[s[i + 1]] == C_DIGIT) {
                     ++i;
-                    while (i < n && t.cls[s[i]] == C_DIGIT) ++i;
+                    while (t.cls[s[i]] == C_DIGIT) ++i;
                 }
                 std::memset(st + b, MS_NUMBER, static_cast<size_t>(i - b));
                 break;
@@ -542,7 +551,7 @@ void ModuleLexer::LexRun(Sci_Position endPos) {
                 ++i;
                 if (first) {
                     preproc = true;
-                    while (i < n && (t.cls[s[i]] == C_WORD || t.cls[s[i]] == C_DIGIT)) ++i;
+                    while (t.cls[s[i]] == C_WORD || t.cls[s[i]] == C_DIGIT) ++i;
                     std::memset(st + b, MS_KEYWORD, static_cast<size_t>(i - b));
                 } else {
                     st[b] = MS_OPERATOR;
@@ -558,7 +567,7 @@ void ModuleLexer::LexRun(Sci_Position endPos) {
                 }
                 break;
             default: {  // C_WORD
-                while (i < n && t.word[s[i]]) ++i;
+                while (t.word[s[i]]) ++i;
                 const size_t wl = static_cast<size_t>(i - b);
                 char style = MS_IDENTIFIER;
                 uint8_t tok = T_NONE;
