@@ -472,9 +472,12 @@ void ModuleLexer::LexRun(Sci_Position endPos) {
         int paren = headerPhase ? 1 : 0;
         auto track = [&]() { if (nodes_[node].depth < minDepth) minDepth = nodes_[node].depth; };
 
+        // Only an empty last line starts at n; any other line holds a byte
+        // at its start and ends at a line end (or the copy's line end at n).
+        const bool bytes = i < n;
         if (inString) {
             const Sci_Position b = i;
-            while (i < n && t.cls[s[i]] != C_EOL) {
+            while (bytes && t.cls[s[i]] != C_EOL) {
                 if (s[i] == '"') {
                     if (i + 1 < n && s[i + 1] == '"') { i += 2; continue; }
                     ++i;
@@ -486,7 +489,7 @@ void ModuleLexer::LexRun(Sci_Position endPos) {
             std::memset(st + b, MS_STRING, static_cast<size_t>(i - b));
             first = false;
         }
-        while (i < n) {
+        while (bytes) {
             const unsigned char c = s[i];
             const uint8_t cls = t.cls[c];
             if (cls == C_EOL) break;
