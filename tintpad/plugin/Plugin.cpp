@@ -5,6 +5,7 @@
 #include <new>
 
 #include "Globals.h"
+#include "PatchRecord.h"
 #include "TintpadModule.h"
 #include "../res/resource.h"
 #include "../scintilla/KeyWords.h"
@@ -18,6 +19,13 @@ CTintpadModule g_Module;
 CMapStringToPtr g_mapPatchedClasses;
 CMapStringToPtr g_mapOrigCreateView;
 CMapStringToPtr g_mapModuleViewState;
+
+PatchRecord g_patchMoveCaret;
+PatchRecord g_patchReplace;
+PatchRecord g_patchMDIActivate;
+PatchRecord g_patchSetText;
+PatchRecord g_patchSetBookMark;
+PatchRecord g_patchUpdateBars;
 
 namespace {
 
