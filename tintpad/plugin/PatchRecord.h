@@ -8,7 +8,10 @@
 // therefore has the shape of the function it replaces: a non-virtual member
 // function of a class derived singly from the host's class (so that it
 // receives the same object), with the same arguments and result. Its address
-// is MemberAddress(&CMyHooks::OnHostSomething).
+// is MemberAddress(&CMyHooks::OnHostSomething). Hook classes must have
+// external linkage: no object of a hook class is ever constructed, and for a
+// class in an unnamed namespace the compiler can see that and drop the
+// handler's calls of virtual functions on this as unreachable.
 //
 // The handler reaches the host's function through its record (call-through):
 // the six saved bytes are put back for the length of the call and the patch
