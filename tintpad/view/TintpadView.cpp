@@ -48,7 +48,7 @@ CObject* PASCAL CTintpadView::CreateObject()
 // "CBodyTextView" by name finds the host's record.
 CRuntimeClass CTintpadView::classCTintpadView = {
     "CBodyTextView", (int)sizeof(CTintpadView), 0xFFFF, &CTintpadView::CreateObject,
-    RUNTIME_CLASS(CBodyTextView)};
+    RUNTIME_CLASS(CBodyTextView), NULL};
 
 CRuntimeClass* CTintpadView::GetRuntimeClass() const
 {
