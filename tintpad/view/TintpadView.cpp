@@ -191,6 +191,13 @@ void CTintpadView::EmbedMenuItems(CDocument* pDoc)
         ::AppendMenuA(hTextMenu, MF_STRING, item.nID, item.pszText);
 }
 
+BOOL CTintpadView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (nCode == CN_COMMAND && pHandlerInfo == NULL && m_bTextLoaded)
+        SyncSelectionToHostIfMoved();
+    return CBodyTextView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
 // ---- Layout, focus, drawing, scrolling ---------------------------------------------------
 
 void CTintpadView::OnSize(UINT nType, int cx, int cy)
