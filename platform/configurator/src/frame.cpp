@@ -316,7 +316,7 @@ END_MESSAGE_MAP()
 CChildFrame7::CChildFrame7() {}
 CChildFrame7::~CChildFrame7() {}
 
-__attribute__((noinline, noipa)) void CChildFrame7::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd)
+TP_PATCHABLE void CChildFrame7::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd)
 {
     CMDIChildWnd::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
 }
