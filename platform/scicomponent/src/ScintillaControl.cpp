@@ -3,6 +3,8 @@
 #include "FoldState.h"
 #include "Fonts.h"
 
+#include <tp/qtwin.h>
+
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -329,53 +331,9 @@ sptr_t ScintillaControl::RestoreFoldState(uptr_t block) {
 
 // ----------------------------------------------------------------- keyboard
 
-namespace {
-
-int QtKeyOfVirtualKey(unsigned int vk, bool& keypad) {
-    keypad = false;
-    if (vk >= '0' && vk <= '9') return Qt::Key_0 + static_cast<int>(vk - '0');
-    if (vk >= 'A' && vk <= 'Z') return Qt::Key_A + static_cast<int>(vk - 'A');
-    if (vk >= 0x70 && vk <= 0x87) return Qt::Key_F1 + static_cast<int>(vk - 0x70);
-    switch (vk) {
-    case 0x08: return Qt::Key_Backspace;
-    case 0x09: return Qt::Key_Tab;
-    case 0x0D: return Qt::Key_Return;
-    case 0x1B: return Qt::Key_Escape;
-    case 0x20: return Qt::Key_Space;
-    case 0x21: return Qt::Key_PageUp;
-    case 0x22: return Qt::Key_PageDown;
-    case 0x23: return Qt::Key_End;
-    case 0x24: return Qt::Key_Home;
-    case 0x25: return Qt::Key_Left;
-    case 0x26: return Qt::Key_Up;
-    case 0x27: return Qt::Key_Right;
-    case 0x28: return Qt::Key_Down;
-    case 0x2D: return Qt::Key_Insert;
-    case 0x2E: return Qt::Key_Delete;
-    case 0x6A: keypad = true; return Qt::Key_Asterisk;
-    case 0x6B: keypad = true; return Qt::Key_Plus;
-    case 0x6D: keypad = true; return Qt::Key_Minus;
-    case 0x6F: keypad = true; return Qt::Key_Slash;
-    case 0xBA: return Qt::Key_Semicolon;
-    case 0xBB: return Qt::Key_Equal;
-    case 0xBC: return Qt::Key_Comma;
-    case 0xBD: return Qt::Key_Minus;
-    case 0xBE: return Qt::Key_Period;
-    case 0xBF: return Qt::Key_Slash;
-    case 0xC0: return Qt::Key_QuoteLeft;
-    case 0xDB: return Qt::Key_BracketLeft;
-    case 0xDC: return Qt::Key_Backslash;
-    case 0xDD: return Qt::Key_BracketRight;
-    case 0xDE: return Qt::Key_Apostrophe;
-    default: return 0;
-    }
-}
-
-}  // namespace
-
 bool ScintillaControl::KeyDown(unsigned int vk, int modifiers) {
     bool keypad = false;
-    const int key = QtKeyOfVirtualKey(vk, keypad);
+    const int key = QtKeyOfVirtualKey(vk, &keypad);
     lastKeyConsumed_ = false;
     if (!key) return false;
     Qt::KeyboardModifiers mods = Qt::NoModifier;
