@@ -199,7 +199,7 @@ std::vector<std::string> Configuration::OtherFiles() const
             if (it->is_directory()) it.disable_recursion_pending();
             continue;
         }
-        if (!it->is_regular_file() || leaf.size() > 5 && leaf.compare(leaf.size() - 5, 5, ".tmp~") == 0) continue;
+        if (!it->is_regular_file() || (leaf.size() > 5 && leaf.compare(leaf.size() - 5, 5, ".tmp~") == 0)) continue;
         std::string rel = fs::relative(it->path(), m_dir).generic_string();
         if (rel == "Config.ini" || named.count(rel)) continue;
         out.push_back(rel);

@@ -71,13 +71,6 @@ struct CreateViewSpy {
     }
 };
 
-std::string WindowClass(HWND h)
-{
-    char buf[64] = "";
-    GetClassNameA(h, buf, sizeof(buf));
-    return buf;
-}
-
 }  // namespace
 
 TEST_F(Frames, SplitWindowsAskTheirSplitterForACBodyTextView)
@@ -344,7 +337,9 @@ TEST_F(Frames, ClosingAModifiedModuleAsksWhetherToSaveIt)
         ASSERT_TRUE(tp::ReadFileBytes(file, after));
         EXPECT_EQ(after == "x" + before, c.saved) << c.answer;
         Host::CloseAll();
-        if (c.saved) ASSERT_TRUE(tp::WriteFileBytes(file, before));
+        if (c.saved) {
+            ASSERT_TRUE(tp::WriteFileBytes(file, before));
+        }
     }
 }
 
