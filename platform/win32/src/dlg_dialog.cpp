@@ -170,8 +170,6 @@ bool DialogKey(HWND hDlg, HWND control, MSG& msg) {
     }
 }
 
-/* Pixels of a dialog font and its base units: the average width of the
- * 52 Latin letters, rounded, and the character height. */
 /* The faces dialog templates name, shown with the closest face here (the
  * Helvetica-metric sans faces come nearest to their widths). */
 void SubstituteDialogFaces() {
@@ -185,6 +183,19 @@ void SubstituteDialogFaces() {
             QFont::insertSubstitutions(QString::fromLatin1(face), near);
 }
 
+/* The bitmap faces draw their letters smaller than their em: at 8 points
+ * on 96 dots per inch "MS Sans Serif" has an em of 11 pixels, capitals of 8
+ * and letters of about 5.8 pixels on average, which the outline faces that
+ * stand for it reach at an em of 10. Their em is taken at 10/11. */
+bool IsBitmapDialogFace(const std::string& face) {
+    const char* const faces[] = {"MS Sans Serif", "MS Shell Dlg"};
+    for (const char* f : faces)
+        if (lstrcmpiA(face.c_str(), f) == 0) return true;
+    return false;
+}
+
+/* Pixels of a dialog font and its base units: the average width of the
+ * 52 Latin letters, rounded, and the character height. */
 void MeasureFont(DialogState& s, const DialogTemplate& t) {
     if (!t.hasFont) {
         LONG units = GetDialogBaseUnits();
@@ -198,7 +209,8 @@ void MeasureFont(DialogState& s, const DialogTemplate& t) {
     if (dpi <= 0) dpi = 96;
     SubstituteDialogFaces();
     QFont font(FromCp1251(t.face.c_str()));
-    font.setPixelSize(std::max(1, MulDiv(t.pointSize, dpi, 72)));
+    int em = IsBitmapDialogFace(t.face) ? MulDiv(t.pointSize * 10, dpi, 72 * 11) : MulDiv(t.pointSize, dpi, 72);
+    font.setPixelSize(std::max(1, em));
     if (t.weight >= 700) font.setBold(true);
     font.setItalic(t.italic);
     QFontMetrics fm(font);
