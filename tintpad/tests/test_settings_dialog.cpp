@@ -303,6 +303,9 @@ TEST_F(SettingsDialogTest, CancelKeepsKeywordsAndPutsBackStyleRecords)
         tp::KeyPress(VK_ESCAPE, 0, 0x1B);
     });
     EXPECT_EQ(dlg.Identifier.ForeColor, before.ForeColor);
+    // So does a dialog that nobody answers (closed as with its close box).
+    Show(dlg, [&](HWND hDlg) { Click(hDlg, IDC_STYLE_FORECOLOR); });
+    EXPECT_EQ(dlg.Identifier.ForeColor, before.ForeColor);
     EXPECT_EQ(Show(dlg, [&](HWND hDlg) {
                   Click(hDlg, IDC_STYLE_FORECOLOR);
                   Click(hDlg, IDOK);

@@ -204,12 +204,11 @@ void CDialog::OnOK()
 
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
+/* The dialog keys (Tab, Enter, Escape) of modal and modeless dialogs alike
+ * are taken by the dialog manager on the input path, right after this. */
 BOOL CDialog::PreTranslateMessage(MSG* pMsg)
 {
-    /* A modeless dialog runs the dialog keys (Tab, Enter, Escape) itself. */
-    if (!m_bModal && m_hWnd != NULL && pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST)
-        return ::IsDialogMessageA(m_hWnd, pMsg);
-    return FALSE;
+    return CWnd::PreTranslateMessage(pMsg);
 }
 
 void CDialog::NextDlgCtrl() const { ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, 0, 0); }

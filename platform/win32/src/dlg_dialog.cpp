@@ -349,7 +349,11 @@ INT_PTR RunModal(HWND hDlg, HWND owner) {
                 s = StateOf(hDlg);
                 if (s) s->loop = nullptr;
             } else {
-                EndDialog(hDlg, IDCANCEL);
+                /* nobody to answer: closed as with its close box, so the
+                 * dialog's own Cancel handling runs */
+                SendMessageA(hDlg, WM_CLOSE, 0, 0);
+                s = StateOf(hDlg);
+                if (s && !s->ended) EndDialog(hDlg, IDCANCEL);
             }
         }
     }
@@ -370,13 +374,6 @@ HWND DialogOfControl(HWND control) {
     return nullptr;
 }
 
-/* Tab, Enter and Escape typed into a control act when their character (or,
- * for a key without one, the key's release) reaches the same control, so
- * the character never lands in the next focus window or behind a closed
- * dialog. */
-static HWND g_pendingControl = nullptr;
-static WPARAM g_pendingKey = 0;
-
 static WPARAM KeyOfChar(WPARAM c) {
     switch (c & 0xFF) {
     case '\t': return VK_TAB;
@@ -386,28 +383,10 @@ static WPARAM KeyOfChar(WPARAM c) {
     }
 }
 
-bool DialogKeyFromControl(HWND control, UINT msg, WPARAM wParam) {
-    if (msg != WM_KEYDOWN && msg != WM_CHAR && msg != WM_KEYUP) return false;
-    HWND hDlg = DialogOfControl(control);
-    if (!hDlg) return false;
-    MSG m = {};
-    m.hwnd = control;
-    m.message = WM_KEYDOWN;
-    m.wParam = msg == WM_CHAR ? KeyOfChar(wParam) : wParam;
-    bool deferred = m.wParam == VK_TAB || m.wParam == VK_RETURN || m.wParam == VK_ESCAPE;
-    if (msg == WM_KEYDOWN) {
-        if (!deferred) return DialogKey(hDlg, control, m);
-        LRESULT code = DlgCode(control, &m);
-        if ((code & DLGC_WANTMESSAGE) || (m.wParam == VK_TAB && (code & DLGC_WANTTAB))) return false;
-        g_pendingControl = control;
-        g_pendingKey = m.wParam;
-        return true;
-    }
-    if (!deferred || g_pendingControl != control || g_pendingKey != m.wParam) return false;
-    g_pendingControl = nullptr;
-    g_pendingKey = 0;
-    DialogKey(hDlg, control, m);
-    return true;
+bool DialogKeyFromInput(MSG& msg) {
+    if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST || !msg.hwnd) return false;
+    HWND hDlg = StateOf(msg.hwnd) ? msg.hwnd : DialogOfControl(msg.hwnd);
+    return hDlg && IsDialogMessageA(hDlg, &msg);
 }
 
 static LRESULT CALLBACK DialogClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -524,8 +503,8 @@ HWND WINAPI CreateDialogParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND 
 
 /* Keeps: creates the dialog, disables the owner, runs until EndDialog and
  * returns its result; -1 when the dialog cannot be created. Tests drive it
- * through tp::SetModalHook; offscreen a dialog still open after the hook
- * ends with IDCANCEL, never blocking. */
+ * through tp::SetModalHook; offscreen a dialog still open after the hook is
+ * closed with WM_CLOSE (IDCANCEL), never blocking. */
 INT_PTR WINAPI DialogBoxIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATEA hDialogTemplate, HWND hWndParent,
                                        DLGPROC lpDialogFunc, LPARAM dwInitParam) {
     HWND owner = tp::TopLevelOwner(hWndParent);
