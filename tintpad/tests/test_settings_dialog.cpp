@@ -459,8 +459,9 @@ TEST_F(SettingsDialogTest, StyleListShowsEachRecordWithItsButtons)
             const StyleDef& style = dlg.*CSettingsDlg::s_aStyles[i].pStyle;
             EXPECT_EQ(dlg.m_pCurStyle, &style);
             EXPECT_EQ(dlg.m_nCurStyle, i);
-            if (entries[i].pszPreview)
+            if (entries[i].pszPreview) {
                 EXPECT_EQ(Text(hDlg, IDC_STYLE_PREVIEW), Cp(entries[i].pszPreview));
+            }
             EXPECT_EQ(Enabled(hDlg, IDC_STYLE_FONT), entries[i].bFont);
             EXPECT_EQ(Enabled(hDlg, IDC_STYLE_FORECOLOR), entries[i].bFore);
             EXPECT_TRUE(Enabled(hDlg, IDC_STYLE_BACKCOLOR));
@@ -536,8 +537,9 @@ TEST_F(SettingsDialogTest, FontDialogStartsFromTheRecordAndSetsItsFields)
         EXPECT_EQ(dlg.KeyWord.Italic, w.bItalic ? 1 : 0);
         EXPECT_EQ(dlg.KeyWord.ForeColor, 0x0000FFu);   // the colour is not the font dialog's
         dlg.KeyWord.FontName = "A Face Name Longer Than Thirty-One Characters";
-        if (w.nWeight == 600)
+        if (w.nWeight == 600) {   // the record's 12 points, before the first change
             EXPECT_EQ(seenFont.lfHeight, -MulDiv(12, nDpi, 72));
+        }
     }
     // A font dialog closed without OK changes nothing.
     tp::SetChooseFontHandler([](CHOOSEFONTA&) { return FALSE; });
@@ -629,9 +631,11 @@ TEST_F(SettingsDialogTest, LaidOutFromTheTemplateCentredWithNoTextCutOff)
             QString text = tp::FromCp1251(sz);
             EXPECT_LE(fm.boundingRect(QRect(0, 0, rc.right, 1000), Qt::TextWordWrap, text).height(),
                       rc.bottom + 1) << text.toStdString() << " is cut off";
-            if (!(style & 0x0F) || (style & 0x0F) == BS_AUTOCHECKBOX)
-                if (strcmp(szClass, "Static") != 0 && strcmp(szClass, "STATIC") != 0)
-                    EXPECT_LE(fm.horizontalAdvance(text), nRoom) << text.toStdString() << " is cut off";
+            // one-line captions: push buttons and check boxes
+            bool bButton = strcmp(szClass, "Button") == 0 || strcmp(szClass, "BUTTON") == 0;
+            if (bButton && ((style & 0x0F) == BS_PUSHBUTTON || (style & 0x0F) == BS_AUTOCHECKBOX)) {
+                EXPECT_LE(fm.horizontalAdvance(text), nRoom) << text.toStdString() << " is cut off";
+            }
         }
         Click(hDlg, IDCANCEL);
     });
