@@ -155,8 +155,87 @@ bool Words(const std::string& s, int n, std::vector<std::string>& words, std::st
     return true;
 }
 
+// ---- Commands acting in an open modal dialog ----
+
+bool ParseDialogLine(const std::string& verb, const std::string& rest, ScriptCommand& c, std::string& err)
+{
+    std::vector<std::string> w;
+    std::string tail;
+    auto id = [&](const std::string& word) -> bool {
+        if (!ParseInt(word, c.n[0]) || c.n[0] < -1 || c.n[0] > 0xFFFF) {
+            err = verb + ": expected a control id, got '" + word + "'";
+            return false;
+        }
+        return true;
+    };
+    if (verb == "dialog-check") {
+        c.verb = ScriptCommand::DialogCheck;
+        if (!Words(rest, 2, w, nullptr) || (w[1] != "on" && w[1] != "off")) { err = "dialog-check needs ID on|off"; return false; }
+        c.flag = w[1] == "on";
+        return id(w[0]);
+    }
+    if (verb == "dialog-type") {
+        c.verb = ScriptCommand::DialogType;
+        if (!Words(rest, 1, w, &tail)) { err = "dialog-type needs ID TEXT"; return false; }
+        return id(w[0]) && ParseKeys(tail, c.keys, err);
+    }
+    if (verb == "dialog-pick") {
+        c.verb = ScriptCommand::DialogPick;
+        if (!Words(rest, 1, w, &tail) || tail.empty()) { err = "dialog-pick needs ID ENTRY"; return false; }
+        if (!id(w[0])) return false;
+        c.arg = tail;
+        c.n[1] = -1;
+        if (tail.find_first_not_of("0123456789") == std::string::npos) return ParseInt(tail, c.n[1]);
+        if (!Utf8ToCp1251(tail, c.text)) { err = "entry has a character outside Windows-1251"; return false; }
+        return true;
+    }
+    if (verb == "dialog-click") {
+        c.verb = ScriptCommand::DialogClick;
+        if (!Words(rest, 1, w, nullptr)) { err = "dialog-click needs ID"; return false; }
+        return id(w[0]);
+    }
+    if (verb == "dialog-font") {
+        c.verb = ScriptCommand::DialogFont;
+        if (rest == "cancel") return true;
+        // FACE may hold blanks: SIZE is the first word that is a number.
+        std::istringstream in(rest);
+        std::string word, face;
+        bool haveSize = false;
+        c.n[1] = 400;
+        while (in >> word) {
+            if (!haveSize && ParseInt(word, c.n[0]) && c.n[0] > 0) { haveSize = true; continue; }
+            if (haveSize && word == "bold") { c.n[1] = 700; continue; }
+            if (haveSize && word == "italic") { c.n[2] = 1; continue; }
+            if (haveSize) { err = "dialog-font: unknown word '" + word + "'"; return false; }
+            face += (face.empty() ? "" : " ") + word;
+        }
+        if (face.empty() || !haveSize) { err = "dialog-font needs FACE SIZE [bold] [italic] or cancel"; return false; }
+        if (!Utf8ToCp1251(face, c.text)) { err = "face has a character outside Windows-1251"; return false; }
+        c.flag = true;
+        return true;
+    }
+    if (verb == "dialog-color") {
+        c.verb = ScriptCommand::DialogColor;
+        if (rest == "cancel") return true;
+        if (!Words(rest, 3, w, nullptr)) { err = "dialog-color needs R G B or cancel"; return false; }
+        for (int i = 0; i < 3; ++i)
+            if (!ParseInt(w[i], c.n[i]) || c.n[i] < 0 || c.n[i] > 255) { err = "dialog-color: R, G and B are 0 to 255"; return false; }
+        c.flag = true;
+        return true;
+    }
+    if (verb == "dialog-screenshot") {
+        c.verb = ScriptCommand::DialogScreenshot;
+        c.arg = rest;
+        if (rest.empty()) { err = verb + " needs a file"; return false; }
+        return true;
+    }
+    err = "unknown command '" + verb + "'";
+    return false;
+}
+
 bool ParseLine(const std::string& verb, const std::string& rest, ScriptCommand& c, std::string& err)
 {
+    if (verb.compare(0, 7, "dialog-") == 0) return ParseDialogLine(verb, rest, c, err);
     std::vector<std::string> w;
     std::string tail;
     auto ints = [&](int count) -> bool {
