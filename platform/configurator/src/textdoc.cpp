@@ -12,6 +12,7 @@ struct CTextDocument::Impl {
     tp::TextStore store;
     tp::TextPos selFirst, selSecond;
     enum { None, Undo, Redo } pending = None;
+    long pendingLength = -1;  // the length of the next replacement's text, when it holds NUL bytes
     int moduleId = 0;
     std::string modulePath;
 };
@@ -117,6 +118,17 @@ void CTextDocument::Replace(LPCSTR lpszText)
     _Replace(lpszText ? lpszText : "");
 }
 
+void CTextDocument::ReplaceBytes(LPCSTR pText, int nLength)
+{
+    if (!pText || nLength <= 0) {
+        _Replace("");
+        return;
+    }
+    m_pStore->pendingLength = nLength;
+    _Replace(pText);
+    m_pStore->pendingLength = -1;
+}
+
 __attribute__((noinline, noipa)) void CTextDocument::_Replace(LPCSTR lpszText)
 {
     Impl& d = *m_pStore;
@@ -128,7 +140,7 @@ __attribute__((noinline, noipa)) void CTextDocument::_Replace(LPCSTR lpszText)
     change.oldEnd = b;
     if (d.pending == Impl::Undo) change.newEnd = d.store.ApplyUndo();
     else if (d.pending == Impl::Redo) change.newEnd = d.store.ApplyRedo();
-    else change.newEnd = d.store.Replace(a, b, lpszText, strlen(lpszText));
+    else change.newEnd = d.store.Replace(a, b, lpszText, d.pendingLength >= 0 ? (size_t)d.pendingLength : strlen(lpszText));
     d.selFirst = d.selSecond = change.newEnd;
     SetModifiedFlag(d.store.IsModified());
     UpdateAllViews(NULL, TXT_HINT_REPLACE, &change);

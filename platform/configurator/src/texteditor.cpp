@@ -358,7 +358,8 @@ __attribute__((noinline, noipa)) void CTextEditor::MoveCaret(CPoint ptFirst, CPo
 static void ReplaceSelection(CTextEditor* ed, CTextDocument* doc, tp::TextPos a, tp::TextPos b, const std::string& text)
 {
     doc->SetSel(ToPoint(a), ToPoint(b));
-    doc->Replace(text.c_str());
+    // The whole text by its length: a NUL byte does not end it.
+    doc->ReplaceBytes(text.data(), (int)text.size());
     CPoint p1, p2;
     doc->GetSel(p1, p2);
     ed->MoveCaret(p2, p2, TRUE);
