@@ -226,6 +226,10 @@ void CTextEditor::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
     }
     (void)pSender;
     if (m_hWnd) Invalidate(FALSE);
+    // The window's title shows whether the text has unsaved changes.
+    if (lHint == TXT_HINT_REPLACE || lHint == TXT_HINT_SETTEXT) {
+        if (CFrameWnd* frame = m_hWnd ? GetParentFrame() : NULL) frame->OnUpdateFrameTitle(TRUE);
+    }
 }
 
 void CTextEditor::OnDraw(CDC* pDC)
