@@ -80,11 +80,10 @@ std::string Expand(const std::string& line)
 
 bool IsWordByte(unsigned char c)
 {
-    return c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-           c >= 0xC0 || c == 0xA8 || c == 0xB8;
+    return c == '_' || (c >= '0' && c <= '9') || tp::Cp1251IsLetter(c);
 }
 
-unsigned char Lower(unsigned char c) { return AfxCp1251ToLower(c); }
+unsigned char Lower(unsigned char c) { return tp::Cp1251Lower(c); }
 
 bool MatchAt(const std::string& line, size_t at, const std::string& what)
 {
