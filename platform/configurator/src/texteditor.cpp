@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace tp {
 struct EditorState {
@@ -33,7 +34,7 @@ const int kGutter = 14;  // bookmark margin, pixels
 // Configurator's one find box.
 std::string g_findText;
 
-int VisualCol(const std::string& line, int byteCol)
+int VisualCol(std::string_view line, int byteCol)
 {
     int v = 0;
     for (int i = 0; i < byteCol && i < (int)line.size(); ++i)
@@ -41,7 +42,7 @@ int VisualCol(const std::string& line, int byteCol)
     return v;
 }
 
-int ByteColFromVisual(const std::string& line, int vcol)
+int ByteColFromVisual(std::string_view line, int vcol)
 {
     int v = 0;
     for (int i = 0; i < (int)line.size(); ++i) {
@@ -52,12 +53,16 @@ int ByteColFromVisual(const std::string& line, int vcol)
     return (int)line.size();
 }
 
-std::string Expand(const std::string& line)
+// The visual columns [left, left + count) of a line, tabs expanded: a
+// paint of a long line costs what the view shows, not the line's length.
+std::string ExpandVisible(std::string_view line, int left, int count)
 {
     std::string out;
-    for (char c : line) {
-        if (c == '\t') out.append(kTabWidth - out.size() % kTabWidth, ' ');
-        else out += c;
+    int v = 0;
+    for (size_t i = 0; i < line.size() && v < left + count; ++i) {
+        int next = line[i] == '\t' ? (v / kTabWidth + 1) * kTabWidth : v + 1;
+        for (int c = std::max(v, left); c < next && c < left + count; ++c) out += line[i] == '\t' ? ' ' : line[i];
+        v = next;
     }
     return out;
 }
@@ -70,7 +75,7 @@ bool IsWordByte(unsigned char c)
 
 unsigned char Lower(unsigned char c) { return AfxCp1251ToLower(c); }
 
-bool MatchAt(const std::string& line, size_t at, const std::string& what)
+bool MatchAt(std::string_view line, size_t at, std::string_view what)
 {
     if (at + what.size() > line.size()) return false;
     for (size_t i = 0; i < what.size(); ++i)
@@ -213,7 +218,7 @@ void CTextEditor::OnDraw(CDC* pDC)
     int rows = s.cy / s.lineH + 1;
     for (int r = 0; r < rows && s.top + r < store.LineCount(); ++r) {
         int line = s.top + r;
-        const std::string& text = store.Line(line);
+        std::string_view text = store.Line(line);
         int y = r * s.lineH;
         if (store.IsBookmark(line)) {
             CRect mark(3, y + s.lineH / 4, kGutter - 3, y + s.lineH - s.lineH / 4);
@@ -226,10 +231,10 @@ void CTextEditor::OnDraw(CDC* pDC)
             CRect sel(kGutter + (v1 - s.left) * s.charW, y, kGutter + (v2 - s.left) * s.charW, y + s.lineH);
             pDC->FillSolidRect(&sel, RGB(173, 214, 255));
         }
-        std::string shown = Expand(text);
-        if ((int)shown.size() > s.left) {
+        std::string shown = ExpandVisible(text, s.left, (rc.right - kGutter) / s.charW + 2);
+        if (!shown.empty()) {
             pDC->SetTextColor(RGB(0, 0, 0));
-            pDC->TextOut(kGutter, y, shown.c_str() + s.left, (int)shown.size() - s.left);
+            pDC->TextOut(kGutter, y, shown.c_str(), (int)shown.size());
         }
     }
     pDC->SelectObject(oldFont);
@@ -353,11 +358,11 @@ void CTextEditor::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
             ReplaceSelection(this, doc, lo, hi, "");
         } else if (c == 0x0D) {
             // Enter keeps the indentation of the line it breaks.
-            const std::string& line = store.Line(lo.line);
+            std::string_view line = store.Line(lo.line);
             size_t ind = 0;
             while (ind < line.size() && ind < (size_t)lo.col && (line[ind] == '\t' || line[ind] == ' ')) ++ind;
             store.BreakUndoGroup();
-            ReplaceSelection(this, doc, lo, hi, "\r\n" + line.substr(0, ind));
+            ReplaceSelection(this, doc, lo, hi, "\r\n" + std::string(line.substr(0, ind)));
         } else if (c == 0x09 && lo.line != hi.line) {
             // Tab over several lines indents them (Shift+Tab takes one level
             // away) and leaves them selected.
@@ -365,7 +370,7 @@ void CTextEditor::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
             bool outdent = KeyDown(VK_SHIFT);
             std::string block;
             for (int l = lo.line; l <= last; ++l) {
-                std::string t = store.Line(l);
+                std::string t(store.Line(l));
                 if (outdent) {
                     if (!t.empty() && t[0] == '\t') t.erase(0, 1);
                     else {
@@ -421,7 +426,7 @@ void CTextEditor::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         case VK_LEFT:
             if (!shift && lo != hi) caret = lo;
             else if (ctrl) {
-                const std::string& t = store.Line(caret.line);
+                std::string_view t = store.Line(caret.line);
                 int c = caret.col;
                 while (c > 0 && !IsWordByte(t[c - 1])) --c;
                 while (c > 0 && IsWordByte(t[c - 1])) --c;
@@ -434,7 +439,7 @@ void CTextEditor::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         case VK_RIGHT:
             if (!shift && lo != hi) caret = hi;
             else if (ctrl) {
-                const std::string& t = store.Line(caret.line);
+                std::string_view t = store.Line(caret.line);
                 int c = caret.col, n = (int)t.size();
                 while (c < n && IsWordByte(t[c])) ++c;
                 while (c < n && !IsWordByte(t[c])) ++c;
@@ -459,7 +464,7 @@ void CTextEditor::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
             if (ctrl) caret = tp::TextPos(0, 0);
             else {
                 // First non-blank, then column 0.
-                const std::string& t = store.Line(caret.line);
+                std::string_view t = store.Line(caret.line);
                 int ind = 0;
                 while (ind < (int)t.size() && (t[ind] == '\t' || t[ind] == ' ')) ++ind;
                 caret.col = caret.col == ind ? 0 : ind;
@@ -673,7 +678,7 @@ void CTextEditor::OnFindSelection()
     if (lo.line == hi.line && lo != hi) {
         g_findText = store.GetRange(lo, hi);
     } else {
-        const std::string& t = store.Line(hi.line);
+        std::string_view t = store.Line(hi.line);
         int b = hi.col, e = hi.col;
         while (b > 0 && IsWordByte(t[b - 1])) --b;
         while (e < (int)t.size() && IsWordByte(t[e])) ++e;
@@ -693,7 +698,7 @@ void CTextEditor::OnFindNext()
     int n = store.LineCount();
     for (int i = 0; i <= n; ++i) {
         int line = (from.line + i) % n;
-        const std::string& t = store.Line(line);
+        std::string_view t = store.Line(line);
         size_t start = i == 0 ? from.col : 0;
         for (size_t at = start; at + g_findText.size() <= t.size(); ++at) {
             if (i == n && (int)at >= from.col) return;
@@ -714,7 +719,7 @@ void CTextEditor::OnFindPrev()
     int n = store.LineCount();
     for (int i = 0; i <= n; ++i) {
         int line = ((from.line - i) % n + n) % n;
-        const std::string& t = store.Line(line);
+        std::string_view t = store.Line(line);
         int startMax = i == 0 ? from.col - (int)g_findText.size() : (int)t.size() - (int)g_findText.size();
         for (int at = startMax; at >= 0; --at) {
             if (MatchAt(t, at, g_findText)) {
@@ -734,7 +739,7 @@ void CTextEditor::OnGotoProcedure()
     static const char* const kHeads[] = {"\xCF\xF0\xEE\xF6\xE5\xE4\xF3\xF0\xE0", "\xD4\xF3\xED\xEA\xF6\xE8\xFF",
                                          "Procedure", "Function"};
     for (int line = store.Clamp(ToPos(m_ptSecond)).line; line >= 0; --line) {
-        const std::string& t = store.Line(line);
+        std::string_view t = store.Line(line);
         size_t ind = t.find_first_not_of(" \t");
         if (ind == std::string::npos) continue;
         for (const char* h : kHeads) {

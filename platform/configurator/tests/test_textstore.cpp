@@ -37,10 +37,29 @@ TEST(TextStore, LoadGetTextIsByteForByte)
         EXPECT_EQ(t.GetLength(), s.size());
         EXPECT_FALSE(t.IsModified());
     }
-    TextStore t = Loaded("a\nb\rc\r\n\r\n\r");
+    // Lines end at CR LF, LF and CR, each line keeping its own line end.
+    struct Lines { const char* text; std::vector<std::string> lines; };
+    const Lines split[] = {
+        {"a\nb\rc\r\n\r\n\r", {"a", "b", "c", "", "", ""}},
+        {"\n\r", {"", "", ""}},
+        {"x\r\r\ny\n\nz", {"x", "", "y", "", "z"}},
+        {"only LF\nlines\n", {"only LF", "lines", ""}},
+    };
+    for (const Lines& c : split) {
+        TextStore t = Loaded(c.text);
+        ASSERT_EQ(t.LineCount(), (int)c.lines.size()) << c.text;
+        for (int l = 0; l < t.LineCount(); ++l) EXPECT_EQ(std::string(t.Line(l)), c.lines[l]) << c.text << " line " << l;
+        EXPECT_EQ(t.GetText(), c.text);
+    }
+    // Typing after a lone LF or CR, and a CR typed before an LF that makes
+    // one line end of the two.
+    TextStore t = Loaded("a\nb\rc");
+    Put(t, {1, 1}, {1, 1}, "!");
+    Put(t, {2, 1}, {2, 1}, "?");
+    EXPECT_EQ(t.GetText(), "a\nb!\rc?");
+    Put(t, {0, 1}, {0, 1}, "\r");
     EXPECT_EQ(t.LineCount(), 3);
-    EXPECT_EQ(t.Line(0), "a\nb\rc");
-    EXPECT_EQ(t.Line(2), "\r");
+    EXPECT_EQ(t.GetText(), "a\r\nb!\rc?");
 }
 
 TEST(TextStore, ReplaceAcrossLinesAndClamping)
@@ -142,9 +161,14 @@ TEST(TextStore, BookmarksMoveWithTheirLinesAndWalkWraps)
     Put(t, {3, 0}, {3, 0}, "\r\n");
     EXPECT_TRUE(t.IsBookmark(4));
     EXPECT_FALSE(t.IsBookmark(3));
-    // Deleting a marked line takes the mark with it.
-    Put(t, {6, 2}, {7, 2}, "");
-    EXPECT_EQ(t.NextBookmark(-1), 4);
+    // Deleting a line break: the marks of the line that goes join the line
+    // it is joined to.
+    Put(t, {6, 2}, {7, 0}, "");
+    EXPECT_TRUE(t.IsBookmark(6));
+    EXPECT_FALSE(t.IsBookmark(7));
+    EXPECT_EQ(t.GetText(), "l0\r\nA\r\nB\r\n\r\nl1\r\nl2\r\nl3l4\r\nl5");
+    EXPECT_EQ(t.NextBookmark(6), 4);  // wraps
+    t.SetBookmark(6, false);
     EXPECT_EQ(t.NextBookmark(4), 4);  // the only one: not above the start ends a walk
     t.SetBookmark(4, false);
     EXPECT_EQ(t.NextBookmark(-1), -1);

@@ -1,0 +1,230 @@
+// The host's text store and editor: the cost of a key typed at the top of a
+// long module against a short one, of a key typed into a 1 MB line, and the
+// heap the store holds per byte of text. Prints the ratios at the end.
+//
+// Each figure that is a ratio is measured with both sides interleaved in one
+// benchmark (one key on the short module, one on the long, per iteration),
+// so one run gives it. The heap figures count the bytes that operator new
+// hands out and takes back while a text is loaded and edited.
+#include <benchmark/benchmark.h>
+
+#include <Frame.h>
+#include <TxtEdt.h>
+#include <tp/configmodel.h>
+#include <tp/qtwin.h>
+#include <tp/textstore.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <malloc.h>
+#include <new>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// ---- heap accounting -------------------------------------------------------
+
+namespace {
+size_t g_liveBytes = 0;
+}
+
+void* operator new(size_t n)
+{
+    void* p = std::malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    g_liveBytes += malloc_usable_size(p);
+    return p;
+}
+void* operator new[](size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept
+{
+    if (!p) return;
+    g_liveBytes -= malloc_usable_size(p);
+    std::free(p);
+}
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete(void* p, size_t) noexcept { operator delete(p); }
+void operator delete[](void* p, size_t) noexcept { operator delete(p); }
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A module text of the given number of lines, made of the sample module's
+// lines over and over.
+std::string ModuleText(int lines)
+{
+    static std::string sample;
+    if (sample.empty()) tp::ReadFileBytes(std::string(TP_SAMPLES_DIR) + "/Global.txt", sample);
+    std::string out;
+    int n = 0;
+    size_t at = 0;
+    while (n < lines) {
+        size_t end = sample.find("\r\n", at);
+        if (end == std::string::npos) {
+            at = 0;
+            continue;
+        }
+        if (n) out += "\r\n";
+        out.append(sample, at, end - at);
+        at = end + 2;
+        ++n;
+    }
+    return out;
+}
+
+// The running Configurator with the modules the benchmarks type into.
+struct App {
+    CAppFrame* app = nullptr;
+    std::string dir;
+    CTextEditor* Open(const std::string& name, const std::string& text)
+    {
+        std::string path = dir + "/" + name;
+        tp::WriteFileBytes(path, text);
+        CString err;
+        CFrameWnd* f = app->OpenModule(path.c_str(), err);
+        tp::ProcessPendingMessages();
+        if (!f) {
+            std::fprintf(stderr, "cannot open %s: %s\n", path.c_str(), (LPCSTR)err);
+            std::exit(1);
+        }
+        return app->GetActiveTextEditor();
+    }
+    static App& Instance()
+    {
+        static App a;
+        return a;
+    }
+    static App& Get()
+    {
+        App& a = Instance();
+        if (!a.app) {
+            tp::EnsureApplication();
+            a.dir = (fs::temp_directory_path() / ("tp_bench_host_" + std::to_string(getpid()))).string();
+            fs::remove_all(a.dir);
+            fs::copy(TP_SAMPLES_DIR, a.dir, fs::copy_options::recursive);
+            a.app = new CAppFrame;
+            a.app->SetStartupOptions(a.dir.c_str(), nullptr, (a.dir + "/base").c_str());
+            if (!a.app->InitInstance()) std::exit(1);
+            tp::ProcessPendingMessages();
+        }
+        return a;
+    }
+};
+
+// One host key: the character through the editor's window, then the paint.
+void Key(CTextEditor* ed, char c)
+{
+    ::SendMessageA(ed->m_hWnd, WM_CHAR, (WPARAM)(unsigned char)c, 0);
+    tp::ProcessPendingMessages();
+}
+
+// Enter then Backspace at the top of the module: one line break typed and
+// taken back, so the module keeps its size.
+double EnterAtTop(CTextEditor* ed)
+{
+    auto t0 = std::chrono::steady_clock::now();
+    ed->MoveCaret(CPoint(0, 0), CPoint(0, 0), TRUE);
+    Key(ed, '\r');
+    Key(ed, '\b');
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_HostEnterAtTop(benchmark::State& state)
+{
+    App& a = App::Get();
+    static CTextEditor* shortEd = a.Open("short.txt", ModuleText(1000));
+    static CTextEditor* longEd = a.Open("long.txt", ModuleText(100000));
+    double tShort = 0, tLong = 0;
+    for (auto _ : state) {
+        tShort += EnterAtTop(shortEd);
+        tLong += EnterAtTop(longEd);
+    }
+    state.counters["us_1k"] = tShort / state.iterations() * 1e6;
+    state.counters["us_100k"] = tLong / state.iterations() * 1e6;
+    state.counters["ratio"] = tLong / tShort;
+}
+BENCHMARK(BM_HostEnterAtTop)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// A letter typed in the middle of a 1 MB line, then taken back, against the
+// same on a 100-byte line.
+void BM_HostTypeInto1MBLine(benchmark::State& state)
+{
+    App& a = App::Get();
+    static CTextEditor* bigEd = a.Open("bigline.txt", std::string(1 << 20, 'x') + "\r\nnext");
+    static CTextEditor* smallEd = a.Open("smallline.txt", std::string(100, 'x') + "\r\nnext");
+    auto type = [](CTextEditor* ed, int col) {
+        auto t0 = std::chrono::steady_clock::now();
+        ed->MoveCaret(CPoint(col, 0), CPoint(col, 0), TRUE);
+        Key(ed, 'a');
+        Key(ed, '\b');
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    double tBig = 0, tSmall = 0;
+    for (auto _ : state) {
+        tBig += type(bigEd, 1 << 19);
+        tSmall += type(smallEd, 50);
+    }
+    state.counters["us_1MB"] = tBig / state.iterations() * 1e6;
+    state.counters["us_100B"] = tSmall / state.iterations() * 1e6;
+    state.counters["ratio"] = tBig / tSmall;
+}
+BENCHMARK(BM_HostTypeInto1MBLine)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// Heap held by the store per byte of text: after loading a 100 000-line
+// module, and after one Enter typed into it.
+void BM_HostStoreHeap(benchmark::State& state)
+{
+    const std::string text = ModuleText(100000);
+    double afterLoad = 0, afterEnter = 0;
+    for (auto _ : state) {
+        size_t before = g_liveBytes;
+        tp::TextStore* store = new tp::TextStore;
+        store->Load(text.data(), text.size());
+        afterLoad = double(g_liveBytes - before) / text.size();
+        store->Replace(tp::TextPos(50000, 0), tp::TextPos(50000, 0), "\r\n", 2);
+        afterEnter = double(g_liveBytes - before) / text.size();
+        delete store;
+    }
+    state.counters["per_byte_load"] = afterLoad;
+    state.counters["per_byte_enter"] = afterEnter;
+    state.counters["bytes"] = (double)text.size();
+}
+BENCHMARK(BM_HostStoreHeap)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+class Reporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            for (const auto& c : r.counters) figures[r.benchmark_name() + "." + c.first] = c.second.value;
+        }
+    }
+    std::map<std::string, double> figures;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    benchmark::Initialize(&argc, argv);
+    Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto f = [&](const char* name) { return reporter.figures.count(name) ? reporter.figures[name] : 0.0; };
+    std::printf("\nhost Enter at the top, 100k lines / 1k lines:      %.2f (goal <= 1.2)\n",
+                f("BM_HostEnterAtTop.ratio"));
+    std::printf("host key in a 1 MB line / in a 100-byte line:     %.2f (%.0f us a key)\n",
+                f("BM_HostTypeInto1MBLine.ratio"), f("BM_HostTypeInto1MBLine.us_1MB"));
+    std::printf("store heap per byte of text, after load:          %.2f (goal <= 1.3)\n",
+                f("BM_HostStoreHeap/iterations:3.per_byte_load"));
+    std::printf("store heap per byte of text, after one Enter:     %.2f (goal <= 1.3)\n",
+                f("BM_HostStoreHeap/iterations:3.per_byte_enter"));
+    // The modules stay unsaved; the temporary folder goes.
+    if (App::Instance().app) fs::remove_all(App::Instance().dir);
+    std::_Exit(0);
+}
