@@ -23,6 +23,7 @@
 #include <map>
 #include <string>
 #include <unistd.h>
+#include <valgrind/callgrind.h>
 #include <vector>
 
 // ---- heap accounting -------------------------------------------------------
@@ -115,39 +116,83 @@ struct App {
     }
 };
 
-// One host key: the character through the editor's window, then the paint.
-void Key(CTextEditor* ed, char c)
+// One host key: the character through the editor's window, then (when
+// painted) one paint of the editor, drawn directly so that a window another
+// one covers paints as much as the one on top.
+void Key(CTextEditor* ed, char c, bool paint)
 {
     ::SendMessageA(ed->m_hWnd, WM_CHAR, (WPARAM)(unsigned char)c, 0);
-    tp::ProcessPendingMessages();
+    if (!paint) return;
+    CClientDC dc(ed);
+    ed->OnDraw(&dc);
 }
 
 // Enter then Backspace at the top of the module: one line break typed and
 // taken back, so the module keeps its size.
-double EnterAtTop(CTextEditor* ed)
+double EnterAtTop(CTextEditor* ed, bool paint)
 {
     auto t0 = std::chrono::steady_clock::now();
     ed->MoveCaret(CPoint(0, 0), CPoint(0, 0), TRUE);
-    Key(ed, '\r');
-    Key(ed, '\b');
+    Key(ed, '\r', paint);
+    Key(ed, '\b', paint);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void BM_HostEnterAtTop(benchmark::State& state)
+// A document of the module text, loaded from a file as the host opens one.
+CTextDocument* OpenDocument(const std::string& name, const std::string& text)
 {
-    App& a = App::Get();
-    static CTextEditor* shortEd = a.Open("short.txt", ModuleText(1000));
-    static CTextEditor* longEd = a.Open("long.txt", ModuleText(100000));
+    std::string path = App::Get().dir + "/" + name;
+    tp::WriteFileBytes(path, text);
+    CTextDocument* doc = new CBodyTextDoc;
+    if (!doc->OnOpenDocument(path.c_str())) std::exit(1);
+    return doc;
+}
+
+// The document's side of the same pair: what the host editor asks of its
+// document for Enter and Backspace at the top (select, replace).
+double DocEnterAtTop(CTextDocument* doc)
+{
+    auto t0 = std::chrono::steady_clock::now();
+    doc->SetSel(CPoint(0, 0), CPoint(0, 0));
+    doc->Replace("\r\n");
+    doc->SetSel(CPoint(0, 1), CPoint(0, 0));
+    doc->Replace("");
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_HostDocEnterAtTop(benchmark::State& state)
+{
+    static CTextDocument* shortDoc = OpenDocument("short_doc.txt", ModuleText(1000));
+    static CTextDocument* longDoc = OpenDocument("long_doc.txt", ModuleText(100000));
     double tShort = 0, tLong = 0;
     for (auto _ : state) {
-        tShort += EnterAtTop(shortEd);
-        tLong += EnterAtTop(longEd);
+        tShort += DocEnterAtTop(shortDoc);
+        tLong += DocEnterAtTop(longDoc);
     }
     state.counters["us_1k"] = tShort / state.iterations() * 1e6;
     state.counters["us_100k"] = tLong / state.iterations() * 1e6;
     state.counters["ratio"] = tLong / tShort;
 }
-BENCHMARK(BM_HostEnterAtTop)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_HostDocEnterAtTop)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The pair typed into the host editor (two MDI windows, one per module).
+// state.range(0): 1 with a paint after each key, 0 the edit alone.
+void BM_HostEditorEnterAtTop(benchmark::State& state)
+{
+    App& a = App::Get();
+    static CTextEditor* shortEd = a.Open("short.txt", ModuleText(1000));
+    static CTextEditor* longEd = a.Open("long.txt", ModuleText(100000));
+    bool paint = state.range(0) != 0;
+    double tShort = 0, tLong = 0;
+    for (auto _ : state) {
+        tShort += EnterAtTop(shortEd, paint);
+        tLong += EnterAtTop(longEd, paint);
+    }
+    state.counters["us_1k"] = tShort / state.iterations() * 1e6;
+    state.counters["us_100k"] = tLong / state.iterations() * 1e6;
+    state.counters["ratio"] = tLong / tShort;
+}
+BENCHMARK(BM_HostEditorEnterAtTop)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // A letter typed in the middle of a 1 MB line, then taken back, against the
 // same on a 100-byte line.
@@ -159,8 +204,8 @@ void BM_HostTypeInto1MBLine(benchmark::State& state)
     auto type = [](CTextEditor* ed, int col) {
         auto t0 = std::chrono::steady_clock::now();
         ed->MoveCaret(CPoint(col, 0), CPoint(col, 0), TRUE);
-        Key(ed, 'a');
-        Key(ed, '\b');
+        Key(ed, 'a', true);
+        Key(ed, '\b', true);
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     };
     double tBig = 0, tSmall = 0;
@@ -195,6 +240,36 @@ void BM_HostStoreHeap(benchmark::State& state)
 }
 BENCHMARK(BM_HostStoreHeap)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Under callgrind (valgrind --tool=callgrind --instr-atstart=no): the
+// instructions of 1000 Enter pairs at the top of each module, through the
+// document and through the editor (no paint), each side dumped as a part of
+// its own.
+void CountInstructions()
+{
+    App& a = App::Get();
+    CTextDocument* shortDoc = OpenDocument("short_doc.txt", ModuleText(1000));
+    CTextDocument* longDoc = OpenDocument("long_doc.txt", ModuleText(100000));
+    CTextEditor* shortEd = a.Open("short.txt", ModuleText(1000));
+    CTextEditor* longEd = a.Open("long.txt", ModuleText(100000));
+    for (int warm = 0; warm < 10; ++warm) {
+        DocEnterAtTop(shortDoc);
+        DocEnterAtTop(longDoc);
+        EnterAtTop(shortEd, false);
+        EnterAtTop(longEd, false);
+    }
+    CALLGRIND_ZERO_STATS;
+    CALLGRIND_START_INSTRUMENTATION;
+    for (int i = 0; i < 1000; ++i) DocEnterAtTop(shortDoc);
+    CALLGRIND_DUMP_STATS_AT("document 1k");
+    for (int i = 0; i < 1000; ++i) DocEnterAtTop(longDoc);
+    CALLGRIND_DUMP_STATS_AT("document 100k");
+    for (int i = 0; i < 1000; ++i) EnterAtTop(shortEd, false);
+    CALLGRIND_DUMP_STATS_AT("editor 1k");
+    for (int i = 0; i < 1000; ++i) EnterAtTop(longEd, false);
+    CALLGRIND_DUMP_STATS_AT("editor 100k");
+    CALLGRIND_STOP_INSTRUMENTATION;
+}
+
 class Reporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -212,14 +287,23 @@ public:
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (RUNNING_ON_VALGRIND) {
+        CountInstructions();
+        fs::remove_all(App::Instance().dir);
+        std::_Exit(0);
+    }
     benchmark::Initialize(&argc, argv);
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto f = [&](const char* name) { return reporter.figures.count(name) ? reporter.figures[name] : 0.0; };
-    std::printf("\nhost Enter at the top, 100k lines / 1k lines:      %.2f (goal <= 1.2)\n",
-                f("BM_HostEnterAtTop.ratio"));
+    std::printf("\nhost Enter at the top, 100k lines / 1k lines, document: %.2f (goal <= 1.2)\n",
+                f("BM_HostDocEnterAtTop/min_time:2.000.ratio"));
+    std::printf("the same through the editor, no paint:                %.2f\n",
+                f("BM_HostEditorEnterAtTop/0/min_time:2.000.ratio"));
+    std::printf("the same through the editor, a paint after each key:  %.2f\n",
+                f("BM_HostEditorEnterAtTop/1/min_time:2.000.ratio"));
     std::printf("host key in a 1 MB line / in a 100-byte line:     %.2f (%.0f us a key)\n",
-                f("BM_HostTypeInto1MBLine.ratio"), f("BM_HostTypeInto1MBLine.us_1MB"));
+                f("BM_HostTypeInto1MBLine/min_time:2.000.ratio"), f("BM_HostTypeInto1MBLine/min_time:2.000.us_1MB"));
     std::printf("store heap per byte of text, after load:          %.2f (goal <= 1.3)\n",
                 f("BM_HostStoreHeap/iterations:3.per_byte_load"));
     std::printf("store heap per byte of text, after one Enter:     %.2f (goal <= 1.3)\n",

@@ -34,21 +34,37 @@ const int kGutter = 14;  // bookmark margin, pixels
 // Configurator's one find box.
 std::string g_findText;
 
+// Runs of bytes without a tab are stepped over with memchr: on a long line
+// the columns of the caret cost a scan for tabs, not a loop per byte.
 int VisualCol(std::string_view line, int byteCol)
 {
+    size_t n = std::min<size_t>(std::max(byteCol, 0), line.size()), i = 0;
     int v = 0;
-    for (int i = 0; i < byteCol && i < (int)line.size(); ++i)
-        v = line[i] == '\t' ? (v / kTabWidth + 1) * kTabWidth : v + 1;
+    while (i < n) {
+        const char* tab = (const char*)memchr(line.data() + i, '\t', n - i);
+        if (!tab) return v + (int)(n - i);
+        v += (int)(tab - (line.data() + i));
+        v = (v / kTabWidth + 1) * kTabWidth;
+        i = tab - line.data() + 1;
+    }
     return v;
 }
 
 int ByteColFromVisual(std::string_view line, int vcol)
 {
+    size_t i = 0;
     int v = 0;
-    for (int i = 0; i < (int)line.size(); ++i) {
-        int next = line[i] == '\t' ? (v / kTabWidth + 1) * kTabWidth : v + 1;
-        if (vcol < next) return (vcol - v) * 2 < next - v ? i : i + 1;
+    while (i < line.size()) {
+        const char* tab = (const char*)memchr(line.data() + i, '\t', line.size() - i);
+        size_t run = tab ? tab - (line.data() + i) : line.size() - i;
+        if (vcol < v + (int)run) return (int)i + (vcol - v);
+        v += (int)run;
+        i += run;
+        if (!tab) break;
+        int next = (v / kTabWidth + 1) * kTabWidth;
+        if (vcol < next) return (vcol - v) * 2 < next - v ? (int)i : (int)i + 1;
         v = next;
+        ++i;
     }
     return (int)line.size();
 }
@@ -58,10 +74,27 @@ int ByteColFromVisual(std::string_view line, int vcol)
 std::string ExpandVisible(std::string_view line, int left, int count)
 {
     std::string out;
+    int end = left + count;
+    size_t i = 0;
     int v = 0;
-    for (size_t i = 0; i < line.size() && v < left + count; ++i) {
+    while (i < line.size() && v < left) {
+        if (line[i] != '\t') {
+            const char* tab = (const char*)memchr(line.data() + i, '\t', line.size() - i);
+            size_t run = tab ? tab - (line.data() + i) : line.size() - i;
+            size_t skip = std::min<size_t>(run, left - v);
+            i += skip;
+            v += (int)skip;
+            continue;
+        }
+        int next = (v / kTabWidth + 1) * kTabWidth;
+        if (next > left) out.append(std::min(next, end) - left, ' ');  // the tab's visible part
+        v = next;
+        ++i;
+    }
+    for (; i < line.size() && v < end; ++i) {
         int next = line[i] == '\t' ? (v / kTabWidth + 1) * kTabWidth : v + 1;
-        for (int c = std::max(v, left); c < next && c < left + count; ++c) out += line[i] == '\t' ? ' ' : line[i];
+        if (line[i] == '\t') out.append(std::min(next, end) - v, ' ');
+        else out += line[i];
         v = next;
     }
     return out;

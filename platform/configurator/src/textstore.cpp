@@ -129,14 +129,20 @@ size_t LineStarts::Start(int line) const
 int LineStarts::LineOf(size_t pos) const
 {
     int lines = Lines();
-    if (pos >= Start(lines)) return lines - 1;
+    if (pos >= Start(lines)) return m_hint = lines - 1;
+    // Edits and the reads around them come in runs at one place: the line
+    // of the last answer and the one after it are tried first.
+    if (m_hint < lines && Start(m_hint) <= pos) {
+        if (pos < Start(m_hint + 1)) return m_hint;
+        if (m_hint + 1 < lines && pos < Start(m_hint + 2)) return ++m_hint;
+    }
     int lower = 0, upper = lines;
     while (lower < upper) {
         int middle = (upper + lower + 1) / 2;
         if (pos < Start(middle)) upper = middle - 1;
         else lower = middle;
     }
-    return lower;
+    return m_hint = lower;
 }
 
 void LineStarts::ApplyStep(int upTo)

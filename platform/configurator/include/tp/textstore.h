@@ -95,6 +95,7 @@ private:
     GapBuffer<int> m_starts;
     int m_stepLine = 0;
     int m_step = 0;
+    mutable int m_hint = 0;   /* the line LineOf answered last */
 };
 
 class TextStore {
