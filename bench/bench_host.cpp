@@ -175,21 +175,43 @@ void BM_HostDocEnterAtTop(benchmark::State& state)
 }
 BENCHMARK(BM_HostDocEnterAtTop)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-// The pair typed into the host editor (two MDI windows, one per module).
+// The pair typed into the host editor. What an edit costs the window system
+// (Qt's update of the widget) depends on the window's place among the MDI
+// windows, so each side has two windows, opened short, long, long, short:
+// both sides sum to the same places.
+struct EditorPairs {
+    CTextEditor* shortEd[2];
+    CTextEditor* longEd[2];
+    static EditorPairs& Get()
+    {
+        static EditorPairs p;
+        static bool opened = false;
+        if (!opened) {
+            App& a = App::Get();
+            p.shortEd[0] = a.Open("short1.txt", ModuleText(1000));
+            p.longEd[0] = a.Open("long1.txt", ModuleText(100000));
+            p.longEd[1] = a.Open("long2.txt", ModuleText(100000));
+            p.shortEd[1] = a.Open("short2.txt", ModuleText(1000));
+            opened = true;
+        }
+        return p;
+    }
+};
+
 // state.range(0): 1 with a paint after each key, 0 the edit alone.
 void BM_HostEditorEnterAtTop(benchmark::State& state)
 {
-    App& a = App::Get();
-    static CTextEditor* shortEd = a.Open("short.txt", ModuleText(1000));
-    static CTextEditor* longEd = a.Open("long.txt", ModuleText(100000));
+    EditorPairs& p = EditorPairs::Get();
     bool paint = state.range(0) != 0;
     double tShort = 0, tLong = 0;
     for (auto _ : state) {
-        tShort += EnterAtTop(shortEd, paint);
-        tLong += EnterAtTop(longEd, paint);
+        for (int w = 0; w < 2; ++w) {
+            tShort += EnterAtTop(p.shortEd[w], paint);
+            tLong += EnterAtTop(p.longEd[w], paint);
+        }
     }
-    state.counters["us_1k"] = tShort / state.iterations() * 1e6;
-    state.counters["us_100k"] = tLong / state.iterations() * 1e6;
+    state.counters["us_1k"] = tShort / state.iterations() / 2 * 1e6;
+    state.counters["us_100k"] = tLong / state.iterations() / 2 * 1e6;
     state.counters["ratio"] = tLong / tShort;
 }
 BENCHMARK(BM_HostEditorEnterAtTop)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
@@ -246,16 +268,16 @@ BENCHMARK(BM_HostStoreHeap)->Unit(benchmark::kMillisecond)->Iterations(3);
 // its own.
 void CountInstructions()
 {
-    App& a = App::Get();
     CTextDocument* shortDoc = OpenDocument("short_doc.txt", ModuleText(1000));
     CTextDocument* longDoc = OpenDocument("long_doc.txt", ModuleText(100000));
-    CTextEditor* shortEd = a.Open("short.txt", ModuleText(1000));
-    CTextEditor* longEd = a.Open("long.txt", ModuleText(100000));
+    EditorPairs& p = EditorPairs::Get();
     for (int warm = 0; warm < 10; ++warm) {
         DocEnterAtTop(shortDoc);
         DocEnterAtTop(longDoc);
-        EnterAtTop(shortEd, false);
-        EnterAtTop(longEd, false);
+        for (int w = 0; w < 2; ++w) {
+            EnterAtTop(p.shortEd[w], false);
+            EnterAtTop(p.longEd[w], false);
+        }
     }
     CALLGRIND_ZERO_STATS;
     CALLGRIND_START_INSTRUMENTATION;
@@ -263,9 +285,11 @@ void CountInstructions()
     CALLGRIND_DUMP_STATS_AT("document 1k");
     for (int i = 0; i < 1000; ++i) DocEnterAtTop(longDoc);
     CALLGRIND_DUMP_STATS_AT("document 100k");
-    for (int i = 0; i < 1000; ++i) EnterAtTop(shortEd, false);
+    for (int i = 0; i < 500; ++i)
+        for (int w = 0; w < 2; ++w) EnterAtTop(p.shortEd[w], false);
     CALLGRIND_DUMP_STATS_AT("editor 1k");
-    for (int i = 0; i < 1000; ++i) EnterAtTop(longEd, false);
+    for (int i = 0; i < 500; ++i)
+        for (int w = 0; w < 2; ++w) EnterAtTop(p.longEd[w], false);
     CALLGRIND_DUMP_STATS_AT("editor 100k");
     CALLGRIND_STOP_INSTRUMENTATION;
 }
