@@ -6,7 +6,10 @@
 #include <Seven.h>
 #include <Type32.h>
 
+#include <Qsci/qsciscintillabase.h>
+
 #include <ctime>
+#include <functional>
 
 using namespace cfgtest;
 
@@ -103,6 +106,110 @@ TEST(TextDocument, EveryEditUndoAndRedoGoesThroughTheExportedReplace)
     EXPECT_EQ(ReplaceSpy::Calls(), 3);
     EXPECT_EQ(Text(doc), "abcd");
     ReplaceSpy::D() = nullptr;
+}
+
+namespace {
+
+// A real Scintilla kept in step with a document only by diverting the
+// document's exported _Replace, SetText and SetBookMark, as a plug-in's view
+// does: a change that takes another path leaves it behind.
+struct Mirror {
+    typedef QsciScintillaBase Q;
+    QsciScintillaBase* sci = nullptr;
+    Detour* replace = nullptr;
+    Detour* setText = nullptr;
+    Detour* setBookMark = nullptr;
+    static Mirror& Get()
+    {
+        static Mirror m;
+        return m;
+    }
+    long Pos(CPoint p) { return (long)sci->SendScintilla(Q::SCI_POSITIONFROMLINE, (unsigned long)p.y) + p.x; }
+    static void OnReplace(CTextDocument* doc, LPCSTR text)
+    {
+        Mirror& m = Get();
+        CPoint a, b;
+        doc->GetSel(a, b);
+        long pa = m.Pos(a), pb = m.Pos(b);
+        m.sci->SendScintilla(Q::SCI_SETTARGETRANGE, std::min(pa, pb), std::max(pa, pb));
+        m.sci->SendScintilla(Q::SCI_REPLACETARGET, (unsigned long)strlen(text), text);
+        m.replace->Unpatch();
+        m.replace->Original<void (*)(CTextDocument*, LPCSTR)>()(doc, text);
+        m.replace->Repatch();
+    }
+    static int OnSetText(CTextDocument* doc, LPCSTR text)
+    {
+        Mirror& m = Get();
+        m.setText->Unpatch();
+        int r = m.setText->Original<int (*)(CTextDocument*, LPCSTR)>()(doc, text);
+        m.setText->Repatch();
+        m.sci->SendScintilla(Q::SCI_SETTEXT, 0UL, text);
+        return r;
+    }
+    static void OnSetBookMark(CTextDocument* doc, int line, int on)
+    {
+        Mirror& m = Get();
+        m.setBookMark->Unpatch();
+        m.setBookMark->Original<void (*)(CTextDocument*, int, int)>()(doc, line, on);
+        m.setBookMark->Repatch();
+        if (on) m.sci->SendScintilla(Q::SCI_MARKERADD, (unsigned long)line, 0L);
+        else
+            while (m.sci->SendScintilla(Q::SCI_MARKERGET, (unsigned long)line) & 1)
+                m.sci->SendScintilla(Q::SCI_MARKERDELETE, (unsigned long)line, 0L);
+    }
+};
+
+}  // namespace
+
+TEST(TextDocument, EveryChangeOfTextAndBookmarksReachesTheDivertedFunctions)
+{
+    typedef QsciScintillaBase Q;
+    tp::EnsureApplication();
+    QsciScintillaBase sci;
+    sci.SendScintilla(Q::SCI_SETCODEPAGE, 0L);
+    sci.SendScintilla(Q::SCI_SETUNDOCOLLECTION, 0L);
+    Mirror& m = Mirror::Get();
+    m.sci = &sci;
+    Detour replace(Export("TxtEdt.dll", "?_Replace@CTextDocument@@IAEXPBD@Z"), (void*)&Mirror::OnReplace);
+    Detour setText(Export("TxtEdt.dll", "?SetText@CTextDocument@@QAEHPBD@Z"), (void*)&Mirror::OnSetText);
+    Detour setBookMark(Export("TxtEdt.dll", "?SetBookMark@CTextDocument@@QAEXHH@Z"), (void*)&Mirror::OnSetBookMark);
+    ASSERT_TRUE(replace.ok() && setText.ok() && setBookMark.ok());
+    m.replace = &replace;
+    m.setText = &setText;
+    m.setBookMark = &setBookMark;
+
+    CBodyTextDoc doc;
+    const std::string start = "first\nsecond\r\nthird\rfourth\r\n\tfifth";
+    Load(doc, start);
+    sci.SendScintilla(Q::SCI_SETTEXT, 0UL, start.c_str());
+    struct Op { const char* name; std::function<void()> run; };
+    const Op ops[] = {
+        {"mark two lines", [&] { doc.SetBookMark(1, TRUE); doc.SetBookMark(3, TRUE); }},
+        {"replace across lines", [&] { doc.SetSel(CPoint(3, 0), CPoint(2, 2)); doc.Replace("X\r\nY"); }},
+        {"join the marked lines", [&] { doc.SetSel(CPoint(1, 2), CPoint(0, 3)); doc.Replace(""); }},
+        {"enter at a marked line's start", [&] { doc.SetSel(CPoint(0, 2), CPoint(0, 2)); doc.Replace("\r\n"); }},
+        {"a CR before a lone LF", [&] { doc.SetSel(CPoint(1, 0), CPoint(1, 0)); doc.Replace("\r"); }},
+        {"undo", [&] { doc.Undo(); }},
+        {"undo", [&] { doc.Undo(); }},
+        {"redo", [&] { doc.Redo(); }},
+        {"undo all", [&] { while (doc.CanUndo()) doc.Undo(); }},
+        {"redo all", [&] { while (doc.CanRedo()) doc.Redo(); }},
+        {"clear a mark", [&] { doc.SetBookMark(2, FALSE); }},
+        {"set text", [&] { doc.SetText("a\r\nb\nc"); }},
+        {"mark after set text", [&] { doc.SetBookMark(2, TRUE); }},
+        {"undo the set text", [&] { doc.Undo(); }},
+        {"redo the set text", [&] { doc.Redo(); }},
+    };
+    for (const Op& op : ops) {
+        op.run();
+        const char* p = (const char*)sci.SendScintilla(Q::SCI_GETCHARACTERPOINTER);
+        ASSERT_EQ(Text(doc), std::string(p, (size_t)sci.SendScintilla(Q::SCI_GETLENGTH))) << op.name;
+        ASSERT_EQ(doc.GetLineCount(), (int)sci.SendScintilla(Q::SCI_GETLINECOUNT)) << op.name;
+        for (int l = 0; l < doc.GetLineCount(); ++l)
+            EXPECT_EQ(doc.IsSetBookMark(l) != 0, (sci.SendScintilla(Q::SCI_MARKERGET, (unsigned long)l) & 1) != 0)
+                << op.name << ", line " << l;
+    }
+    m.sci = nullptr;
 }
 
 TEST(TextDocument, BookmarksWalkWrapsToTheFirstMarkedLine)
