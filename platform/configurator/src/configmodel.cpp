@@ -1,5 +1,7 @@
 #include "tp/configmodel.h"
 
+#include <tp/cp1251.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -11,22 +13,6 @@
 namespace fs = std::filesystem;
 
 namespace tp {
-
-static unsigned char Lower1251(unsigned char c)
-{
-    if (c >= 'A' && c <= 'Z') return c + 32;
-    if (c >= 0xC0 && c <= 0xDF) return c + 32;
-    if (c == 0xA8) return 0xB8;  // Ё
-    return c;
-}
-
-bool EqualNoCase1251(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Lower1251((unsigned char)a[i]) != Lower1251((unsigned char)b[i])) return false;
-    return true;
-}
 
 std::string ModuleFullName(ModuleKind kind, const std::string& path)
 {
@@ -109,7 +95,7 @@ bool Configuration::Open(const std::string& dir, std::string* error)
                 return false;
             }
             section = Trim(line.substr(1, close - 1));
-            std::transform(section.begin(), section.end(), section.begin(), [](unsigned char c) { return Lower1251(c); });
+            std::transform(section.begin(), section.end(), section.begin(), Cp1251Lower);
             sections[section];
             continue;
         }
@@ -119,7 +105,7 @@ bool Configuration::Open(const std::string& dir, std::string* error)
             return false;
         }
         std::string key = Trim(line.substr(0, eq));
-        std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return Lower1251(c); });
+        std::transform(key.begin(), key.end(), key.begin(), Cp1251Lower);
         sections[section][key] = Trim(line.substr(eq + 1));
     }
 
@@ -131,9 +117,9 @@ bool Configuration::Open(const std::string& dir, std::string* error)
         ModuleInfo m;
         m.id = id;
         std::string kind = keys["kind"];
-        if (EqualNoCase1251(kind, "Global")) m.kind = ModuleKind::Global;
-        else if (EqualNoCase1251(kind, "Description")) m.kind = ModuleKind::Description;
-        else if (EqualNoCase1251(kind, "Form")) m.kind = ModuleKind::Form;
+        if (Cp1251EqualNoCase(kind, "Global")) m.kind = ModuleKind::Global;
+        else if (Cp1251EqualNoCase(kind, "Description")) m.kind = ModuleKind::Description;
+        else if (Cp1251EqualNoCase(kind, "Form")) m.kind = ModuleKind::Form;
         else {
             if (error) *error = "Module" + std::to_string(id) + ": unknown kind '" + kind + "'";
             return false;
@@ -147,7 +133,7 @@ bool Configuration::Open(const std::string& dir, std::string* error)
         }
         m.fullName = ModuleFullName(m.kind, m.path);
         for (const ModuleInfo& other : modules) {
-            if (EqualNoCase1251(other.fullName, m.fullName)) {
+            if (Cp1251EqualNoCase(other.fullName, m.fullName)) {
                 if (error) *error = "Module" + std::to_string(id) + ": duplicate module name";
                 return false;
             }
@@ -177,7 +163,7 @@ const ModuleInfo* Configuration::FindById(int id) const
 const ModuleInfo* Configuration::FindByName(const std::string& fullName) const
 {
     for (const ModuleInfo& m : m_modules)
-        if (EqualNoCase1251(m.fullName, fullName)) return &m;
+        if (Cp1251EqualNoCase(m.fullName, fullName)) return &m;
     return nullptr;
 }
 
@@ -199,7 +185,7 @@ std::vector<std::string> Configuration::OtherFiles() const
             if (it->is_directory()) it.disable_recursion_pending();
             continue;
         }
-        if (!it->is_regular_file() || leaf.size() > 5 && leaf.compare(leaf.size() - 5, 5, ".tmp~") == 0) continue;
+        if (!it->is_regular_file() || (leaf.size() > 5 && leaf.compare(leaf.size() - 5, 5, ".tmp~") == 0)) continue;
         std::string rel = fs::relative(it->path(), m_dir).generic_string();
         if (rel == "Config.ini" || named.count(rel)) continue;
         out.push_back(rel);

@@ -45,7 +45,9 @@ TEST(Configuration, BadFoldersAndListsAreRefusedWithAReason)
     };
     for (const Case& c : cases) {
         fs::remove(dir / "Config.ini");
-        if (c.ini) ASSERT_TRUE(tp::WriteFileBytes((dir / "Config.ini").string(), c.ini));
+        if (c.ini) {
+            ASSERT_TRUE(tp::WriteFileBytes((dir / "Config.ini").string(), c.ini));
+        }
         tp::Configuration cfg;
         std::string err;
         EXPECT_FALSE(cfg.Open(dir.string(), &err));

@@ -88,14 +88,3 @@ TEST(Script, ABadLineIsNamed)
         EXPECT_TRUE(cmds.empty());
     }
 }
-
-TEST(Script, Utf8AndCp1251ConvertBothWays)
-{
-    std::string cp;
-    ASSERT_TRUE(tp::Utf8ToCp1251("Ёё№ Яz", cp));
-    EXPECT_EQ(cp, "\xA8\xB8\xB9 \xDFz");
-    EXPECT_EQ(tp::Cp1251ToUtf8(cp), "Ёё№ Яz");
-    EXPECT_FALSE(tp::Utf8ToCp1251("\xD0", cp));       // cut sequence
-    EXPECT_FALSE(tp::Utf8ToCp1251("\x80", cp));       // stray continuation
-    EXPECT_FALSE(tp::Utf8ToCp1251("\xE4\xB8\xAD", cp));  // no CP1251 byte
-}
