@@ -314,6 +314,7 @@ int main(int argc, char** argv)
     if (RUNNING_ON_VALGRIND) {
         CountInstructions();
         fs::remove_all(App::Instance().dir);
+        std::fflush(stdout);
         std::_Exit(0);
     }
     benchmark::Initialize(&argc, argv);
@@ -326,7 +327,7 @@ int main(int argc, char** argv)
                 f("BM_HostEditorEnterAtTop/0/min_time:2.000.ratio"));
     std::printf("the same through the editor, a paint after each key:  %.2f\n",
                 f("BM_HostEditorEnterAtTop/1/min_time:2.000.ratio"));
-    std::printf("host key in a 1 MB line / in a 100-byte line:     %.2f (%.0f us a key)\n",
+    std::printf("host key in a 1 MB line / in a 100-byte line:     %.2f (%.0f us a pair of keys)\n",
                 f("BM_HostTypeInto1MBLine/min_time:2.000.ratio"), f("BM_HostTypeInto1MBLine/min_time:2.000.us_1MB"));
     std::printf("store heap per byte of text, after load:          %.2f (goal <= 1.3)\n",
                 f("BM_HostStoreHeap/iterations:3.per_byte_load"));
@@ -334,5 +335,6 @@ int main(int argc, char** argv)
                 f("BM_HostStoreHeap/iterations:3.per_byte_enter"));
     // The modules stay unsaved; the temporary folder goes.
     if (App::Instance().app) fs::remove_all(App::Instance().dir);
+    std::fflush(stdout);
     std::_Exit(0);
 }
