@@ -75,7 +75,7 @@ int ByteColFromVisual(std::string_view line, int vcol)
     while (i < line.size()) {
         const char* tab = (const char*)memchr(line.data() + i, '\t', line.size() - i);
         size_t run = tab ? tab - (line.data() + i) : line.size() - i;
-        if (vcol < v + (int)run) return (int)i + (vcol - v);
+        if (vcol < v + (int)run) return (int)i + std::max(0, vcol - v);
         v += (int)run;
         i += run;
         if (!tab) break;

@@ -5,6 +5,7 @@
 
 #include <Seven.h>
 #include <Type32.h>
+#include <tp/script.h>
 
 #include <Qsci/qsciscintillabase.h>
 
@@ -119,6 +120,8 @@ struct Mirror {
     Detour* replace = nullptr;
     Detour* setText = nullptr;
     Detour* setBookMark = nullptr;
+    Detour* moveCaret = nullptr;
+    CPoint first, second;  /* the editor's selection as the last MoveCaret left it */
     static Mirror& Get()
     {
         static Mirror m;
@@ -145,6 +148,16 @@ struct Mirror {
         m.setText->Repatch();
         m.sci->SendScintilla(Q::SCI_SETTEXT, 0UL, text);
         return r;
+    }
+    static void OnMoveCaret(CTextEditor* ed, CPoint a, CPoint b, int scroll)
+    {
+        Mirror& m = Get();
+        m.moveCaret->Unpatch();
+        m.moveCaret->Original<void (*)(CTextEditor*, CPoint, CPoint, int)>()(ed, a, b, scroll);
+        m.moveCaret->Repatch();
+        m.first = ed->m_ptFirst;
+        m.second = ed->m_ptSecond;
+        m.sci->SendScintilla(Q::SCI_SETSEL, (unsigned long)m.Pos(m.first), m.Pos(m.second));
     }
     static void OnSetBookMark(CTextDocument* doc, int line, int on)
     {
@@ -210,6 +223,99 @@ TEST(TextDocument, EveryChangeOfTextAndBookmarksReachesTheDivertedFunctions)
                 << op.name << ", line " << l;
     }
     m.sci = nullptr;
+}
+
+// The same through the host editor, driven through the platform's input
+// path and the main frame's commands: every edit, bookmark and caret move of
+// the editor reaches the diverted functions (the caret through MoveCaret).
+class EditorMirror : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        Host::Start("documents_mirror");
+        ASSERT_TRUE(tp::WriteFileBytes(Host::Dir() + "/mirror.txt", ""));
+    }
+    static void TearDownTestSuite() { Host::Stop(); }
+};
+
+TEST_F(EditorMirror, EveryChangeOfTheHostEditorReachesTheDivertedFunctions)
+{
+    typedef QsciScintillaBase Q;
+    CFrameWnd* frame = Host::Open((Host::Dir() + "/mirror.txt").c_str());
+    ASSERT_TRUE(frame);
+    CTextDocument* doc = Host::App()->GetActiveTextDocument();
+    CTextEditor* editor = Host::App()->GetActiveTextEditor();
+    ASSERT_TRUE(doc && editor);
+    QsciScintillaBase sci;
+    sci.SendScintilla(Q::SCI_SETCODEPAGE, 0L);
+    sci.SendScintilla(Q::SCI_SETUNDOCOLLECTION, 0L);
+    Mirror& m = Mirror::Get();
+    m.sci = &sci;
+    Detour replace(Export("TxtEdt.dll", "?_Replace@CTextDocument@@IAEXPBD@Z"), (void*)&Mirror::OnReplace);
+    Detour setText(Export("TxtEdt.dll", "?SetText@CTextDocument@@QAEHPBD@Z"), (void*)&Mirror::OnSetText);
+    Detour setBookMark(Export("TxtEdt.dll", "?SetBookMark@CTextDocument@@QAEXHH@Z"), (void*)&Mirror::OnSetBookMark);
+    Detour moveCaret(Export("TxtEdt.dll", "?MoveCaret@CTextEditor@@QAEXVCPoint@@0H@Z"), (void*)&Mirror::OnMoveCaret);
+    ASSERT_TRUE(replace.ok() && setText.ok() && setBookMark.ok() && moveCaret.ok());
+    m.replace = &replace;
+    m.setText = &setText;
+    m.setBookMark = &setBookMark;
+    m.moveCaret = &moveCaret;
+
+    auto keys = [&](const std::string& k) {
+        std::vector<tp::ScriptCommand> cmds;
+        std::string err;
+        ASSERT_TRUE(tp::ParseScript("type " + k, cmds, err)) << err;
+        for (const tp::ScriptKey& key : cmds[0].keys) {
+            if (key.isText) tp::TypeText(key.text.c_str());
+            else tp::KeyPress(key.vk, key.mods, key.ch);
+        }
+        tp::ProcessPendingMessages();
+    };
+    auto command = [&](UINT id) {
+        Host::App()->GetMainFrame()->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+        tp::ProcessPendingMessages();
+    };
+    struct Step { const char* name; std::function<void()> run; };
+    const Step steps[] = {
+        {"a whole text", [&] { doc->SetText("\t\xCF\xF0\xEE\xF6\xE5\xE4\xF3\xF0\xE0 A()\r\n\tx = 1;\r\nend\r\n"); }},
+        {"caret", [&] { editor->MoveCaret(CPoint(3, 1), CPoint(3, 1), TRUE); }},
+        {"typing", [&] { keys("ab"); }},
+        {"enter keeps the indentation", [&] { keys("{Enter}y"); }},
+        {"bookmark command", [&] { command(ID_TEXT_TOGGLE_BOOKMARK); }},
+        {"arrows", [&] { keys("{Up}{End}{Shift+Down}{Shift+Down}"); }},
+        {"tab over lines", [&] { keys("{Tab}"); }},
+        {"shift tab", [&] { keys("{Shift+Tab}"); }},
+        {"home, backspace at a line start joins", [&] { keys("{Down}{Home}{Home}{Back}"); }},
+        {"delete at a line end joins", [&] { keys("{End}{Del}"); }},
+        {"cut", [&] { keys("{Shift+Left}{Shift+Left}"); command(ID_EDIT_CUT); }},
+        {"paste", [&] { keys("{Ctrl+Home}"); command(ID_EDIT_PASTE); }},
+        {"select all, typing", [&] { command(ID_EDIT_SELECT_ALL); keys("q{Enter}r{Enter}s"); }},
+        {"undo", [&] { keys("{Ctrl+Z}{Ctrl+Z}"); }},
+        {"undo to the start", [&] { for (int i = 0; i < 20; ++i) keys("{Ctrl+Z}"); }},
+        {"redo", [&] { for (int i = 0; i < 20; ++i) keys("{Ctrl+Y}"); }},
+        {"bookmark in the margin", [&] {
+             CPoint top = editor->GetPointFromTextPos(CPoint(0, 1));
+             editor->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, top.y + 2));
+             editor->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(2, top.y + 2));
+             tp::ProcessPendingMessages();
+         }},
+        {"enter at a marked line's start", [&] { editor->MoveCaret(CPoint(0, 1), CPoint(0, 1), TRUE); keys("{Enter}"); }},
+    };
+    for (const Step& st : steps) {
+        st.run();
+        CString text;
+        doc->GetText(text);
+        const char* p = (const char*)sci.SendScintilla(Q::SCI_GETCHARACTERPOINTER);
+        ASSERT_EQ(std::string((LPCSTR)text, text.GetLength()), std::string(p, (size_t)sci.SendScintilla(Q::SCI_GETLENGTH)))
+            << st.name;
+        for (int l = 0; l < doc->GetLineCount(); ++l)
+            EXPECT_EQ(doc->IsSetBookMark(l) != 0, (sci.SendScintilla(Q::SCI_MARKERGET, (unsigned long)l) & 1) != 0)
+                << st.name << ", line " << l;
+        EXPECT_EQ(editor->m_ptFirst, m.first) << st.name;
+        EXPECT_EQ(editor->m_ptSecond, m.second) << st.name;
+    }
+    m.sci = nullptr;
+    Host::CloseAll();
 }
 
 TEST(TextDocument, BookmarksWalkWrapsToTheFirstMarkedLine)
