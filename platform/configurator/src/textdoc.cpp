@@ -23,7 +23,9 @@ tp::TextPos TextChange::Map(tp::TextPos p) const
     if (p < start || p == start) return p;
     if (p < oldEnd) return newEnd;
     tp::TextPos q = p;
-    q.line += newEnd.line - oldEnd.line;
+    // A CR and an LF meeting at either end of the change make one line end
+    // of two, so the lines after it move by the change of the line count.
+    q.line += lineDelta;
     if (p.line == oldEnd.line) q.col = newEnd.col + (p.col - oldEnd.col);
     return q;
 }
@@ -134,14 +136,18 @@ TP_PATCHABLE void CTextDocument::_Replace(LPCSTR lpszText)
 {
     Impl& d = *m_pStore;
     if (!lpszText) lpszText = "";
-    tp::TextPos a = d.store.Clamp(d.selFirst), b = d.store.Clamp(d.selSecond);
-    if (b < a) std::swap(a, b);
+    // By byte offset: a selection that undo or redo set may end between a
+    // CR and its LF.
+    size_t from = d.store.OffsetOf(d.selFirst), to = d.store.OffsetOf(d.selSecond);
+    if (to < from) std::swap(from, to);
     TextChange change;
-    change.start = a;
-    change.oldEnd = b;
+    change.start = d.store.PosOf(from);
+    change.oldEnd = d.store.PosOf(to);
+    int lines = d.store.LineCount();
     if (d.pending == Impl::Undo) change.newEnd = d.store.ApplyUndo();
     else if (d.pending == Impl::Redo) change.newEnd = d.store.ApplyRedo();
-    else change.newEnd = d.store.Replace(a, b, lpszText, d.pendingLength >= 0 ? (size_t)d.pendingLength : strlen(lpszText));
+    else change.newEnd = d.store.ReplaceBytes(from, to, lpszText, d.pendingLength >= 0 ? (size_t)d.pendingLength : strlen(lpszText));
+    change.lineDelta = d.store.LineCount() - lines;
     d.selFirst = d.selSecond = change.newEnd;
     SetModifiedFlag(d.store.IsModified());
     UpdateAllViews(NULL, TXT_HINT_REPLACE, &change);
@@ -151,9 +157,8 @@ TP_PATCHABLE int CTextDocument::SetText(LPCSTR lpszText)
 {
     Impl& d = *m_pStore;
     if (!lpszText) lpszText = "";
-    int last = d.store.LineCount() - 1;
     d.store.BreakUndoGroup();
-    d.store.Replace(tp::TextPos(0, 0), tp::TextPos(last, d.store.Line(last).size()), lpszText, strlen(lpszText));
+    d.store.ReplaceBytes(0, d.store.GetLength(), lpszText, strlen(lpszText));
     d.store.BreakUndoGroup();
     d.selFirst = d.selSecond = tp::TextPos();
     SetModifiedFlag(d.store.IsModified());
@@ -182,7 +187,7 @@ void CTextDocument::GetLine(int nLine, CString& strLine)
         strLine.Empty();
         return;
     }
-    const std::string& l = m_pStore->store.Line(nLine);
+    std::string_view l = m_pStore->store.Line(nLine);
     strLine = CString(l.data(), (int)l.size());
 }
 
@@ -196,13 +201,16 @@ BOOL CTextDocument::CanUndo() { return m_pStore->store.CanUndo(); }
 BOOL CTextDocument::CanRedo() { return m_pStore->store.CanRedo(); }
 
 // Undo and redo select the range the step changes and replace it through
-// Replace, so they reach the document like every other edit.
+// Replace, so they reach the document like every other edit (and a plug-in
+// that diverts _Replace sees each one). The selection is set as it stands,
+// not clamped: the step's range may end between a CR and its LF.
 void CTextDocument::Undo()
 {
     Impl& d = *m_pStore;
     if (!d.store.CanUndo()) return;
     tp::TextStore::Step s = d.store.PeekUndo();
-    SetSel(ToPoint(s.start), ToPoint(s.end));
+    d.selFirst = s.start;
+    d.selSecond = s.end;
     d.pending = Impl::Undo;
     Replace(s.text.c_str());
     d.pending = Impl::None;
@@ -213,7 +221,8 @@ void CTextDocument::Redo()
     Impl& d = *m_pStore;
     if (!d.store.CanRedo()) return;
     tp::TextStore::Step s = d.store.PeekRedo();
-    SetSel(ToPoint(s.start), ToPoint(s.end));
+    d.selFirst = s.start;
+    d.selSecond = s.end;
     d.pending = Impl::Redo;
     Replace(s.text.c_str());
     d.pending = Impl::None;
