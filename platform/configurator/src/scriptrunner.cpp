@@ -4,6 +4,7 @@
 #include "Frame.h"
 #include "tp/configmodel.h"
 
+#include <Scintilla.h>
 #include <afxres.h>
 #include <commdlg.h>
 #include <tp/cp1251.h>
@@ -20,18 +21,6 @@
 #include <sstream>
 
 namespace {
-
-// Scintilla messages the runner reads the control with.
-enum {
-    SCI_GETLENGTH = 2006, SCI_GETCURRENTPOS = 2008, SCI_GETANCHOR = 2009, SCI_MARKERGET = 2046,
-    SCI_GETCOLUMN = 2129, SCI_GETSELECTIONSTART = 2143, SCI_GETSELECTIONEND = 2145,
-    SCI_GETFIRSTVISIBLELINE = 2152, SCI_GETLINECOUNT = 2154, SCI_POINTYFROMPOSITION = 2165,
-    SCI_LINEFROMPOSITION = 2166, SCI_POSITIONFROMLINE = 2167, SCI_GETTEXT = 2182,
-    SCI_VISIBLEFROMDOCLINE = 2220, SCI_GETFOLDLEVEL = 2223, SCI_GETLINEVISIBLE = 2228,
-    SCI_GETFOLDEXPANDED = 2230, SCI_GETMARGINWIDTHN = 2243, SCI_TEXTHEIGHT = 2279,
-    SCI_LINESONSCREEN = 2370, SCI_SETFIRSTVISIBLELINE = 2613,
-    SC_FOLDLEVELHEADERFLAG = 0x2000,
-};
 
 std::string Json(const std::string& cp1251)
 {

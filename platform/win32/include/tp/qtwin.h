@@ -95,6 +95,13 @@ QWidget* OuterWidget(HWND hwnd);
  * WM_CHAR by feeding their widget). Returns whether the widget accepted it. */
 bool SendKeyEventToWidget(QWidget* widget, QKeyEvent* event);
 
+/* The virtual key of a Qt key (keypad: the event had Qt::KeypadModifier),
+ * or 0 for a key of no US-keyboard position; and the way back, the Qt key
+ * of a virtual key (0 when it has none) and whether it is a keypad key.
+ * One table serves both ways; the Scintilla component uses it too. */
+UINT VirtualKeyOfQtKey(int key, bool keypad);
+int QtKeyOfVirtualKey(UINT vk, bool* keypad = nullptr);
+
 /* The platform's key state as GetKeyState reports it: true while down. */
 bool IsKeyDown(UINT vk);
 
