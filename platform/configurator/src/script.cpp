@@ -2,7 +2,6 @@
 
 #include <tp/cp1251.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
@@ -162,13 +161,19 @@ bool Unescape(const std::string& s, std::string& out, std::string& err)
     return true;
 }
 
+/* A decimal number: an optional '-' and digits only, so "010" is ten and
+ * "0x10" is no number (a leading zero never means octal, nor 0x hex). */
 bool ParseInt(const std::string& s, int& v)
 {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    long x = std::strtol(s.c_str(), &end, 0);
-    if (*end || x < -2147483647L || x > 2147483647L) return false;
-    v = (int)x;
+    size_t i = !s.empty() && s[0] == '-' ? 1 : 0;
+    if (i >= s.size()) return false;
+    long long x = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        x = x * 10 + (s[i] - '0');
+        if (x > 2147483647LL) return false;
+    }
+    v = (int)(s[0] == '-' ? -x : x);
     return true;
 }
 

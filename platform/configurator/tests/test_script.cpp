@@ -99,3 +99,22 @@ TEST(Script, Utf8AndCp1251ConvertBothWays)
     EXPECT_FALSE(tp::Utf8ToCp1251("\x80", cp));       // stray continuation
     EXPECT_FALSE(tp::Utf8ToCp1251("\xE4\xB8\xAD", cp));  // no CP1251 byte
 }
+
+// Numbers are decimal whatever their leading zeros; C's octal and hex
+// prefixes are no numbers.
+TEST(Script, NumbersAreDecimal)
+{
+    struct Case { const char* line; int value; };  // value -1: refused
+    const Case cases[] = {
+        {"host-bookmark 010 on", 10}, {"host-bookmark 0 on", 0},       {"host-bookmark 0x10 on", -1},
+        {"host-bookmark 1e3 on", -1}, {"host-bookmark +5 on", -1},      {"host-bookmark 2147483648 on", -1},
+        {"command 020060", 20060},    {"command 0x4E5C", -1},           {"host-bookmark - on", -1},
+    };
+    for (const Case& c : cases) {
+        std::vector<ScriptCommand> cmds;
+        std::string err;
+        bool ok = tp::ParseScript(c.line, cmds, err);
+        EXPECT_EQ(ok, c.value >= 0) << c.line << " -> " << err;
+        if (ok && c.value >= 0) EXPECT_EQ(cmds[0].n[0], c.value) << c.line;
+    }
+}
