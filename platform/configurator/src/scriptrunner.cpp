@@ -24,7 +24,7 @@ enum {
     SCI_GETCOLUMN = 2129, SCI_GETSELECTIONSTART = 2143, SCI_GETSELECTIONEND = 2145,
     SCI_GETFIRSTVISIBLELINE = 2152, SCI_GETLINECOUNT = 2154, SCI_POINTYFROMPOSITION = 2165,
     SCI_LINEFROMPOSITION = 2166, SCI_POSITIONFROMLINE = 2167, SCI_GETTEXT = 2182,
-    SCI_VISIBLEFROMDOCLINE = 2220, SCI_GETFOLDLEVEL = 2223, SCI_GETLINEVISIBLE = 2228,
+    SCI_VISIBLEFROMDOCLINE = 2220, SCI_DOCLINEFROMVISIBLE = 2221, SCI_GETFOLDLEVEL = 2223, SCI_GETLINEVISIBLE = 2228,
     SCI_GETFOLDEXPANDED = 2230, SCI_GETMARGINWIDTHN = 2243, SCI_TEXTHEIGHT = 2279,
     SCI_LINESONSCREEN = 2370, SCI_SETFIRSTVISIBLELINE = 2613,
     SC_FOLDLEVELHEADERFLAG = 0x2000,
@@ -336,6 +336,8 @@ bool DumpActiveWindow(CAppFrame* app, std::string& json, std::string& error)
         o << ",\n  \"control\": {\n    \"text\": " << Json(ctext) << ",\n";
         o << "    \"selection\": [" << pos(start) << ", " << pos(end) << "],\n";
         o << "    \"anchor\": " << Sci(sci, SCI_GETANCHOR) << ",\n    \"caret\": " << Sci(sci, SCI_GETCURRENTPOS) << ",\n";
+        // The document line shown at the top (folded lines take no rows).
+        o << "    \"firstVisibleLine\": " << Sci(sci, SCI_DOCLINEFROMVISIBLE, Sci(sci, SCI_GETFIRSTVISIBLELINE)) << ",\n";
         int lines = (int)Sci(sci, SCI_GETLINECOUNT);
         std::ostringstream markers, collapsed, hidden;
         std::vector<std::vector<int>> byMarker(32);

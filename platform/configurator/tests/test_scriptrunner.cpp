@@ -204,5 +204,14 @@ TEST_F(Script, DumpAndMarginClicksReachAScintillaChildOfTheView)
     EXPECT_EQ(err, "line 1: the control shows no margin 3");
     ASSERT_EQ(Run("margin-click 2 0 ctrl\ndump " + dump + "\n", err), 0) << err;
     EXPECT_NE(Read(dump).find("\"collapsed\": []"), std::string::npos);
+    // The top line is a document line: the three lines of the collapsed
+    // block take no rows on screen.
+    std::string lines;
+    for (int i = 0; i < 300; ++i) lines += "x\r\n";
+    send(2282, lines.size(), (LPARAM)lines.c_str());  // SCI_APPENDTEXT
+    ASSERT_EQ(Run("margin-click 2 0\n", err), 0) << err;
+    send(2613, 40, 0);                                // SCI_SETFIRSTVISIBLELINE
+    ASSERT_EQ(Run("dump " + dump + "\n", err), 0) << err;
+    EXPECT_NE(Read(dump).find("\"firstVisibleLine\": 43,"), std::string::npos) << Read(dump).substr(Read(dump).find("\"selection"));
     DestroyWindow(sci);
 }
