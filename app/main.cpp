@@ -5,6 +5,7 @@
 // the script's commands and exits (0 on success, 1 with the failing line).
 #include <Frame.h>
 #include <ScintillaTypes.h>
+#include <tp/cp1251.h>
 #include <tp/qtwin.h>
 #include <tp/script.h>
 #include <tp/scriptrunner.h>

@@ -129,8 +129,9 @@ TEST_F(ProfileTest, EachProfileSendsItsWordsLexerAndStyles)
         for (int nStyle : p.styles) {
             for (int k = 0; k < p.nMessagesPerStyle; ++k, ++i) {
                 EXPECT_EQ(log[i].wParam, (WPARAM)nStyle);
-                if (p.nMessagesPerStyle == 1)
+                if (p.nMessagesPerStyle == 1) {
                     EXPECT_EQ(log[i].nMsg, (UINT)SCI_STYLESETFORE);
+                }
             }
         }
         EXPECT_EQ(log[i].nMsg, (UINT)SCI_COLOURISE);

@@ -257,10 +257,12 @@ TEST(Resources, SettingsDialogTemplate)
             EXPECT_EQ(a.dwStyle & 0x0F, e.dwStyle & 0x0F);
             EXPECT_EQ((a.dwStyle & BS_LEFTTEXT) != 0, (e.dwStyle & BS_LEFTTEXT) != 0);
         }
-        if (std::string(e.pszClass) == LISTBOX)
+        if (std::string(e.pszClass) == LISTBOX) {
             EXPECT_EQ(a.dwStyle & LBS_SORT, 0u);  // not sorted
-        if (e.nID == 1013)
+        }
+        if (e.nID == 1013) {
             EXPECT_EQ(a.dwExStyle & WS_EX_STATICEDGE, (DWORD)WS_EX_STATICEDGE);
+        }
     }
 }
 

@@ -455,7 +455,9 @@ CFrameWnd* CAppFrame::OpenModule(LPCSTR lpszNameOrPath, CString& strError)
     }
     ctx.m_pCurrentDoc = doc;
     frame->m_hMenuShared = d.textMenu;
-    if (!frame->Create(NULL, title, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault, d.frame, &ctx)) {
+    // Created hidden: InitialUpdateFrame shows and activates the frame after
+    // its views had their initial update.
+    if (!frame->Create(NULL, title, WS_CHILD | WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault, d.frame, &ctx)) {
         strError = "cannot create the window of " + CString(name.c_str());
         delete doc;
         return NULL;

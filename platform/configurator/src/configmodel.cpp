@@ -19,22 +19,6 @@ namespace fs = std::filesystem;
 
 namespace tp {
 
-static unsigned char Lower1251(unsigned char c)
-{
-    if (c >= 'A' && c <= 'Z') return c + 32;
-    if (c >= 0xC0 && c <= 0xDF) return c + 32;
-    if (c == 0xA8) return 0xB8;  // Ё
-    return c;
-}
-
-bool EqualNoCase1251(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Lower1251((unsigned char)a[i]) != Lower1251((unsigned char)b[i])) return false;
-    return true;
-}
-
 std::string ModuleFullName(ModuleKind kind, const std::string& path)
 {
     switch (kind) {
@@ -307,7 +291,7 @@ static int ModuleSectionNumber(const std::string& section)
 // UTF-8 form, unless only a file under the bytes as written exists.
 static std::string NativeFileName(const std::string& dir, const std::string& cp1251)
 {
-    std::string utf8 = FromCp1251(cp1251.data(), (int)cp1251.size()).toUtf8().toStdString();
+    std::string utf8 = Cp1251ToUtf8(cp1251);
     fs::path converted = fs::path(dir) / utf8;
     if (utf8 != cp1251) {
         std::error_code ec;
@@ -352,7 +336,7 @@ bool Configuration::Open(const std::string& dir, std::string* error)
             if (close == std::string::npos) return fail(lineNo, "unclosed section name");
             std::string name = Trim(line.substr(1, close - 1));
             std::string key = name;
-            std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return Lower1251(c); });
+            std::transform(key.begin(), key.end(), key.begin(), Cp1251Lower);
             auto it = sections.find(key);
             if (it != sections.end())
                 return fail(lineNo, "section [" + name + "] appears again (first on line " + std::to_string(it->second.line) +
@@ -368,7 +352,7 @@ bool Configuration::Open(const std::string& dir, std::string* error)
         size_t eq = line.find('=');
         if (eq == std::string::npos || !section) return fail(lineNo, "expected key=value");
         std::string key = Trim(line.substr(0, eq));
-        std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return Lower1251(c); });
+        std::transform(key.begin(), key.end(), key.begin(), Cp1251Lower);
         section->keys[key] = Trim(line.substr(eq + 1));
     }
     if (moduleSections.empty())
@@ -395,9 +379,9 @@ bool Configuration::Open(const std::string& dir, std::string* error)
         ModuleInfo m;
         m.id = id;
         std::string kind = keys["kind"];
-        if (EqualNoCase1251(kind, "Global")) m.kind = ModuleKind::Global;
-        else if (EqualNoCase1251(kind, "Description")) m.kind = ModuleKind::Description;
-        else if (EqualNoCase1251(kind, "Form")) m.kind = ModuleKind::Form;
+        if (Cp1251EqualNoCase(kind, "Global")) m.kind = ModuleKind::Global;
+        else if (Cp1251EqualNoCase(kind, "Description")) m.kind = ModuleKind::Description;
+        else if (Cp1251EqualNoCase(kind, "Form")) m.kind = ModuleKind::Form;
         else return fail(sec.line, where + ": unknown kind '" + kind + "'");
         m.path = keys["path"];
         m.file = keys["file"];
@@ -408,7 +392,7 @@ bool Configuration::Open(const std::string& dir, std::string* error)
         std::string file = fs::path(NativeFileName(dir, m.file)).lexically_normal().string();
         for (size_t i = 0; i < modules.size(); ++i) {
             const ModuleInfo& other = modules[i];
-            if (EqualNoCase1251(other.fullName, m.fullName))
+            if (Cp1251EqualNoCase(other.fullName, m.fullName))
                 return fail(sec.line, where + ": duplicate module name (Module" + std::to_string(other.id) + " has it)");
             std::error_code ec;
             if (files[i] == file || fs::equivalent(files[i], file, ec))
@@ -441,7 +425,7 @@ const ModuleInfo* Configuration::FindById(int id) const
 const ModuleInfo* Configuration::FindByName(const std::string& fullName) const
 {
     for (const ModuleInfo& m : m_modules)
-        if (EqualNoCase1251(m.fullName, fullName)) return &m;
+        if (Cp1251EqualNoCase(m.fullName, fullName)) return &m;
     return nullptr;
 }
 
@@ -463,7 +447,7 @@ std::vector<std::string> Configuration::OtherFiles() const
             if (it->is_directory()) it.disable_recursion_pending();
             continue;
         }
-        if (!it->is_regular_file() || leaf.size() > 5 && leaf.compare(leaf.size() - 5, 5, ".tmp~") == 0) continue;
+        if (!it->is_regular_file() || (leaf.size() > 5 && leaf.compare(leaf.size() - 5, 5, ".tmp~") == 0)) continue;
         std::string rel = fs::relative(it->path(), m_dir).generic_string();
         if (rel == "Config.ini" || named.count(rel)) continue;
         out.push_back(rel);

@@ -208,7 +208,7 @@ int CConvigHost::LoadPlugins(LPCSTR lpszNativeDir)
             m_problems.push_back(name + ": cannot load" + (why.empty() ? std::string() : ": " + why));
             continue;
         }
-        PFN_SETCONVIGSERVICE entry = (PFN_SETCONVIGSERVICE)GetProcAddress(h, "SetConvigService");
+        PFN_SETCONVIGSERVICE entry = (PFN_SETCONVIGSERVICE)(void*)GetProcAddress(h, "SetConvigService");
         if (!entry) {
             m_problems.push_back(name + ": no SetConvigService export");
             FreeLibrary(h);

@@ -7,47 +7,6 @@
 
 namespace tp {
 
-bool Utf8ToCp1251(const std::string& s, std::string& out)
-{
-    out.clear();
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = s[i];
-        unsigned cp;
-        int extra;
-        if (c < 0x80) { cp = c; extra = 0; }
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-        else return false;  // 4-byte forms are outside the code page anyway
-        for (int k = 1; k <= extra; ++k) {
-            if (i + k >= s.size()) return false;
-            unsigned char cc = s[i + k];
-            if ((cc & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        i += 1 + extra;
-        int b = cp < 0x80 ? (int)cp : UnicodeToCp1251((char16_t)cp);
-        if (b < 0) return false;
-        out += (char)b;
-    }
-    return true;
-}
-
-std::string Cp1251ToUtf8(const std::string& s)
-{
-    std::string out;
-    for (unsigned char c : s) {
-        unsigned cp = c < 0x80 ? c : Cp1251ToUnicode(c);
-        if (cp < 0x80) out += (char)cp;
-        else if (cp < 0x800) { out += (char)(0xC0 | (cp >> 6)); out += (char)(0x80 | (cp & 0x3F)); }
-        else {
-            out += (char)(0xE0 | (cp >> 12));
-            out += (char)(0x80 | ((cp >> 6) & 0x3F));
-            out += (char)(0x80 | (cp & 0x3F));
-        }
-    }
-    return out;
-}
-
 namespace {
 
 struct NamedKey { const char* name; unsigned vk; int ch; };

@@ -5,6 +5,7 @@
 #include "tp/configmodel.h"
 
 #include <afxres.h>
+#include <tp/cp1251.h>
 #include <tp/qtwin.h>
 
 #include <QAbstractScrollArea>

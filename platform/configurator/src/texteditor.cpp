@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -17,7 +18,8 @@ struct EditorState {
     int top = 0;        // first visible line
     int left = 0;       // first visible (tab-expanded) column
     int cx = 0, cy = 0; // client size
-    int lineH = 16, charW = 8;
+    int lineH = 16;
+    double charW = 8;   // advance of one character cell, in pixels (fractional)
     bool focus = false;
     int goalCol = -1;   // visual column kept by Up/Down/PgUp/PgDn
     bool keepGoal = false;
@@ -32,6 +34,20 @@ const int kGutter = 14;  // bookmark margin, pixels
 // Search string of the find commands, shared by all editors as in the
 // Configurator's one find box.
 std::string g_findText;
+
+// The client x of a visual column's left edge: the text is drawn in one
+// run from the first visible column, so a column stands where the font's
+// real advance puts it, not on a whole-pixel grid.
+int ColumnX(const tp::EditorState& s, int vcol) { return kGutter + (int)std::lround((vcol - s.left) * s.charW); }
+
+// The visual column whose left edge is nearest to the client x.
+int ColumnAtX(const tp::EditorState& s, int x)
+{
+    return s.left + std::max(0, (int)std::floor((x - kGutter) / s.charW + 0.5));
+}
+
+// Whole columns that fit into the view's text area.
+int VisibleColumns(const tp::EditorState& s) { return std::max(1, (int)((s.cx - kGutter) / s.charW)); }
 
 int VisualCol(const std::string& line, int byteCol)
 {
@@ -64,11 +80,10 @@ std::string Expand(const std::string& line)
 
 bool IsWordByte(unsigned char c)
 {
-    return c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-           c >= 0xC0 || c == 0xA8 || c == 0xB8;
+    return c == '_' || (c >= '0' && c <= '9') || tp::Cp1251IsLetter(c);
 }
 
-unsigned char Lower(unsigned char c) { return AfxCp1251ToLower(c); }
+unsigned char Lower(unsigned char c) { return tp::Cp1251Lower(c); }
 
 bool MatchAt(const std::string& line, size_t at, const std::string& what)
 {
@@ -86,6 +101,18 @@ bool KeyDown(int vk) { return GetKeyState(vk) < 0; }
 }  // namespace
 
 // ---- CTextEditor -----------------------------------------------------------
+
+// Moves an editor's selection after a change of its document. MoveCaret
+// also sets the document's selection; the document's own (the place after
+// the change, where the editing view goes next) is kept.
+static void FollowChange(CTextEditor* ed, CTextDocument* doc, CPoint ptFirst, CPoint ptSecond)
+{
+    if (ptFirst == ed->m_ptFirst && ptSecond == ed->m_ptSecond) return;
+    CPoint docFirst, docSecond;
+    doc->GetSel(docFirst, docSecond);
+    ed->MoveCaret(ptFirst, ptSecond, FALSE);
+    doc->SetSel(docFirst, docSecond);
+}
 
 IMPLEMENT_DYNCREATE(CTextEditor, CView)
 
@@ -154,24 +181,29 @@ int CTextEditor::OnCreate(LPCREATESTRUCT lpCreateStruct)
     CClientDC dc(this);
     TEXTMETRIC tm;
     HGDIOBJ old = dc.SelectObject((HGDIOBJ)GetStockObject(ANSI_FIXED_FONT));
-    if (dc.GetTextMetrics(&tm)) {
-        m_pState->lineH = std::max<int>(tm.tmHeight + tm.tmExternalLeading, 8);
-        m_pState->charW = std::max<int>(tm.tmAveCharWidth, 4);
-    }
+    if (dc.GetTextMetrics(&tm)) m_pState->lineH = std::max<int>(tm.tmHeight + tm.tmExternalLeading, 8);
+    // The cell width from a long run: the average width is rounded to whole
+    // pixels, which puts column 70 two characters away from its glyph.
+    const int kRun = 256;
+    std::string run(kRun, 'x');
+    CSize extent = dc.GetTextExtent(run.c_str(), kRun);
+    if (extent.cx > 0) m_pState->charW = std::max(extent.cx / (double)kRun, 1.0);
     dc.SelectObject(old);
     return 0;
 }
 
 // A new view starts at the document's selection (where the last view of
-// the document left it), with that line near the top.
+// the document left it), with that line near the top. Like every change of
+// the selection, it goes through MoveCaret.
 void CTextEditor::OnInitialUpdate()
 {
     CView::OnInitialUpdate();
     CTextDocument* doc = GetDocument();
-    m_ptFirst = m_ptSecond = CPoint(0, 0);
-    if (doc) doc->GetSel(m_ptFirst, m_ptSecond);
+    CPoint first(0, 0), second(0, 0);
+    if (doc) doc->GetSel(first, second);
     m_pState->left = 0;
-    m_pState->top = std::max<int>(0, m_ptSecond.y - 3);
+    m_pState->top = std::max<int>(0, second.y - 3);
+    MoveCaret(first, second, FALSE);
     UpdateBars(TRUE);
 }
 
@@ -181,14 +213,14 @@ void CTextEditor::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
     if (!doc) return;
     tp::TextStore& store = doc->Store();
     if (lHint == TXT_HINT_REPLACE && pHint) {
-        // Other views keep their selection where its text went.
+        // The selection stays where its text went.
         const TextChange* ch = (const TextChange*)pHint;
-        m_ptFirst = ToPoint(store.Clamp(ch->Map(ToPos(m_ptFirst))));
-        m_ptSecond = ToPoint(store.Clamp(ch->Map(ToPos(m_ptSecond))));
+        FollowChange(this, doc, ToPoint(store.Clamp(ch->Map(ToPos(m_ptFirst)))),
+                     ToPoint(store.Clamp(ch->Map(ToPos(m_ptSecond)))));
         UpdateBars(TRUE);
     } else if (lHint == TXT_HINT_SETTEXT) {
-        m_ptFirst = m_ptSecond = CPoint(0, 0);
         m_pState->top = m_pState->left = 0;
+        FollowChange(this, doc, CPoint(0, 0), CPoint(0, 0));
         UpdateBars(TRUE);
     }
     (void)pSender;
@@ -223,7 +255,7 @@ void CTextEditor::OnDraw(CDC* pDC)
         if (lo != hi && line >= lo.line && line <= hi.line) {
             int v1 = line == lo.line ? VisualCol(text, lo.col) : 0;
             int v2 = line == hi.line ? VisualCol(text, hi.col) : VisualCol(text, (int)text.size()) + 1;
-            CRect sel(kGutter + (v1 - s.left) * s.charW, y, kGutter + (v2 - s.left) * s.charW, y + s.lineH);
+            CRect sel(ColumnX(s, v1), y, ColumnX(s, v2), y + s.lineH);
             pDC->FillSolidRect(&sel, RGB(173, 214, 255));
         }
         std::string shown = Expand(text);
@@ -260,7 +292,7 @@ __attribute__((noinline, noipa)) void CTextEditor::UpdateBars(int bRedraw)
     si.nPos = s.top;
     SetScrollInfo(SB_VERT, &si, bRedraw);
     si.nMax = 255;
-    si.nPage = std::max(1, (s.cx - kGutter) / s.charW);
+    si.nPage = VisibleColumns(s);
     si.nPos = s.left;
     SetScrollInfo(SB_HORZ, &si, bRedraw);
 }
@@ -287,7 +319,7 @@ void CTextEditor::SetShowCaret(int bShow)
     if (!doc) return;
     tp::TextPos caret = doc->Store().Clamp(ToPos(m_ptSecond));
     int v = VisualCol(doc->Store().Line(caret.line), caret.col);
-    SetCaretPos(CPoint(kGutter + (v - s.left) * s.charW, (caret.line - s.top) * s.lineH));
+    SetCaretPos(CPoint(ColumnX(s, v), (caret.line - s.top) * s.lineH));
     ShowCaret();
 }
 
@@ -305,7 +337,7 @@ __attribute__((noinline, noipa)) void CTextEditor::MoveCaret(CPoint ptFirst, CPo
         // Keeps the caret inside the view, one page at a time.
         tp::EditorState& s = *m_pState;
         int page = std::max(1, s.cy / s.lineH);
-        int cols = std::max(1, (s.cx - kGutter) / s.charW);
+        int cols = VisibleColumns(s);
         int v = VisualCol(store.Line(m_ptSecond.y), m_ptSecond.x);
         CPoint top(s.left, s.top);
         if (m_ptSecond.y < s.top) top.y = m_ptSecond.y;
@@ -500,7 +532,7 @@ CPoint CTextEditor::GetPointFromTextPos(CPoint pt)
     CTextDocument* doc = GetDocument();
     tp::EditorState& s = *m_pState;
     int v = doc ? VisualCol(doc->Store().Line(doc->Store().Clamp(ToPos(pt)).line), pt.x) : pt.x;
-    return CPoint(kGutter + (v - s.left) * s.charW, (pt.y - s.top) * s.lineH);
+    return CPoint(ColumnX(s, v), (pt.y - s.top) * s.lineH);
 }
 
 int CTextEditor::GetLineHeight() { return m_pState->lineH; }
@@ -521,7 +553,7 @@ void CTextEditor::OnLButtonDown(UINT nFlags, CPoint point)
         if (s.top + point.y / s.lineH < store.LineCount()) doc->SetBookMark(line, !doc->IsSetBookMark(line));
         return;
     }
-    int vcol = s.left + std::max(0, (point.x - kGutter + s.charW / 2) / s.charW);
+    int vcol = ColumnAtX(s, point.x);
     CPoint p(ByteColFromVisual(store.Line(line), vcol), line);
     s.goalCol = -1;
     store.BreakUndoGroup();
@@ -538,7 +570,7 @@ void CTextEditor::OnMouseMove(UINT nFlags, CPoint point)
     tp::EditorState& s = *m_pState;
     int row = point.y < 0 ? -1 : point.y / s.lineH;
     int line = std::max(0, std::min(store.LineCount() - 1, s.top + row));
-    int vcol = s.left + std::max(0, (point.x - kGutter + s.charW / 2) / s.charW);
+    int vcol = ColumnAtX(s, point.x);
     CPoint p(ByteColFromVisual(store.Line(line), vcol), line);
     if (p != m_ptSecond) MoveCaret(m_ptFirst, p, TRUE);
 }

@@ -58,7 +58,9 @@ TEST(Configuration, BadFoldersAndListsAreRefusedWithAReason)
     };
     for (const Case& c : cases) {
         fs::remove(dir / "Config.ini");
-        if (c.ini) ASSERT_TRUE(tp::WriteFileBytes((dir / "Config.ini").string(), c.ini));
+        if (c.ini) {
+            ASSERT_TRUE(tp::WriteFileBytes((dir / "Config.ini").string(), c.ini));
+        }
         tp::Configuration cfg;
         std::string err;
         EXPECT_FALSE(cfg.Open(dir.string(), &err));
@@ -191,8 +193,11 @@ TEST(WriteFile, KeepsModeLinksAndReadOnlyFiles)
         c.make();
         std::string err;
         EXPECT_EQ(tp::WriteFile((dir / "m.txt").string(), "new text", &err), c.result) << err;
-        if (c.result == tp::WriteError::None) EXPECT_EQ(read(dir / "m.txt"), "new text");
-        else EXPECT_FALSE(err.empty());
+        if (c.result == tp::WriteError::None) {
+            EXPECT_EQ(read(dir / "m.txt"), "new text");
+        } else {
+            EXPECT_FALSE(err.empty());
+        }
         c.check();
         std::error_code ec;
         for (auto& e : fs::recursive_directory_iterator(dir, ec))

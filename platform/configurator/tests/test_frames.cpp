@@ -71,13 +71,6 @@ struct CreateViewSpy {
     }
 };
 
-std::string WindowClass(HWND h)
-{
-    char buf[64] = "";
-    GetClassNameA(h, buf, sizeof(buf));
-    return buf;
-}
-
 }  // namespace
 
 TEST_F(Frames, SplitWindowsAskTheirSplitterForACBodyTextView)
@@ -344,7 +337,9 @@ TEST_F(Frames, ClosingAModifiedModuleAsksWhetherToSaveIt)
         ASSERT_TRUE(tp::ReadFileBytes(file, after));
         EXPECT_EQ(after == "x" + before, c.saved) << c.answer;
         Host::CloseAll();
-        if (c.saved) ASSERT_TRUE(tp::WriteFileBytes(file, before));
+        if (c.saved) {
+            ASSERT_TRUE(tp::WriteFileBytes(file, before));
+        }
     }
 }
 
@@ -445,4 +440,69 @@ TEST_F(Frames, APaneReplacedTheWayAPlugInDoesItKeepsWorking)
     tp::SetMessageBoxHandler(nullptr);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(Host::App()->GetMainFrame()->GetActiveFrame(), nullptr);
+}
+
+namespace {
+// Puts a CReplacementView in place of a split window's pane during the
+// window's first activation, as a plug-in's activation hook does, then lets
+// the frame's own OnMDIActivate run.
+struct ReplaceOnFirstActivation {
+    static Detour*& D()
+    {
+        static Detour* d = nullptr;
+        return d;
+    }
+    static CReplacementView*& View()
+    {
+        static CReplacementView* v = nullptr;
+        return v;
+    }
+    static void Handler(CChildFrame7* self, BOOL b, CWnd* a, CWnd* d)
+    {
+        if (b && !View() && self->IsKindOf(RUNTIME_CLASS(CSplittFrame))) {
+            CSplitterWnd* splitter = ((CSplittFrame*)self)->GetSplitter();
+            CView* old = (CView*)splitter->GetPane(0, 0);
+            CDocument* doc = old ? old->GetDocument() : nullptr;
+            if (old && doc) {
+                old->SetParent(self);
+                old->ShowWindow(SW_HIDE);
+                CCreateContext ctx;
+                ctx.m_pNewViewClass = RUNTIME_CLASS(CReplacementView);
+                ctx.m_pCurrentDoc = doc;
+                splitter->CreateView(0, 0, RUNTIME_CLASS(CReplacementView), CSize(0, 0), &ctx);
+                View() = (CReplacementView*)splitter->GetPane(0, 0);
+                POSITION pOld = doc->m_viewList.Find(old), pNew = doc->m_viewList.Find(View());
+                doc->m_viewList.SetAt(pOld, View());
+                doc->m_viewList.SetAt(pNew, old);
+                View()->OnInitialUpdate();
+                splitter->RecalcLayout();
+                splitter->SetActivePane(0, 0, NULL);
+            }
+        }
+        D()->Unpatch();
+        D()->Original<void (*)(CChildFrame7*, BOOL, CWnd*, CWnd*)>()(self, b, a, d);
+        D()->Repatch();
+    }
+};
+}  // namespace
+
+// A new module window is activated once its views had their initial update,
+// so a view put in place during the first activation gets exactly one.
+TEST_F(Frames, AViewReplacedInTheFirstActivationHasOneInitialUpdate)
+{
+    void* target = Export("Frame.dll", "?OnMDIActivate@CChildFrame7@@IAEXHPAVCWnd@@0@Z");
+    ASSERT_TRUE(target);
+    Detour detour(target, (void*)&ReplaceOnFirstActivation::Handler);
+    ASSERT_TRUE(detour.ok());
+    ReplaceOnFirstActivation::D() = &detour;
+    ReplaceOnFirstActivation::View() = nullptr;
+    CFrameWnd* frame = Host::Open(kGlobal);
+    ReplaceOnFirstActivation::D() = nullptr;
+    ASSERT_TRUE(frame);
+    CReplacementView* view = ReplaceOnFirstActivation::View();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->m_nInitialUpdates, 1);
+    EXPECT_TRUE(frame->IsWindowVisible());
+    EXPECT_EQ(Host::App()->GetMainFrame()->GetActiveFrame(), frame);
+    EXPECT_EQ(frame->GetActiveView(), view);
 }

@@ -89,17 +89,6 @@ TEST(Script, ABadLineIsNamed)
     }
 }
 
-TEST(Script, Utf8AndCp1251ConvertBothWays)
-{
-    std::string cp;
-    ASSERT_TRUE(tp::Utf8ToCp1251("Ёё№ Яz", cp));
-    EXPECT_EQ(cp, "\xA8\xB8\xB9 \xDFz");
-    EXPECT_EQ(tp::Cp1251ToUtf8(cp), "Ёё№ Яz");
-    EXPECT_FALSE(tp::Utf8ToCp1251("\xD0", cp));       // cut sequence
-    EXPECT_FALSE(tp::Utf8ToCp1251("\x80", cp));       // stray continuation
-    EXPECT_FALSE(tp::Utf8ToCp1251("\xE4\xB8\xAD", cp));  // no CP1251 byte
-}
-
 // Numbers are decimal whatever their leading zeros; C's octal and hex
 // prefixes are no numbers.
 TEST(Script, NumbersAreDecimal)
@@ -115,6 +104,8 @@ TEST(Script, NumbersAreDecimal)
         std::string err;
         bool ok = tp::ParseScript(c.line, cmds, err);
         EXPECT_EQ(ok, c.value >= 0) << c.line << " -> " << err;
-        if (ok && c.value >= 0) EXPECT_EQ(cmds[0].n[0], c.value) << c.line;
+        if (ok && c.value >= 0) {
+            EXPECT_EQ(cmds[0].n[0], c.value) << c.line;
+        }
     }
 }

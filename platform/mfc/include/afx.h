@@ -315,8 +315,4 @@ inline bool operator>=(const CString& s1, const CString& s2) { return s1.Compare
 inline bool operator>=(const CString& s1, LPCTSTR s2) { return s1.Compare(s2) >= 0; }
 inline bool operator>=(LPCTSTR s1, const CString& s2) { return s2.Compare(s1) <= 0; }
 
-/* Windows-1251 case mapping used by CString and the collections. */
-BYTE AFXAPI AfxCp1251ToLower(BYTE ch);
-BYTE AFXAPI AfxCp1251ToUpper(BYTE ch);
-
 #endif /* TP_AFX_H */

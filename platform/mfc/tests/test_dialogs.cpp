@@ -432,7 +432,7 @@ TEST_F(DialogTest, ExtensionModuleJoinsTheResourceAndClassChains)
     HMODULE hExt = ::LoadLibraryA(MFC_TEST_EXT);
     ASSERT_NE(hExt, nullptr);
     typedef CRuntimeClass* (*PFN)();
-    PFN pfnClass = (PFN)::GetProcAddress(hExt, "MfcTestExtClass");
+    PFN pfnClass = (PFN)(void*)::GetProcAddress(hExt, "MfcTestExtClass");
     ASSERT_NE(pfnClass, nullptr);
 
     // Strings: the module's own, and the program's first where both have one.

@@ -17,10 +17,6 @@ void NotifyParent(HWND control, UINT code);
  * count copied (0 for a null buffer or cch 0). */
 LRESULT CopyTextOut(const std::string& text, WPARAM cch, LPARAM buffer);
 
-/* Lower- or upper-case form of a CP1251 byte (Cyrillic included). */
-unsigned char Cp1251Lower(unsigned char c);
-unsigned char Cp1251Upper(unsigned char c);
-
 /* Text of a control label for Qt: CP1251 to Unicode; "&" mnemonics kept
  * (Qt reads them the same way). */
 QString LabelText(const char* cp1251);

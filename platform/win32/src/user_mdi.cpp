@@ -138,6 +138,31 @@ void Activate(HWND client, HWND child) {
     }
 }
 
+/* Cascades the visible, not minimized children from the top-left corner,
+ * one caption further down and right each, the active child last and on
+ * top. Each keeps a usable size: three quarters of the client area, the
+ * size a new child gets; a maximized child is restored first. Activation
+ * does not change. */
+BOOL Cascade(HWND client, MdiClient* m) {
+    RECT rc;
+    if (!GetClientRect(client, &rc)) return FALSE;
+    const int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
+    const int cx = std::max<int>(rc.right * 3 / 4, 100), cy = std::max<int>(rc.bottom * 3 / 4, 80);
+    std::vector<HWND> order(m->children.rbegin(), m->children.rend());  // the back first
+    int n = 0;
+    for (HWND c : order) {
+        if (!IsWindow(c) || !IsWindowVisible(c) || IsIconic(c)) continue;
+        if (IsZoomed(c)) ShowWindow(c, SW_RESTORE);
+        // Starts over at the corner when the next step would leave less than
+        // a caption of the window inside the client area.
+        int room = std::max(1, std::min(rc.right - cx, rc.bottom - cy) / step + 1);
+        int x = step * (n % room), y = step * (n % room);
+        SetWindowPos(c, HWND_TOP, x, y, cx, cy, SWP_NOACTIVATE);
+        ++n;
+    }
+    return n > 0;
+}
+
 LRESULT CALLBACK MdiClientProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     MdiClient* m = ClientOf(h);
     switch (msg) {
@@ -190,9 +215,7 @@ LRESULT CALLBACK MdiClientProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         Activate(h, target);
         return 0;
     }
-    case WM_MDICASCADE:
-        if (m && m->area) m->area->cascadeSubWindows();
-        return TRUE;
+    case WM_MDICASCADE: return m ? Cascade(h, m) : FALSE;
     case WM_MDITILE:
         if (m && m->area) m->area->tileSubWindows();
         return TRUE;

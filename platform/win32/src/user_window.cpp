@@ -355,7 +355,8 @@ extern "C" {
  * WM_SIZE and WM_MOVE, WM_PARENTNOTIFY, and WS_VISIBLE shows it. Ordinary
  * windows get a client widget (inside a frame when top-level); a class with a
  * widget factory supplies its own; children of an MDICLIENT become MDI
- * children. Leaves out window-class menus and WS_EX_TOPMOST stacking. */
+ * children, activated when they are created visible. Leaves out
+ * window-class menus and WS_EX_TOPMOST stacking. */
 HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
                             int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
                             LPVOID lpParam) {
@@ -537,7 +538,9 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     if (dwStyle & WS_VISIBLE)
         ShowWindow(hwnd, (dwStyle & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
                          : (dwStyle & WS_MINIMIZE) ? SW_SHOWMINIMIZED : SW_SHOW);
-    if (mdiChild && Find(hwnd)) SendMessageA(parent, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(hwnd), 0);
+    // An MDI child is activated at creation only when it is created visible.
+    if (mdiChild && (dwStyle & WS_VISIBLE) && Find(hwnd))
+        SendMessageA(parent, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(hwnd), 0);
     return Find(hwnd) ? hwnd : nullptr;
 }
 

@@ -31,8 +31,8 @@ TEST(Modules, LoadedLibraryIsFoundByNameAndExports) {
     HMODULE h = LoadLibraryA(KTEST_LIB);
     ASSERT_NE(h, nullptr) << tp::LastLoaderMessage();
     // The entry point saw one attach with the module's own handle.
-    auto count = (int (*)())GetProcAddress(h, "KTestAttachCount");
-    auto instance = (HINSTANCE (*)())GetProcAddress(h, "KTestAttachInstance");
+    auto count = (int (*)())(void*)GetProcAddress(h, "KTestAttachCount");
+    auto instance = (HINSTANCE (*)())(void*)GetProcAddress(h, "KTestAttachInstance");
     ASSERT_NE(count, nullptr);
     ASSERT_NE(instance, nullptr);
     EXPECT_EQ(count(), 1);
@@ -45,7 +45,7 @@ TEST(Modules, LoadedLibraryIsFoundByNameAndExports) {
 
     // Decorated names are exact; plain default-visible symbols are found too;
     // the entry point, ordinals and other objects' symbols are not exports.
-    auto twice = (IntFn)GetProcAddress(h, "?Twice@@YAHH@Z");
+    auto twice = (IntFn)(void*)GetProcAddress(h, "?Twice@@YAHH@Z");
     ASSERT_NE(twice, nullptr);
     EXPECT_EQ(twice(21), 42);
     for (const char* name : {"?twice@@YAHH@Z", "?Twice@@YAHH", "NoSuchFunction", "DllMain", "GetProcAddress"}) {
@@ -133,7 +133,7 @@ TEST(Modules, BadLoadsFailCleanly) {
 TEST(Memory, PatchesAFunctionInALoadedModule) {
     Loaded lib(KTEST_LIB);
     ASSERT_NE(lib.h, nullptr);
-    auto target = (IntFn)GetProcAddress(lib.h, "KTestPatchMe");
+    auto target = (IntFn)(void*)GetProcAddress(lib.h, "KTestPatchMe");
     auto cell = (void**)GetProcAddress(lib.h, "KTestCell");
     ASSERT_NE(target, nullptr);
     ASSERT_NE(cell, nullptr);

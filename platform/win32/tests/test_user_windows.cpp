@@ -303,7 +303,7 @@ LRESULT CALLBACK CbtHook(int code, WPARAM w, LPARAM l) {
     return CallNextHookEx(g_hook, code, w, l);
 }
 int g_olderHookCalls = 0;
-LRESULT CALLBACK OlderHook(int code, WPARAM w, LPARAM l) {
+LRESULT CALLBACK OlderHook(int code, WPARAM, LPARAM) {
     if (code == HCBT_CREATEWND) ++g_olderHookCalls;
     return 0;
 }

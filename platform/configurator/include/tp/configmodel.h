@@ -44,9 +44,6 @@ struct ModuleInfo {
 /* The full module name of a module of the given kind and path. */
 std::string ModuleFullName(ModuleKind kind, const std::string& path);
 
-/* Case-insensitive comparison of CP1251 strings (Latin and Cyrillic). */
-bool EqualNoCase1251(const std::string& a, const std::string& b);
-
 class Configuration {
 public:
     /* Reads dir/Config.ini. On failure returns false with a message and

@@ -19,6 +19,8 @@
 #ifndef TP_SCRIPT_H
 #define TP_SCRIPT_H
 
+#include <tp/cp1251.h>
+
 #include <string>
 #include <vector>
 
@@ -47,11 +49,6 @@ struct ScriptCommand {
 /* Parses a whole script. On the first bad line returns false with
  * "line N: message". */
 bool ParseScript(const std::string& utf8, std::vector<ScriptCommand>& out, std::string& error);
-
-/* UTF-8 to CP1251; false when a character has no CP1251 byte or the
- * UTF-8 is malformed. */
-bool Utf8ToCp1251(const std::string& utf8, std::string& out);
-std::string Cp1251ToUtf8(const std::string& cp1251);
 
 }  // namespace tp
 

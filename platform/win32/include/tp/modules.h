@@ -39,9 +39,6 @@ std::string LastLoaderMessage();
  * registered then). */
 bool RegisterModuleResources(const void* anyAddressInModule, const void* data, size_t size);
 
-/* UTF-16 text of a resource (menus, dialogs, string tables) as CP1251;
- * characters the code page lacks become '?'. length < 0: up to the NUL. */
-std::string Utf16ToCp1251(const char16_t* text, ptrdiff_t length = -1);
 /* Number of UTF-16 units before the NUL. */
 size_t Utf16Length(const char16_t* text);
 
