@@ -208,63 +208,36 @@ bool WriteFileBytes(const std::string& path, const std::string& data)
 
 // ---- module texts --------------------------------------------------------------
 
-namespace {
-
-// The length of the well-formed UTF-8 sequence at s[i] (1 to 4) with its
-// code point, or 0 when the bytes there are no such sequence.
-int Utf8Sequence(const std::string& s, size_t i, char32_t& cp)
-{
-    const unsigned char c = (unsigned char)s[i];
-    if (c < 0x80) { cp = c; return 1; }
-    int n;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) n = 2, cp = c & 0x1F;
-    else if (c >= 0xE0 && c <= 0xEF) n = 3, cp = c & 0x0F, lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
-    else if (c >= 0xF0 && c <= 0xF4) n = 4, cp = c & 0x07, lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
-    else return 0;
-    if (i + n > s.size()) return 0;
-    for (int k = 1; k < n; ++k) {
-        unsigned char cc = (unsigned char)s[i + k];
-        if (cc < (k == 1 ? lo : 0x80) || cc > (k == 1 ? hi : 0xBF)) return 0;
-        cp = (cp << 6) | (cc & 0x3F);
-    }
-    return n;
-}
-
-}  // namespace
-
 ModuleText DecodeModuleText(const std::string& bytes)
 {
     ModuleText t;
-    size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    const size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     t.bom = start == 3;
-    bool valid = true, nonAscii = false;
-    for (size_t i = start; valid && i < bytes.size();) {
-        char32_t cp;
-        int n = Utf8Sequence(bytes, i, cp);
-        valid = n > 0;
-        nonAscii = nonAscii || n > 1;
-        i += n;
-    }
-    if (!t.bom && !(valid && nonAscii)) {
+    const unsigned char* p = (const unsigned char*)bytes.data() + start;
+    const size_t n = bytes.size() - start;
+    bool nonAscii = std::any_of(p, p + n, [](unsigned char c) { return c >= 0x80; });
+    std::u16string u;
+    // Without a mark only text that is UTF-8 throughout counts as UTF-8;
+    // with one, a malformed sequence is a lost character.
+    if (!t.bom && !(nonAscii && Utf8ToUtf16(p, n, true, u))) {
         t.cp1251 = bytes;
         return t;
     }
+    if (t.bom) Utf8ToUtf16(p, n, false, u);
     t.encoding = ModuleText::Utf8;
-    t.cp1251.reserve(bytes.size() - start);
+    t.cp1251.reserve(u.size());
     int line = 0;
-    for (size_t i = start; i < bytes.size();) {
-        char32_t cp;
-        int n = Utf8Sequence(bytes, i, cp);
-        int b = n == 0 ? -1 : cp < 0x80 ? (int)cp : cp <= 0xFFFF ? UnicodeToCp1251((char16_t)cp) : -1;
-        i += n ? n : 1;
+    for (size_t i = 0; i < u.size(); ++i) {
+        char16_t c = u[i];
+        int b = UnicodeToCp1251(c);
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < u.size()) ++i;  // one character, one '?'
         if (b < 0) {
             if (t.unmapped++ == 0) t.firstUnmappedLine = line;
             b = '?';
         }
         t.cp1251 += (char)b;
         // Lines end at CR, LF and CR LF.
-        if (b == '\n' || (b == '\r' && (i >= bytes.size() || bytes[i] != '\n'))) ++line;
+        if (b == '\n' || (b == '\r' && (i + 1 >= u.size() || u[i + 1] != '\n'))) ++line;
     }
     return t;
 }

@@ -204,13 +204,14 @@ TEST_F(ModuleFiles, AModuleInUtf8OpensWithAWarningAndIsNeverSavedInTwoEncodings)
         const char* text;  // CP1251 as the module shows it
         bool warned;
         bool saves;        // else saving is refused and the file stays as it is
+        const char* where; // the line the warning names for the first lost character
     };
     const Case cases[] = {
-        {"\xEF\xBB\xBFx = 1;", "x = 1;", true, true},
-        {"\xD0\x95\xD1\x81\xD0\xBB\xD0\xB8 \xD0\xB0;\r\n", "\xC5\xF1\xEB\xE8 \xE0;\r\n", true, true},  // "Если а;"
-        {"// \xE4\xB8\xAD\n// \xD0\xAF\n", "// ?\n// \xDF\n", true, false},                             // a character CP1251 lacks
-        {"\xEF\xBB\xBF\xFF\xFE", "??", true, false},                                                   // a mark, then no UTF-8
-        {"\xC5\xF1\xEB\xE8 \xE0;", "\xC5\xF1\xEB\xE8 \xE0;", false, true},                              // CP1251 as it should be
+        {"\xEF\xBB\xBFx = 1;", "x = 1;", true, true, nullptr},
+        {"\xD0\x95\xD1\x81\xD0\xBB\xD0\xB8 \xD0\xB0;\r\n", "\xC5\xF1\xEB\xE8 \xE0;\r\n", true, true, nullptr},  // "Если а;"
+        {"a\rb\r\n\xD0\xAF \xE4\xB8\xAD\xF0\x9F\x98\x80", "a\rb\r\n\xDF ??", true, false, " 3)"},  // characters CP1251 lacks
+        {"\xEF\xBB\xBF\xFF\xFE", "??", true, false, " 1)"},                                                     // a mark, then no UTF-8
+        {"\xC5\xF1\xEB\xE8 \xE0;", "\xC5\xF1\xEB\xE8 \xE0;", false, true, nullptr},                              // CP1251 as it should be
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -223,6 +224,9 @@ TEST_F(ModuleFiles, AModuleInUtf8OpensWithAWarningAndIsNeverSavedInTwoEncodings)
         if (c.warned) {
             EXPECT_NE(boxes[0].text.find(File()), std::string::npos) << boxes[0].text;  // names the file
             EXPECT_NE(boxes[0].text.find("UTF-8"), std::string::npos);
+            if (c.where) {  // "строке N)"
+                EXPECT_NE(boxes[0].text.find(std::string("\xF1\xF2\xF0\xEE\xEA\xE5") + c.where), std::string::npos);
+            }
         }
         CString text;
         doc->GetText(text);
