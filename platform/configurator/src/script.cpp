@@ -174,9 +174,35 @@ bool ParseLine(const std::string& verb, const std::string& rest, ScriptCommand& 
         if (!Utf8ToCp1251(c.arg, c.text)) { err = "name has a character outside Windows-1251"; return false; }
         return true;
     }
-    if (verb == "type") {
-        c.verb = ScriptCommand::Type;
+    if (verb == "type" || verb == "type-paced") {
+        c.verb = verb == "type" ? ScriptCommand::Type : ScriptCommand::TypePaced;
         return ParseKeys(rest, c.keys, err);
+    }
+    if (verb == "page") {
+        c.verb = ScriptCommand::Page;
+        c.arg = rest.substr(0, rest.find_last_not_of(" \t") + 1);
+        if (c.arg.empty()) { err = "page needs a page name or number"; return false; }
+        c.n[0] = -1;
+        if (c.arg.find_first_not_of("0123456789") != std::string::npos) {
+            if (!Utf8ToCp1251(c.arg, c.text)) { err = "name has a character outside Windows-1251"; return false; }
+            return true;
+        }
+        if (!ParseInt(c.arg, c.n[0])) { err = "page number too large"; return false; }
+        return true;
+    }
+    if (verb == "answer") {
+        // The button ids of MessageBox's answers.
+        static const struct { const char* name; int id; } answers[] = {
+            {"ok", 1}, {"cancel", 2}, {"abort", 3}, {"retry", 4}, {"ignore", 5}, {"yes", 6}, {"no", 7}};
+        c.verb = ScriptCommand::Answer;
+        for (const auto& a : answers)
+            if (Words(rest, 1, w, nullptr) && w[0] == a.name) {
+                c.n[0] = a.id;
+                c.arg = a.name;
+                return true;
+            }
+        err = "answer needs yes, no, cancel, ok, retry, ignore or abort";
+        return false;
     }
     if (verb == "command") {
         c.verb = ScriptCommand::Command;

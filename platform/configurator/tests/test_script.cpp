@@ -79,6 +79,11 @@ TEST(Script, ABadLineIsNamed)
         {"type \xE2\x82\xAC\xF0\x9F\x98\x80\n", "line 1: text has a character outside"},
         {"open\n", "line 1: open needs"},
         {"save now\n", "line 1: save takes"},
+        {"type-paced {Nope}\n", "line 1: unknown key"},
+        {"page\n", "line 1: page needs"},
+        {"page 99999999999\n", "line 1: page number too large"},
+        {"answer\n", "line 1: answer needs"},
+        {"answer yes please\n", "line 1: answer needs"},
     };
     for (const Case& c : cases) {
         std::vector<ScriptCommand> cmds;
