@@ -1,5 +1,6 @@
 // TxtEdt.dll: CTextDocument, the owner of a text.
 #include "txtedt_internal.h"
+#include "opaque.h"
 #include "tp/configmodel.h"
 
 #include <tp/modules.h>
@@ -198,7 +199,7 @@ void CTextDocument::Replace(LPCSTR lpszText)
     _Replace(lpszText ? lpszText : "");
 }
 
-__attribute__((noinline, noipa)) void CTextDocument::_Replace(LPCSTR lpszText)
+TP_PATCHABLE void CTextDocument::_Replace(LPCSTR lpszText)
 {
     Impl& d = *m_pStore;
     if (!lpszText) lpszText = "";
@@ -215,7 +216,7 @@ __attribute__((noinline, noipa)) void CTextDocument::_Replace(LPCSTR lpszText)
     UpdateAllViews(NULL, TXT_HINT_REPLACE, &change);
 }
 
-__attribute__((noinline, noipa)) int CTextDocument::SetText(LPCSTR lpszText)
+TP_PATCHABLE int CTextDocument::SetText(LPCSTR lpszText)
 {
     Impl& d = *m_pStore;
     if (!lpszText) lpszText = "";
@@ -229,7 +230,7 @@ __attribute__((noinline, noipa)) int CTextDocument::SetText(LPCSTR lpszText)
     return TRUE;
 }
 
-__attribute__((noinline, noipa)) void CTextDocument::SetBookMark(int nLine, int bOn)
+TP_PATCHABLE void CTextDocument::SetBookMark(int nLine, int bOn)
 {
     if (nLine < 0 || nLine >= m_pStore->store.LineCount()) return;
     m_pStore->store.SetBookmark(nLine, bOn != 0);
