@@ -44,7 +44,19 @@ struct CTextDocument::Impl {
     tp::FileStamp fileStamp;
     // Set when the text cannot be written back without losing characters.
     bool saveRefused = false;
+    // Whether the windows' titles show the text as modified.
+    bool titleModified = false;
 };
+
+// The windows of a document mark it modified in their titles: they are told
+// whenever the document becomes modified or unmodified.
+static void UpdateModifiedTitles(CTextDocument* doc, bool& shown)
+{
+    bool now = doc->IsModified() != FALSE;
+    if (now == shown) return;
+    shown = now;
+    doc->UpdateFrameCounts();
+}
 
 // A native (UTF-8) path in the CP1251 of the messages.
 static CString PathText(LPCTSTR lpszPathName)
@@ -102,6 +114,7 @@ BOOL CTextDocument::OnOpenDocument(LPCTSTR lpszPathName)
     m_pStore->fileStamp = stamp;
     m_pStore->saveRefused = text.unmapped > 0;
     SetModifiedFlag(FALSE);
+    UpdateModifiedTitles(this, m_pStore->titleModified);
     UpdateAllViews(NULL, TXT_HINT_SETTEXT, NULL);
     if (text.encoding == tp::ModuleText::Utf8) {
         CString warning = T_FILE_Q + PathText(lpszPathName);
@@ -150,6 +163,7 @@ BOOL CTextDocument::OnSaveDocument(LPCTSTR lpszPathName)
     d.fileStamp = tp::StampFile(lpszPathName);
     d.store.SetSavePoint();
     SetModifiedFlag(FALSE);
+    UpdateModifiedTitles(this, m_pStore->titleModified);
     return TRUE;
 }
 
@@ -213,6 +227,7 @@ TP_PATCHABLE void CTextDocument::_Replace(LPCSTR lpszText)
     else change.newEnd = d.store.Replace(a, b, lpszText, strlen(lpszText));
     d.selFirst = d.selSecond = change.newEnd;
     SetModifiedFlag(d.store.IsModified());
+    UpdateModifiedTitles(this, m_pStore->titleModified);
     UpdateAllViews(NULL, TXT_HINT_REPLACE, &change);
 }
 
@@ -226,6 +241,7 @@ TP_PATCHABLE int CTextDocument::SetText(LPCSTR lpszText)
     d.store.BreakUndoGroup();
     d.selFirst = d.selSecond = tp::TextPos();
     SetModifiedFlag(d.store.IsModified());
+    UpdateModifiedTitles(this, m_pStore->titleModified);
     UpdateAllViews(NULL, TXT_HINT_SETTEXT, NULL);
     return TRUE;
 }

@@ -239,3 +239,41 @@ TEST_F(ModuleFiles, AModuleInUtf8OpensWithAWarningAndIsNeverSavedInTwoEncodings)
     }
     ASSERT_TRUE(tp::WriteFileBytes(File(), original));
 }
+
+// A module's window marks unsaved changes in its title, as the
+// Configurator's users expect; undoing back to the saved text or saving
+// takes the mark away. A workbook is marked for the changes of its module.
+TEST_F(ModuleFiles, TheTitleOfAModifiedModuleShowsAStar)
+{
+    auto title = [](CFrameWnd* f) {
+        CString t;
+        f->GetWindowText(t);
+        return std::string((LPCSTR)t);
+    };
+    const std::string original = Read(File());
+    CFrameWnd* frame = Host::Open(kGlobal);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(title(frame), kGlobal);
+    CTextDocument* doc = Host::App()->GetActiveTextDocument();
+    tp::TypeText("ab");
+    tp::ProcessPendingMessages();
+    EXPECT_EQ(title(frame), std::string(kGlobal) + " *");
+    doc->Undo();
+    tp::ProcessPendingMessages();
+    ASSERT_FALSE(doc->IsModified());
+    EXPECT_EQ(title(frame), kGlobal);
+    tp::TypeText("c");
+    Save();
+    EXPECT_EQ(title(frame), kGlobal);
+    EXPECT_EQ(Read(File()), "c" + original);
+    ASSERT_TRUE(tp::WriteFileBytes(File(), original));
+
+    const char* form = "\xD1\xEF\xF0\xE0\xE2\xEE\xF7\xED\xE8\xEA.\xCA\xEE\xED\xF2\xF0\xE0\xE3\xE5\xED\xF2\xFB.\xD4\xEE\xF0\xEC\xE0";  // Справочник.Контрагенты.Форма
+    CFrameWnd* workbook = Host::Open((std::string(form) + ".\xCC\xEE\xE4\xF3\xEB\xFC").c_str());
+    ASSERT_TRUE(workbook);
+    EXPECT_EQ(title(workbook), form);
+    tp::TypeText("x");
+    tp::ProcessPendingMessages();
+    EXPECT_EQ(title(workbook), std::string(form) + " *");
+    EXPECT_EQ(title(frame), kGlobal);  // the other window is not touched
+}
