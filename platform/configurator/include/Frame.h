@@ -79,8 +79,7 @@ class CChildFrame7 : public CMDIChildWnd
 public:
     CChildFrame7();
     virtual ~CChildFrame7();
-    /* The window's own title, followed by " *" while its document has
-     * changes that are not saved. */
+    /* The document's title, with " *" while it has unsaved changes. */
     virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
 
 protected:

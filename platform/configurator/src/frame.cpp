@@ -316,13 +316,17 @@ END_MESSAGE_MAP()
 CChildFrame7::CChildFrame7() {}
 CChildFrame7::~CChildFrame7() {}
 
+// The window shows its document's title, with " *" while the document (for
+// a workbook: any of its pages) has changes not yet saved.
 void CChildFrame7::OnUpdateFrameTitle(BOOL bAddToTitle)
 {
-    (void)bAddToTitle;
-    if (!m_hWnd) return;
     CDocument* doc = GetActiveDocument();
-    CString title = m_strTitle;
-    if (doc && doc->IsModified()) title += " *";
+    if (!bAddToTitle || !doc) {
+        CMDIChildWnd::OnUpdateFrameTitle(bAddToTitle);
+        return;
+    }
+    CString title = doc->GetTitle();
+    if (doc->IsModified()) title += " *";
     CString old;
     GetWindowText(old);
     if (old != title) SetWindowText(title);
