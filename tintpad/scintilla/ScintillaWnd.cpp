@@ -390,11 +390,20 @@ int CScintillaWnd::SelectRange(int x1, int y1, int x2, int y2, bool bScrollCaret
     return nResult;
 }
 
+// A line holds the bookmark marker once: Scintilla keeps one marker per
+// MARKERADD and moves the markers of a joined line onto the line it joins,
+// so a line can hold several, and MARKERDELETE takes away one.
 int CScintillaWnd::SetBookmarkMarker(int nLine, bool bSet)
 {
-    if (bSet)
+    if (bSet) {
+        if (SendSciMessage(SCI_MARKERGET, (WPARAM)nLine) & 1)
+            return 0;
         return SendSciMessage(SCI_MARKERADD, (WPARAM)nLine, 0);
-    return SendSciMessage(SCI_MARKERDELETE, (WPARAM)nLine, 0);
+    }
+    int nResult = 0;
+    for (int i = 0; i < 64 && (SendSciMessage(SCI_MARKERGET, (WPARAM)nLine) & 1); ++i)
+        nResult = SendSciMessage(SCI_MARKERDELETE, (WPARAM)nLine, 0);
+    return nResult;
 }
 
 int CScintillaWnd::ReplaceRange(int x1, int y1, int x2, int y2, const char* pszText)
