@@ -190,71 +190,103 @@ std::string Step(std::mt19937& rng, const TextWindow& w)
     return what.str();
 }
 
+void DumpState(const TextWindow& w)
+{
+    std::string t = ControlText(w.hSci);
+    fprintf(stderr, "text [%s]\n", t.c_str());
+    int lines = (int)Sci(w.hSci, SCI_GETLINECOUNT);
+    for (int l = 0; l < lines; ++l)
+        fprintf(stderr, "line %d level %x visible %d expanded %d\n", l, (int)Sci(w.hSci, SCI_GETFOLDLEVEL, l),
+                (int)Sci(w.hSci, SCI_GETLINEVISIBLE, l), (int)Sci(w.hSci, SCI_GETFOLDEXPANDED, l));
+    CPoint a, b;
+    ControlSel(w.hSci, a, b);
+    fprintf(stderr, "sel %d:%d-%d:%d\n", a.y, a.x, b.y, b.x);
+}
+
+void ReportHiddenLines(const TextWindow& w)
+{
+    int lines = (int)Sci(w.hSci, SCI_GETLINECOUNT);
+    for (int l = 0; l < lines; ++l) {
+        if (Sci(w.hSci, SCI_GETLINEVISIBLE, l))
+            continue;
+        bool open = true;
+        for (int p = (int)Sci(w.hSci, SCI_GETFOLDPARENT, l); p >= 0; p = (int)Sci(w.hSci, SCI_GETFOLDPARENT, p))
+            open = open && Sci(w.hSci, SCI_GETFOLDEXPANDED, p);
+        if (open) {
+            fprintf(stderr, "line %d hidden under open folds\n", l);
+            return;
+        }
+    }
+}
+
+// Runs one seed for nSteps steps; false (with a failure naming the seed and
+// the step) at the first divergence.
+bool RunSeed(int seed, int nSteps, bool bTrace, int nDumpAt)
+{
+    std::mt19937 rng((unsigned)seed);
+    const std::string rel = "random" + std::to_string(seed) + ".txt";
+    WriteConfigFile(rel, RandomText(rng));
+    TextWindow w = OpenText(ViewHost::ConfigDir() + "/" + rel);
+    EXPECT_TRUE(w.IsPluginView());
+    if (!w.IsPluginView())
+        return false;
+    Paint(w);
+    EXPECT_TRUE(InSync(w)) << "seed " << seed << " at open";
+    std::deque<std::string> recent;
+    bool ok = true;
+    for (int step = 1; step <= nSteps && ok; ++step) {
+        if (step == nDumpAt)
+            DumpState(w);
+        recent.push_back(Step(rng, w));
+        if (recent.size() > 8)
+            recent.pop_front();
+        if (bTrace) {
+            fprintf(stderr, "seed %d step %d: %s\n", seed, step, recent.back().c_str());
+            ReportHiddenLines(w);
+        }
+        Pump();
+        Paint(w);
+        ::testing::AssertionResult same = InSync(w);
+        if (!same) {
+            std::string log;
+            for (const std::string& s : recent)
+                log += "\n  " + s;
+            ADD_FAILURE() << "seed " << seed << " step " << step << ": " << same.message() << "\nlast steps:" << log
+                          << "\nreplay: TP_RANDOM_FIRST_SEED=" << seed << " TP_RANDOM_SEEDS=1 TP_RANDOM_STEPS=" << step;
+            ok = false;
+        }
+    }
+    for (const tp::MessageBoxRecord& box : ViewHost::TakeBoxes())
+        ADD_FAILURE() << "seed " << seed << ": message box " << box.text;
+    CloseFrame(w.frame);
+    ViewHost::TakeBoxes();  // the question whether to save
+    return ok;
+}
+
 TEST(RandomEdits, BothCopiesStayEqual)
 {
     const int nSeeds = EnvInt("TP_RANDOM_SEEDS", 20);
     const int nSteps = EnvInt("TP_RANDOM_STEPS", 2000);
     const int nFirst = EnvInt("TP_RANDOM_FIRST_SEED", 1);
-    // TP_RANDOM_TRACE=1 prints every step as it is made.
+    // TP_RANDOM_TRACE=1 prints every step as it is made (and lines left
+    // hidden under open folds); TP_RANDOM_DUMP_AT=N prints the control's
+    // text, fold levels and selection before step N.
     const bool bTrace = EnvInt("TP_RANDOM_TRACE", 0) != 0;
     const int nDumpAt = EnvInt("TP_RANDOM_DUMP_AT", 0);
-    for (int seed = nFirst; seed < nFirst + nSeeds; ++seed) {
-        std::mt19937 rng((unsigned)seed);
-        const std::string rel = "random" + std::to_string(seed) + ".txt";
-        WriteConfigFile(rel, RandomText(rng));
-        TextWindow w = OpenText(ViewHost::ConfigDir() + "/" + rel);
-        ASSERT_TRUE(w.IsPluginView());
-        Paint(w);
-        ASSERT_TRUE(InSync(w)) << "seed " << seed << " at open";
-        std::deque<std::string> recent;
-        for (int step = 1; step <= nSteps; ++step) {
-            if (step == nDumpAt) {
-                std::string t = ControlText(w.hSci);
-                fprintf(stderr, "text [%s]\n", t.c_str());
-                int lines = (int)Sci(w.hSci, SCI_GETLINECOUNT);
-                for (int l = 0; l < lines; ++l)
-                    fprintf(stderr, "line %d level %x visible %d expanded %d\n", l, (int)Sci(w.hSci, SCI_GETFOLDLEVEL, l),
-                            (int)Sci(w.hSci, SCI_GETLINEVISIBLE, l), (int)Sci(w.hSci, SCI_GETFOLDEXPANDED, l));
-                CPoint a, b;
-                ControlSel(w.hSci, a, b);
-                fprintf(stderr, "sel %d:%d-%d:%d clip [%s]\n", a.y, a.x, b.y, b.x,
-                        QGuiApplication::clipboard()->text().toUtf8().constData());
-            }
-            recent.push_back(Step(rng, w));
-            if (bTrace)
-                fprintf(stderr, "seed %d step %d: %s\n", seed, step, recent.back().c_str());
-            if (recent.size() > 8)
-                recent.pop_front();
-            if (bTrace) {
-                int lines = (int)Sci(w.hSci, SCI_GETLINECOUNT);
-                for (int l = 0; l < lines; ++l) {
-                    if (Sci(w.hSci, SCI_GETLINEVISIBLE, l))
-                        continue;
-                    bool open = true;
-                    for (int p = (int)Sci(w.hSci, SCI_GETFOLDPARENT, l); p >= 0; p = (int)Sci(w.hSci, SCI_GETFOLDPARENT, p))
-                        open = open && Sci(w.hSci, SCI_GETFOLDEXPANDED, p);
-                    if (open) {
-                        fprintf(stderr, "line %d hidden under open folds\n", l);
-                        break;
-                    }
-                }
-            }
-            Pump();
-            Paint(w);
-            ::testing::AssertionResult same = InSync(w);
-            if (!same) {
-                std::string log;
-                for (const std::string& s : recent)
-                    log += "\n  " + s;
-                FAIL() << "seed " << seed << " step " << step << ": " << same.message() << "\nlast steps:" << log
-                       << "\nreplay: TP_RANDOM_FIRST_SEED=" << seed << " TP_RANDOM_SEEDS=1 TP_RANDOM_STEPS=" << step;
-            }
-        }
-        for (const tp::MessageBoxRecord& box : ViewHost::TakeBoxes())
-            ADD_FAILURE() << "seed " << seed << ": message box " << box.text;
-        CloseFrame(w.frame);
-        ViewHost::TakeBoxes();  // the question whether to save
-    }
+    for (int seed = nFirst; seed < nFirst + nSeeds; ++seed)
+        if (!RunSeed(seed, nSteps, bTrace, nDumpAt))
+            break;
+}
+
+// Runs that once went wrong: a host replacement over lines hidden in folds
+// that collapsed while the range was deleted (seed 58), a line left hidden
+// at the top after a deletion (seed 10), lines left hidden when a fold's end
+// moved (seed 12).
+TEST(RandomEdits, RunsThatOnceDiverged)
+{
+    const struct { int seed, steps; } runs[] = {{58, 1181}, {10, 1940}, {12, 510}};
+    for (const auto& r : runs)
+        EXPECT_TRUE(RunSeed(r.seed, r.steps, false, 0)) << "seed " << r.seed;
 }
 
 }  // namespace
