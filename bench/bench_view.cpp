@@ -203,6 +203,37 @@ void BM_TypeDigitThroughControl(benchmark::State& state) { Typing(state, '7', '7
 BENCHMARK(BM_TypeLetterThroughHost)->Unit(benchmark::kMicrosecond)->Iterations(3000)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_TypeDigitThroughControl)->Unit(benchmark::kMicrosecond)->Iterations(3000)->Arg(1000)->Arg(100000);
 
+// The same digit typed into a plain control of the component (lexer 90,
+// folding on, no plug-in), for telling the view's share from the control's.
+void BM_TypeDigitPlainControl(benchmark::State& state)
+{
+    const int nLines = (int)state.range(0);
+    const std::string text = ModuleText(nLines);
+    HWND h = CreateWindowExA(0, "Scintilla", "", WS_CHILD | WS_VISIBLE, 0, 0, 600, 400,
+                             g_app->GetMainFrame()->m_hWnd, NULL, NULL, NULL);
+    SendMessageA(h, SCI_SETTEXT, 0, (LPARAM)text.c_str());
+    SendMessageA(h, SCI_SETLEXER, 90, 0);
+    SendMessageA(h, SCI_SETPROPERTY, (WPARAM) "fold", (LPARAM) "1");
+    SendMessageA(h, SCI_SETPROPERTY, (WPARAM) "fold.methods", (LPARAM) "1");
+    SendMessageA(h, SCI_COLOURISE, 0, -1);
+    SendMessageA(h, SCI_GOTOLINE, nLines / 2, 0);
+    ::SetFocus(h);
+    tp::ProcessPendingMessages();
+    double t = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        tp::KeyPress('7', 0, '7');
+        tp::ProcessPendingMessages();
+        t += Seconds(t0, std::chrono::steady_clock::now());
+    }
+    g_keyTime["plain" + std::to_string(nLines)] = t / state.iterations();
+    if (nLines == 100000 && g_keyTime.count("plain1000"))
+        g_figures["digit (plain control, no plug-in): 100k / 1k lines"] = g_keyTime["plain100000"] / g_keyTime["plain1000"];
+    DestroyWindow(h);
+    tp::ProcessPendingMessages();
+}
+BENCHMARK(BM_TypeDigitPlainControl)->Unit(benchmark::kMicrosecond)->Iterations(3000)->Arg(1000)->Arg(100000);
+
 size_t HeapInUse()
 {
     malloc_trim(0);
