@@ -277,3 +277,27 @@ TEST_F(ModuleFiles, TheTitleOfAModifiedModuleShowsAStar)
     EXPECT_EQ(title(workbook), std::string(form) + " *");
     EXPECT_EQ(title(frame), kGlobal);  // the other window is not touched
 }
+
+// Files of the folder with Cyrillic names: the list shows them in CP1251 and
+// a CP1251 name (a script's, the list's) opens the file the file system
+// spells in UTF-8.
+TEST_F(ModuleFiles, ACyrillicFileNameOpensItsFile)
+{
+    const std::string file = Host::Dir() + "/Scripts/Отчёт.js";
+    ASSERT_TRUE(tp::WriteFileBytes(file, "var a;"));
+    CMainFrame* main = Host::App()->GetMainFrame();
+    main->FillModuleList();
+    const char* cp1251 = "Scripts/\xCE\xF2\xF7\xB8\xF2.js";  // Scripts/Отчёт.js
+    EXPECT_GE(::SendMessageA(main->GetModuleList(), LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)cp1251), 0);
+    CFrameWnd* frame = Host::Open(cp1251);
+    ASSERT_TRUE(frame);
+    CString text, title;
+    Host::App()->GetActiveTextDocument()->GetText(text);
+    EXPECT_STREQ((LPCSTR)text, "var a;");
+    frame->GetWindowText(title);
+    EXPECT_STREQ((LPCSTR)title, "\xCE\xF2\xF7\xB8\xF2.js");
+    EXPECT_EQ(std::string((LPCSTR)Host::App()->GetActiveTextDocument()->GetPathName()), file);
+    Host::CloseAll();
+    fs::remove(file);
+    main->FillModuleList();
+}
