@@ -163,11 +163,14 @@ TEST_F(ModuleFiles, AFileChangedByAnotherProgramIsOverwrittenOnlyWhenTheUserSays
              utimensat(AT_FDCWD, File().c_str(), times, 0);
          }},
         {"removed", [&] { fs::remove(File()); }},
+        {"made while a module without a file was open", [&] { tp::WriteFileBytes(File(), "made"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Host::CloseAll();
         ASSERT_TRUE(tp::WriteFileBytes(File(), original));
+        const bool missing = std::string(c.name).rfind("made", 0) == 0;
+        if (missing) fs::remove(File());
         CTextDocument* doc = OpenAndEdit();
         ASSERT_TRUE(doc);
         c.change();
@@ -184,13 +187,13 @@ TEST_F(ModuleFiles, AFileChangedByAnotherProgramIsOverwrittenOnlyWhenTheUserSays
         answer = IDYES;
         Save();
         EXPECT_FALSE(doc->IsModified());
-        EXPECT_EQ(Read(File()), "X" + original);
+        EXPECT_EQ(Read(File()), missing ? std::string("X") : "X" + original);
         // Written by us, the file is what we know: the next save asks nothing.
         boxes.clear();
         doc->Replace("Y");
         Save();
         EXPECT_TRUE(boxes.empty());
-        EXPECT_EQ(Read(File()), "XY" + original);
+        EXPECT_EQ(Read(File()), missing ? std::string("XY") : "XY" + original);
         answer = 0;
     }
     ASSERT_TRUE(tp::WriteFileBytes(File(), original));
