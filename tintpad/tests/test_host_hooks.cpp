@@ -6,7 +6,10 @@
 // editor follows the host's selection.
 //
 // The tests run in order in one Configurator: the activation's one-time
-// jobs happen once per process.
+// jobs happen once per process. Compiled twice: TP_HOOKS_VARIANT 0 opens a
+// text window first; 1 opens a workbook first and starts the plug-in in a
+// Configurator whose TxtEdt.dll does not export SetBookMark (that patch
+// stays inert, everything else works).
 #include <gtest/gtest.h>
 
 #include "StartupFixture.h"
@@ -25,15 +28,23 @@
 
 namespace {
 
+const int kVariant = TP_HOOKS_VARIANT;
+const char kSetBookMark[] = "?SetBookMark@CTextDocument@@QAEXHH@Z";
+
 class HooksEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
         Scintilla_RegisterClasses(GetModuleHandleA(NULL));
+        s_pSetBookMark = (const BYTE*)GetProcAddress(GetModuleHandleA("TxtEdt.dll"), kSetBookMark);
+        if (kVariant == 1)
+            tp::AddExport(GetModuleHandleA("TxtEdt.dll"), kSetBookMark, nullptr);
         StartupHost::Start(false);
     }
+    static const BYTE* s_pSetBookMark;
     void TearDown() override { StartupHost::Stop(); }
 };
+const BYTE* HooksEnvironment::s_pSetBookMark = nullptr;
 ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new HooksEnvironment);
 
 const char kGlobal[] = "\xC3\xEB\xEE\xE1\xE0\xEB\xFC\xED\xFB\xE9 \xEC\xEE\xE4\xF3\xEB\xFC";  // Глобальный модуль
@@ -125,12 +136,17 @@ TEST(HostHooks, StartupPutsTheFilterAndTheSixPatchesInPlace)
         {"TxtEdt.dll", "?_Replace@CTextDocument@@IAEXPBD@Z"},
         {"Frame.dll", kMDIActivate},
         {"TxtEdt.dll", "?SetText@CTextDocument@@QAEHPBD@Z"},
-        {"TxtEdt.dll", "?SetBookMark@CTextDocument@@QAEXHH@Z"},
+        {"TxtEdt.dll", kSetBookMark},
         {"TxtEdt.dll", "?UpdateBars@CTextEditor@@IAEXH@Z"},
     };
     std::vector<void*> handlers;
     for (const Target& t : targets) {
         SCOPED_TRACE(t.name);
+        if (kVariant == 1 && t.name == kSetBookMark) {
+            const BYTE* p = HooksEnvironment::s_pSetBookMark;
+            EXPECT_FALSE(p[0] == 0xFF && p[1] == 0x25);
+            continue;
+        }
         void* pHandler = JumpDestination(t.module, t.name);
         EXPECT_TRUE(InPlugin(pHandler));
         for (void* pOther : handlers)
@@ -138,6 +154,20 @@ TEST(HostHooks, StartupPutsTheFilterAndTheSixPatchesInPlace)
         handlers.push_back(pHandler);
     }
 }
+
+#if TP_HOOKS_VARIANT == 1
+// A workbook opened before any text window: its first activation diverts
+// its splitter (no view replaced); the text windows' job is still to do.
+TEST(HostHooks, WorkbookFirstGetsThePluginsViewOnItsModulePage)
+{
+    CFrameWnd* pFrame = Open(kForm);
+    ASSERT_NE(pFrame, nullptr);
+    CWorkBookView* pBookView = (CWorkBookView*)Views(pFrame->GetActiveDocument()).at(0);
+    ASSERT_TRUE(pBookView->IsKindOf(RUNTIME_CLASS(CWorkBookView)));
+    EXPECT_TRUE(IsPluginView(pBookView->GetPageView()));
+    EXPECT_TRUE(InPlugin(JumpDestination("Frame.dll", kMDIActivate)));
+}
+#endif
 
 // A split window over a form's sheet is not a text window: its view stays,
 // and the activation's job for split windows is still to be done.
@@ -218,7 +248,8 @@ TEST(HostHooks, LaterTextWindowsGetThePluginsViewFromTheirSplitter)
         ASSERT_EQ(views.size(), 1u);
         EXPECT_TRUE(IsPluginView(views[0]));
         EXPECT_NE(ControlOf(views[0]), nullptr);
-        EXPECT_TRUE(InPlugin(JumpDestination("Frame.dll", kMDIActivate)));  // the workbook's job is left
+        // The activation patch stays while the workbook's job is left.
+        EXPECT_EQ(InPlugin(JumpDestination("Frame.dll", kMDIActivate)), kVariant == 0);
 
         CSplitterWnd* pSplitter = SplitterOf(pFrame);
         ASSERT_NE(pSplitter, nullptr);
@@ -309,6 +340,8 @@ TEST(HostHooks, FindAndBookmarkCommandsBringTheHostSelectionIntoTheEditor)
         Command(ID_TEXT_TOGGLE_BOOKMARK);  // passes the filter to the host
         EXPECT_TRUE(pDoc->IsSetBookMark(0));
         pDoc->SetBookMark(4, TRUE);
+        // Without the SetBookMark patch the host's bookmarks stay the host's.
+        EXPECT_EQ(Sci(hControl, SCI_MARKERGET, 4) & 1, kVariant == 0 ? 1 : 0);
         Command(ID_TEXT_NEXT_BOOKMARK);
         EXPECT_EQ(pEditor->m_ptSecond.y, 4);
         EXPECT_EQ(CaretLine(hControl), 4);
