@@ -98,21 +98,24 @@ void CTintpadView::OnModified(const SCNotification* pNotify)
 
 // The deletion's start is a valid host point (the text before it is the
 // same in both copies); its end follows from the deleted bytes, whose line
-// breaks (CR, LF, CR LF) end lines as in the control. Without the bytes the
-// host gets the control's whole text.
+// breaks (CR, LF, CR LF) end lines as in the control. The control hands the
+// bytes over only while it keeps an undo history; otherwise they are read
+// from the host's copy, which still holds them at the same offset.
 void CTintpadView::WriteUnannouncedDeletion(const SCNotification* pNotify)
 {
     CTextDocument* pDoc = GetDocument();
-    CPoint ptStart = HostPointFromPosition((int)pNotify->position);
-    if (pNotify->text == NULL) {
-        CString strText;
-        m_wndScintilla.GetText(strText);
-        pDoc->SetText(strText);
-        return;
+    const int nPos = (int)pNotify->position;
+    const int n = (int)pNotify->length;
+    CPoint ptStart = HostPointFromPosition(nPos);
+    CString strHost;
+    const char* p = pNotify->text;
+    if (p == NULL) {
+        pDoc->GetText(strHost);
+        if (nPos < 0 || n < 0 || nPos + n > strHost.GetLength())
+            return;
+        p = (LPCSTR)strHost + nPos;
     }
     CPoint ptEnd = ptStart;
-    const char* p = pNotify->text;
-    const int n = (int)pNotify->length;
     for (int i = 0; i < n; ++i) {
         if (p[i] == '\r' || p[i] == '\n') {
             if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n')

@@ -48,7 +48,7 @@ CObject* PASCAL CTintpadView::CreateObject()
 // "CBodyTextView" by name finds the host's record.
 CRuntimeClass CTintpadView::classCTintpadView = {
     "CBodyTextView", (int)sizeof(CTintpadView), 0xFFFF, &CTintpadView::CreateObject,
-    RUNTIME_CLASS(CBodyTextView)};
+    RUNTIME_CLASS(CBodyTextView), NULL};
 
 CRuntimeClass* CTintpadView::GetRuntimeClass() const
 {
@@ -189,6 +189,13 @@ void CTintpadView::EmbedMenuItems(CDocument* pDoc)
     ::AppendMenuA(hTextMenu, MF_SEPARATOR, 0, NULL);
     for (const auto& item : kEmbeddedItems)
         ::AppendMenuA(hTextMenu, MF_STRING, item.nID, item.pszText);
+}
+
+BOOL CTintpadView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (nCode == CN_COMMAND && pHandlerInfo == NULL && m_bTextLoaded)
+        SyncSelectionToHostIfMoved();
+    return CBodyTextView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 // ---- Layout, focus, drawing, scrolling ---------------------------------------------------

@@ -56,6 +56,9 @@ public:
     virtual void OnDraw(CDC* pDC);
     virtual void ScrollToPosition(CPoint pt);
     virtual void SetShowCaret(int bShow);
+    // A host command (cut, paste, find, ...) acts at the selection the user
+    // sees, also when the control has not painted since it moved.
+    virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
 
     // The control, when it exists and can be reached directly; otherwise null.
     virtual CScintillaWnd* GetScintillaWnd();
