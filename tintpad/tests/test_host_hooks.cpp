@@ -311,6 +311,19 @@ TEST(HostHooks, SplitCommandIsBlockedWithAMessage)
         EXPECT_EQ(box.flags & 0xF, (UINT)MB_OK);
     }
     tp::MessageBoxLog().clear();
+
+    // The frame's OnCommand (now the filter): FALSE for the blocked command,
+    // the Configurator's own result for every other.
+    CWnd* pMain = Main();
+    EXPECT_FALSE(pMain->OnCommand(MAKEWPARAM(ID_WINDOW_SPLIT, 0), 0));
+    EXPECT_EQ(tp::MessageBoxLog().size(), 1u);
+    for (UINT nID : {(UINT)ID_WINDOW_CASCADE, 12345u, (UINT)ID_TEXT_TOGGLE_BOOKMARK}) {
+        SCOPED_TRACE(nID);
+        BOOL bExpected = Main()->SECMDIFrameWnd::OnCommand(MAKEWPARAM(nID, 0), 0);
+        EXPECT_EQ(pMain->OnCommand(MAKEWPARAM(nID, 0), 0), bExpected);
+    }
+    EXPECT_EQ(tp::MessageBoxLog().size(), 1u);
+    tp::MessageBoxLog().clear();
 }
 
 // After the host's find and bookmark commands, the plug-in's editor shows
