@@ -20,17 +20,6 @@
 
 class CAppFrame;
 
-/* Commands of the Configurator (besides MFC's ID_EDIT_*, ID_FILE_SAVE,
- * ID_FILE_CLOSE and ID_WINDOW_SPLIT). Each acts on the active text
- * editor's selection. */
-#define ID_TEXT_FIND_SELECTION  33285   /* find the selected word (Ctrl+F3) */
-#define ID_TEXT_FIND_NEXT       33289   /* find next (F3) */
-#define ID_TEXT_FIND_PREV       33294   /* find previous (Shift+F3) */
-#define ID_TEXT_GOTO_PROCEDURE  33295   /* go to the enclosing procedure's header (Ctrl+G) */
-#define ID_TEXT_NEXT_BOOKMARK   33908   /* next bookmark (F2) */
-#define ID_TEXT_PREV_BOOKMARK   33909   /* previous bookmark (Shift+F2) */
-#define ID_TEXT_TOGGLE_BOOKMARK 33910   /* set or clear the caret line's bookmark (Ctrl+F2) */
-
 class SECMDIFrameWnd : public CMDIFrameWnd
 {
     DECLARE_DYNAMIC(SECMDIFrameWnd)

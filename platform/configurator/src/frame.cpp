@@ -319,7 +319,7 @@ CChildFrame7::~CChildFrame7() {}
 // A patch target: plug-ins write a 6-byte jump over its first bytes. The
 // empty barrier after the call keeps the call a call, so the body does not
 // shrink to a 5-byte tail jump into the base class.
-__attribute__((noinline, noipa)) void CChildFrame7::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd)
+TP_PATCHABLE void CChildFrame7::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd)
 {
     CMDIChildWnd::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
     __asm__ __volatile__("" ::: "memory");

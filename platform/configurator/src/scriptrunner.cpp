@@ -4,8 +4,11 @@
 #include "Frame.h"
 #include "tp/configmodel.h"
 
+#include <Scintilla.h>
 #include <afxres.h>
+#include <commdlg.h>
 #include <tp/cp1251.h>
+#include <tp/qtdialogs.h>
 #include <tp/qtwin.h>
 
 #include <QAbstractScrollArea>
@@ -18,18 +21,6 @@
 #include <sstream>
 
 namespace {
-
-// Scintilla messages the runner reads the control with.
-enum {
-    SCI_GETLENGTH = 2006, SCI_GETCURRENTPOS = 2008, SCI_GETANCHOR = 2009, SCI_MARKERGET = 2046,
-    SCI_GETCOLUMN = 2129, SCI_GETSELECTIONSTART = 2143, SCI_GETSELECTIONEND = 2145,
-    SCI_GETFIRSTVISIBLELINE = 2152, SCI_GETLINECOUNT = 2154, SCI_POINTYFROMPOSITION = 2165,
-    SCI_LINEFROMPOSITION = 2166, SCI_POSITIONFROMLINE = 2167, SCI_GETTEXT = 2182,
-    SCI_VISIBLEFROMDOCLINE = 2220, SCI_GETFOLDLEVEL = 2223, SCI_GETLINEVISIBLE = 2228,
-    SCI_GETFOLDEXPANDED = 2230, SCI_GETMARGINWIDTHN = 2243, SCI_TEXTHEIGHT = 2279,
-    SCI_LINESONSCREEN = 2370, SCI_SETFIRSTVISIBLELINE = 2613,
-    SC_FOLDLEVELHEADERFLAG = 0x2000,
-};
 
 std::string Json(const std::string& cp1251)
 {
@@ -263,9 +254,121 @@ bool RunOne(CAppFrame* app, const tp::ScriptCommand& c, std::string& err)
         if (!tp::WriteFileBytes(c.arg, json)) { err = "cannot write " + c.arg; return false; }
         return true;
     }
+    default:
+        break;  // the dialog commands run in RunInDialog
     }
     err = "unknown command";
     return false;
+}
+
+// ---- Commands acting in an open modal dialog ----
+
+bool IsDialogVerb(tp::ScriptCommand::Verb v) { return v >= tp::ScriptCommand::DialogCheck; }
+
+// The next font or colour dialog is answered once, then the real one
+// comes back.
+void AnswerFontDialog(const tp::ScriptCommand& c)
+{
+    tp::ScriptCommand answer = c;
+    tp::SetChooseFontHandler([answer](CHOOSEFONTA& cf) -> BOOL {
+        tp::SetChooseFontHandler(nullptr);
+        if (!answer.flag || !cf.lpLogFont) return FALSE;
+        HDC dc = ::GetDC(NULL);
+        int dpi = ::GetDeviceCaps(dc, LOGPIXELSY);
+        ::ReleaseDC(NULL, dc);
+        LOGFONTA& lf = *cf.lpLogFont;
+        memset(lf.lfFaceName, 0, sizeof lf.lfFaceName);
+        lstrcpynA(lf.lfFaceName, answer.text.c_str(), LF_FACESIZE);
+        lf.lfHeight = -MulDiv(answer.n[0], dpi, 72);
+        lf.lfWeight = answer.n[1];
+        lf.lfItalic = (BYTE)(answer.n[2] ? 1 : 0);
+        cf.iPointSize = answer.n[0] * 10;
+        return TRUE;
+    });
+}
+
+void AnswerColorDialog(const tp::ScriptCommand& c)
+{
+    tp::ScriptCommand answer = c;
+    tp::SetChooseColorHandler([answer](CHOOSECOLORA& cc) -> BOOL {
+        tp::SetChooseColorHandler(nullptr);
+        if (!answer.flag) return FALSE;
+        cc.rgbResult = RGB(answer.n[0], answer.n[1], answer.n[2]);
+        return TRUE;
+    });
+}
+
+bool RunInDialog(HWND dlg, const tp::ScriptCommand& c, std::string& err)
+{
+    if (!::IsWindow(dlg) || !::IsWindowVisible(dlg)) { err = "the dialog is closed"; return false; }
+    if (c.verb == tp::ScriptCommand::DialogFont) { AnswerFontDialog(c); return true; }
+    if (c.verb == tp::ScriptCommand::DialogColor) { AnswerColorDialog(c); return true; }
+    if (c.verb == tp::ScriptCommand::DialogScreenshot) {
+        Pump();
+        QImage img = tp::GrabWindow(dlg);
+        if (img.isNull() || !img.save(QString::fromUtf8(c.arg.c_str()), "PNG")) { err = "cannot write " + c.arg; return false; }
+        return true;
+    }
+    const std::string id = std::to_string(c.n[0]);
+    HWND ctl = ::GetDlgItem(dlg, c.n[0]);
+    if (!ctl) { err = "the dialog has no control " + id; return false; }
+    if (!::IsWindowEnabled(ctl) || !::IsWindowVisible(ctl)) { err = "control " + id + " is disabled"; return false; }
+    switch (c.verb) {
+    case tp::ScriptCommand::DialogCheck:
+        if ((::SendMessageA(ctl, BM_GETCHECK, 0, 0) == BST_CHECKED) != c.flag) ::SendMessageA(ctl, BM_CLICK, 0, 0);
+        if ((::SendMessageA(ctl, BM_GETCHECK, 0, 0) == BST_CHECKED) != c.flag) { err = "control " + id + " does not take that state"; return false; }
+        break;
+    case tp::ScriptCommand::DialogType:
+        ::SetFocus(ctl);
+        ::SendMessageA(ctl, EM_SETSEL, 0, -1);
+        for (const tp::ScriptKey& k : c.keys) {
+            if (k.isText) tp::TypeText(k.text.c_str());
+            else tp::KeyPress(k.vk, k.mods, k.ch);
+            Pump();
+        }
+        break;
+    case tp::ScriptCommand::DialogPick: {
+        int index = c.n[1];
+        if (index < 0) index = (int)::SendMessageA(ctl, LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)c.text.c_str());
+        if (index < 0 || index >= (int)::SendMessageA(ctl, LB_GETCOUNT, 0, 0)) { err = "the list has no entry " + c.arg; return false; }
+        ::SetFocus(ctl);
+        ::SendMessageA(ctl, LB_SETCURSEL, (WPARAM)index, 0);
+        ::SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(c.n[0], LBN_SELCHANGE), (LPARAM)ctl);
+        break;
+    }
+    case tp::ScriptCommand::DialogClick:
+        ::SendMessageA(ctl, BM_CLICK, 0, 0);
+        break;
+    default:
+        break;
+    }
+    Pump();
+    return true;
+}
+
+// Runs command i, with the dialog commands that follow it acting in the
+// modal dialog it opens; returns the index of the next command.
+size_t RunWithDialog(CAppFrame* app, const std::vector<tp::ScriptCommand>& commands, size_t i, std::string& error)
+{
+    size_t end = i + 1;
+    while (end < commands.size() && IsDialogVerb(commands[end].verb)) ++end;
+    bool opened = false;
+    tp::SetModalHook([&](HWND dlg) {
+        if (opened) return;  // a dialog opened from within answers for itself
+        opened = true;
+        for (size_t k = i + 1; k < end && error.empty(); ++k) {
+            std::string err;
+            if (!RunInDialog(dlg, commands[k], err)) error = "line " + std::to_string(commands[k].line) + ": " + err;
+        }
+    });
+    std::string err;
+    bool ok = RunOne(app, commands[i], err);
+    tp::SetModalHook(nullptr);
+    tp::SetChooseFontHandler(nullptr);
+    tp::SetChooseColorHandler(nullptr);
+    if (!ok && error.empty()) error = "line " + std::to_string(commands[i].line) + ": " + err;
+    if (!opened && error.empty()) error = "line " + std::to_string(commands[i + 1].line) + ": no dialog is open";
+    return end;
 }
 
 }  // namespace
@@ -274,12 +377,23 @@ namespace tp {
 
 int RunScript(CAppFrame* app, const std::vector<ScriptCommand>& commands, std::string& error)
 {
-    for (const ScriptCommand& c : commands) {
+    for (size_t i = 0; i < commands.size();) {
+        const ScriptCommand& c = commands[i];
+        if (IsDialogVerb(c.verb)) {
+            error = "line " + std::to_string(c.line) + ": no dialog is open";
+            return 1;
+        }
+        if (i + 1 < commands.size() && IsDialogVerb(commands[i + 1].verb)) {
+            i = RunWithDialog(app, commands, i, error);
+            if (!error.empty()) return 1;
+            continue;
+        }
         std::string err;
         if (!RunOne(app, c, err)) {
             error = "line " + std::to_string(c.line) + ": " + err;
             return 1;
         }
+        ++i;
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 // TxtEdt.dll: CTextDocument, the owner of a text.
 #include "txtedt_internal.h"
+#include "opaque.h"
 #include "tp/configmodel.h"
 
 #include <tp/modules.h>
@@ -117,7 +118,7 @@ void CTextDocument::Replace(LPCSTR lpszText)
     _Replace(lpszText ? lpszText : "");
 }
 
-__attribute__((noinline, noipa)) void CTextDocument::_Replace(LPCSTR lpszText)
+TP_PATCHABLE void CTextDocument::_Replace(LPCSTR lpszText)
 {
     Impl& d = *m_pStore;
     if (!lpszText) lpszText = "";
@@ -134,7 +135,7 @@ __attribute__((noinline, noipa)) void CTextDocument::_Replace(LPCSTR lpszText)
     UpdateAllViews(NULL, TXT_HINT_REPLACE, &change);
 }
 
-__attribute__((noinline, noipa)) int CTextDocument::SetText(LPCSTR lpszText)
+TP_PATCHABLE int CTextDocument::SetText(LPCSTR lpszText)
 {
     Impl& d = *m_pStore;
     if (!lpszText) lpszText = "";
@@ -148,7 +149,7 @@ __attribute__((noinline, noipa)) int CTextDocument::SetText(LPCSTR lpszText)
     return TRUE;
 }
 
-__attribute__((noinline, noipa)) void CTextDocument::SetBookMark(int nLine, int bOn)
+TP_PATCHABLE void CTextDocument::SetBookMark(int nLine, int bOn)
 {
     if (nLine < 0 || nLine >= m_pStore->store.LineCount()) return;
     m_pStore->store.SetBookmark(nLine, bOn != 0);

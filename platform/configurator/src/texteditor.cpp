@@ -1,6 +1,7 @@
 // TxtEdt.dll: CTextEditor, the Configurator's own text editor, and
 // CBodyTextView, the view of module texts.
 #include "txtedt_internal.h"
+#include "opaque.h"
 
 #include <tp/cp1251.h>
 #include <tp/modules.h>
@@ -135,13 +136,13 @@ BEGIN_MESSAGE_MAP(CTextEditor, CView)
     ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
     ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
     ON_COMMAND(ID_EDIT_SELECT_ALL, OnEditSelectAll)
-    ON_COMMAND(33285, OnFindSelection)
-    ON_COMMAND(33289, OnFindNext)
-    ON_COMMAND(33294, OnFindPrev)
-    ON_COMMAND(33295, OnGotoProcedure)
-    ON_COMMAND(33908, OnNextBookmark)
-    ON_COMMAND(33909, OnPrevBookmark)
-    ON_COMMAND(33910, OnToggleBookmark)
+    ON_COMMAND(ID_TEXT_FIND_SELECTION, OnFindSelection)
+    ON_COMMAND(ID_TEXT_FIND_NEXT, OnFindNext)
+    ON_COMMAND(ID_TEXT_FIND_PREV, OnFindPrev)
+    ON_COMMAND(ID_TEXT_GOTO_PROCEDURE, OnGotoProcedure)
+    ON_COMMAND(ID_TEXT_NEXT_BOOKMARK, OnNextBookmark)
+    ON_COMMAND(ID_TEXT_PREV_BOOKMARK, OnPrevBookmark)
+    ON_COMMAND(ID_TEXT_TOGGLE_BOOKMARK, OnToggleBookmark)
 END_MESSAGE_MAP()
 
 #pragma GCC diagnostic push
@@ -275,7 +276,7 @@ void CTextEditor::OnSize(UINT nType, int cx, int cy)
     UpdateBars(TRUE);
 }
 
-__attribute__((noinline, noipa)) void CTextEditor::UpdateBars(int bRedraw)
+TP_PATCHABLE void CTextEditor::UpdateBars(int bRedraw)
 {
     CTextDocument* doc = GetDocument();
     if (!m_hWnd || !doc) return;
@@ -323,7 +324,7 @@ void CTextEditor::SetShowCaret(int bShow)
     ShowCaret();
 }
 
-__attribute__((noinline, noipa)) void CTextEditor::MoveCaret(CPoint ptFirst, CPoint ptSecond, int bScroll)
+TP_PATCHABLE void CTextEditor::MoveCaret(CPoint ptFirst, CPoint ptSecond, int bScroll)
 {
     CTextDocument* doc = GetDocument();
     if (!doc) return;

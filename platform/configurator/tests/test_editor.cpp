@@ -113,8 +113,7 @@ TEST_F(Editor, EditingRules)
 
 TEST_F(Editor, CommandsActOnTheSelection)
 {
-    // Find the selected word (33285), next (33289), previous (33294), the
-    // procedure header (33295), bookmarks (33910, 33908, 33909).
+    // Find the selected word, next, previous, the procedure header, bookmarks.
     const char* text =
         "\xCF\xF0\xEE\xF6\xE5\xE4\xF3\xF0\xE0 \xC0()\r\n"  // Процедура А()
         "\tx = 1;\r\n"

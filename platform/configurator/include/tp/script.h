@@ -13,6 +13,20 @@
  *   host-bookmark LINE on|off     host-select L1 C1 L2 C2
  *   save | close | screenshot FILE | dump FILE
  *
+ * Dialog commands right after a command that opens a modal dialog (such as
+ * "command 20060") act in that dialog while it is open, as a person would;
+ * a dialog left open offscreen is then closed as with its close box:
+ *   dialog-check ID on|off        click a check box to that state
+ *   dialog-type ID TEXT           focus an edit, select all, type (keys as
+ *                                 for type; {Del} alone empties it)
+ *   dialog-pick ID ENTRY          pick a list box entry by index or text
+ *   dialog-click ID               press a button (1 OK, 2 Cancel)
+ *   dialog-font FACE SIZE [bold] [italic] | dialog-font cancel
+ *   dialog-color R G B | dialog-color cancel
+ *                                 the answer of the next font or colour
+ *                                 dialog (size in points, decimal RGB)
+ *   dialog-screenshot FILE        PNG of the dialog
+ *
  * Lines are 0-based, columns are byte columns; the TEXT of the host-
  * commands takes the escapes \r \n \t \\. Everything typed or handed to
  * the host is converted to CP1251 here. */
@@ -36,7 +50,11 @@ struct ScriptKey {
 
 struct ScriptCommand {
     enum Verb { Open, Activate, Type, Command, MarginClick, HostReplace, HostSetText,
-                HostBookmark, HostSelect, Save, Close, Screenshot, Dump };
+                HostBookmark, HostSelect, Save, Close, Screenshot, Dump,
+                /* in the open modal dialog; n[0] is the control id */
+                DialogCheck, DialogType, DialogPick, DialogClick,
+                /* answers: n[0..2] size, weight, italic or R, G, B; flag OK */
+                DialogFont, DialogColor, DialogScreenshot };
     int line = 0;           /* 1-based line of the script */
     Verb verb = Open;
     std::string arg;        /* NAME / FILE as written (UTF-8) */
