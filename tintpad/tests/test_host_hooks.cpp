@@ -327,17 +327,25 @@ TEST(HostHooks, SplitCommandIsBlockedWithAMessage)
 }
 
 // After the host's find and bookmark commands, the plug-in's editor shows
-// the selection the host has just set (in a text window and on a
+// the selection the host has just set, and before "find the selected word"
+// the host editor is scrolled to its selection (in a text window and on a
 // workbook's text page); commands the filter does not know reach the
 // Configurator unchanged.
 TEST(HostHooks, FindAndBookmarkCommandsBringTheHostSelectionIntoTheEditor)
 {
+    // 20 comment lines, then lines 20 to 26:
     // Процедура А()\r\n\tж = 1;\r\nКонецПроцедуры\r\n\r\nПроцедура Б()\r\n\tж = 2;\r\nКонецПроцедуры
-    const char kText[] =
+    // then 40 comment lines.
+    std::string strText;
+    for (int i = 0; i < 20; ++i)
+        strText += "//\r\n";
+    strText +=
         "\xCF\xF0\xEE\xF6\xE5\xE4\xF3\xF0\xE0 \xC0()\r\n\t\xE6 = 1;\r\n"
         "\xCA\xEE\xED\xE5\xF6\xCF\xF0\xEE\xF6\xE5\xE4\xF3\xF0\xFB\r\n\r\n"
         "\xCF\xF0\xEE\xF6\xE5\xE4\xF3\xF0\xE0 \xC1()\r\n\t\xE6 = 2;\r\n"
         "\xCA\xEE\xED\xE5\xF6\xCF\xF0\xEE\xF6\xE5\xE4\xF3\xF0\xFB";
+    for (int i = 0; i < 40; ++i)
+        strText += "\r\n//";
     for (const char* pszModule : {kGlobal, kForm}) {
         SCOPED_TRACE(pszModule);
         Open(pszModule);
@@ -346,8 +354,8 @@ TEST(HostHooks, FindAndBookmarkCommandsBringTheHostSelectionIntoTheEditor)
         CTextDocument* pDoc = pEditor->GetDocument();
         HWND hControl = ControlOf(pEditor);
         ASSERT_NE(hControl, nullptr);
-        pDoc->SetText(kText);
-        ASSERT_EQ(Sci(hControl, SCI_GETLENGTH), (LRESULT)strlen(kText));
+        pDoc->SetText(strText.c_str());
+        ASSERT_EQ(Sci(hControl, SCI_GETLENGTH), (LRESULT)strText.size());
 
         pEditor->MoveCaret(CPoint(0, 0), CPoint(0, 0), TRUE);
         Command(ID_TEXT_TOGGLE_BOOKMARK);  // passes the filter to the host
@@ -361,19 +369,22 @@ TEST(HostHooks, FindAndBookmarkCommandsBringTheHostSelectionIntoTheEditor)
         Command(ID_TEXT_PREV_BOOKMARK);
         EXPECT_EQ(CaretLine(hControl), 0);
 
-        // The word at the caret, found on line 5, then again on line 1.
-        pEditor->MoveCaret(CPoint(1, 1), CPoint(1, 1), TRUE);
-        const LRESULT nLine5 = Sci(hControl, SCI_POSITIONFROMLINE, 5);
-        const LRESULT nLine1 = Sci(hControl, SCI_POSITIONFROMLINE, 1);
+        // The word at the caret, found on line 25, then again on line 21.
+        pEditor->MoveCaret(CPoint(1, 21), CPoint(1, 21), TRUE);
+        EXPECT_EQ(pEditor->GetScrollPosition().y, 0);
+        const LRESULT nLine25 = Sci(hControl, SCI_POSITIONFROMLINE, 25);
+        const LRESULT nLine21 = Sci(hControl, SCI_POSITIONFROMLINE, 21);
         Command(ID_TEXT_FIND_SELECTION);
-        EXPECT_EQ(Sci(hControl, SCI_GETSELECTIONSTART), nLine5 + 1);
-        EXPECT_EQ(Sci(hControl, SCI_GETSELECTIONEND), nLine5 + 2);
+        EXPECT_EQ(pEditor->GetScrollPosition().y, 21 - 10);
+        EXPECT_EQ(Sci(hControl, SCI_GETSELECTIONSTART), nLine25 + 1);
+        EXPECT_EQ(Sci(hControl, SCI_GETSELECTIONEND), nLine25 + 2);
         Command(ID_TEXT_FIND_NEXT);
-        EXPECT_EQ(Sci(hControl, SCI_GETSELECTIONSTART), nLine1 + 1);
+        EXPECT_EQ(Sci(hControl, SCI_GETSELECTIONSTART), nLine21 + 1);
         Command(ID_TEXT_FIND_PREV);
-        EXPECT_EQ(Sci(hControl, SCI_GETSELECTIONSTART), nLine5 + 1);
+        EXPECT_EQ(Sci(hControl, SCI_GETSELECTIONSTART), nLine25 + 1);
         Command(ID_TEXT_GOTO_PROCEDURE);
-        EXPECT_EQ(CaretLine(hControl), 4);
-        EXPECT_EQ(Sci(hControl, SCI_GETCURRENTPOS), Sci(hControl, SCI_POSITIONFROMLINE, 4));
+        EXPECT_EQ(CaretLine(hControl), 24);
+        EXPECT_EQ(Sci(hControl, SCI_GETCURRENTPOS), Sci(hControl, SCI_POSITIONFROMLINE, 24));
+        EXPECT_EQ(pEditor->GetScrollPosition().y, 21 - 10);  // only the filter scrolls the host editor
     }
 }
