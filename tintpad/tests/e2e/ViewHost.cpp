@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
-#include <Qsci/qsciscintillabase.h>
+#include <QAbstractScrollArea>
 
 #include <cstring>
 #include <filesystem>
@@ -33,6 +33,9 @@ State& S()
 void ViewHost::Start(const std::string& settings)
 {
     tp::EnsureApplication();
+    // The Scintilla component is loaded before the first editor view, as
+    // the Configurator's process has it.
+    Scintilla_RegisterClasses(GetModuleHandleA(NULL));
     State& s = S();
     s.root = fs::temp_directory_path() / ("tintpad_e2e_" + std::to_string(getpid()));
     fs::remove_all(s.root);
@@ -248,14 +251,14 @@ void Pump() { tp::ProcessPendingMessages(); }
 void Paint(const TextWindow& w)
 {
     QWidget* widget = tp::WidgetFromHwnd(w.hSci);
-    if (auto* sci = qobject_cast<QsciScintillaBase*>(widget))
+    if (auto* sci = qobject_cast<QAbstractScrollArea*>(widget))
         sci->viewport()->repaint();
     tp::ProcessPendingMessages();
 }
 
 void ClickMargin(const TextWindow& w, int nMargin, int nLine, bool bCtrl)
 {
-    auto* sci = qobject_cast<QsciScintillaBase*>(tp::WidgetFromHwnd(w.hSci));
+    auto* sci = qobject_cast<QAbstractScrollArea*>(tp::WidgetFromHwnd(w.hSci));
     ASSERT_TRUE(sci != nullptr);
     int x = 0;
     for (int m = 0; m < nMargin; ++m)

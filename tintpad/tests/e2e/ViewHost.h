@@ -11,6 +11,7 @@
 #include <Seven.h>
 #include <TxtEdt.h>
 #include <tp/qtwin.h>
+#include <Scintilla.h>
 
 #include <gtest/gtest.h>
 

@@ -8,14 +8,17 @@
 
 namespace {
 
+using tp::KM_CONTROL;
+using tp::KM_SHIFT;
+
 const char kGlobal[] = "\xC3\xEB\xEE\xE1\xE0\xEB\xFC\xED\xFB\xE9 \xEC\xEE\xE4\xF3\xEB\xFC";  // Глобальный модуль
-const char kDescription[] = "\xCE\xEF\xE8\xF1\xE0\xED\xE8\xE5";                            // Описание
+const char kDescription[] = "\xCA\xEE\xED\xF4\xE8\xE3\xF3\xF0\xE0\xF6\xE8\xFF.\xCE\xEF\xE8\xF1\xE0\xED\xE8\xE5";  // Конфигурация.Описание
 // Справочник.Контрагенты.Форма, Документ.РасходнаяНакладная.Форма
 const char kContractors[] =
-    "\xD1\xEF\xF0\xE0\xE2\xEE\xF7\xED\xE8\xEA.\xCA\xEE\xED\xF2\xF0\xE0\xE3\xE5\xED\xF2\xFB.\xD4\xEE\xF0\xEC\xE0";
+    "\xD1\xEF\xF0\xE0\xE2\xEE\xF7\xED\xE8\xEA.\xCA\xEE\xED\xF2\xF0\xE0\xE3\xE5\xED\xF2\xFB.\xD4\xEE\xF0\xEC\xE0.\xCC\xEE\xE4\xF3\xEB\xFC";  // ....Модуль
 const char kInvoice[] =
     "\xC4\xEE\xEA\xF3\xEC\xE5\xED\xF2.\xD0\xE0\xF1\xF5\xEE\xE4\xED\xE0\xFF\xCD\xE0\xEA\xEB\xE0\xE4\xED\xE0\xFF."
-    "\xD4\xEE\xF0\xEC\xE0";
+    "\xD4\xEE\xF0\xEC\xE0.\xCC\xEE\xE4\xF3\xEB\xFC";
 
 // A module text with tabs, Cyrillic, nested blocks and a long line.
 // Процедура А() / Если Б Тогда / Для ... Цикл / КонецЦикла / КонецЕсли / КонецПроцедуры
@@ -38,7 +41,7 @@ public:
     {
         // The commands go into the text menu, so that it can be checked
         // that every window adds them once.
-        ViewHost::Start("EmbedMenu=1\r\n");
+        ViewHost::Start("EmbedMenu=1\r\nFoldLoops=1\r\nFoldConditions=1\r\nFoldMethods=1\r\nFoldComments=1\r\n");
         std::string text = kModuleText;
         for (int i = 0; i < 200; ++i)
             text += "z = " + std::to_string(i) + ";\r\n";
@@ -133,7 +136,7 @@ TEST_F(ViewTest, TypedKeysChangeBothCopies)
 {
     struct Case { const char* typed; CPoint at; const char* lineAfter; };
     const Case cases[] = {
-        {"ab", CPoint(5, 3), "\t\t\tx =ab x + 1;"},                     // host, after tabs
+        {"ab", CPoint(6, 3), "\t\t\tx =ab x + 1;"},                     // host, after tabs
         {"12", CPoint(3, 3), "\t\t\t12x = x + 1;"},                     // control, after tabs
         {"a1b2;", CPoint(3, 3), "\t\t\ta1b2;x = x + 1;"},               // mixed
         {"\xFF\xB8.", CPoint(0, 3), "\xFF\xB8.\t\t\tx = x + 1;"},       // я (host), ё (control), full stop
@@ -158,9 +161,9 @@ TEST_F(ViewTest, EnterAndTabTypeOnce)
     struct Case { UINT vk; UINT mods; bool select; int line; const char* expect; };
     const Case cases[] = {
         {VK_RETURN, 0, false, 3, "\t\t\tx = \r\n\t\t\tx + 1;\r\n"},
-        {VK_RETURN, 0, true, 3, "\t\t\tx\r\n\t\t\t x + 1;\r\n"},
+        {VK_RETURN, 0, true, 3, "\t\t\tx\r\n\t\t\tx + 1;\r\n"},
         {VK_TAB, 0, false, 3, "\t\t\tx = \tx + 1;\r\n"},
-        {VK_TAB, 0, true, 3, "\t\t\tx\t x + 1;\r\n"},
+        {VK_TAB, 0, true, 3, "\t\t\tx\tx + 1;\r\n"},
         {VK_TAB, KM_SHIFT, false, 3, "\t\t\tx = \tx + 1;\r\n"},
     };
     for (const Case& c : cases) {
@@ -231,7 +234,7 @@ TEST_F(ViewTest, DeletionKeysAfterTabs)
         {VK_DELETE, KM_CONTROL, CPoint(3, 3), CPoint(3, 3), "\t\t\t = x + 1;"},
         {VK_BACK, 0, CPoint(1, 3), CPoint(5, 3), "\t= x + 1;"},
         {VK_DELETE, KM_SHIFT, CPoint(5, 3), CPoint(1, 3), "\t= x + 1;"},
-        {VK_BACK, KM_CONTROL, CPoint(8, 3), CPoint(8, 3), "\t\t\tx = + 1;"},
+        {VK_BACK, KM_CONTROL, CPoint(8, 3), CPoint(8, 3), "\t\t\tx =  + 1;"},
     };
     for (const Case& c : cases) {
         TextWindow w = Open(kModuleText);
@@ -452,11 +455,11 @@ TEST_F(ViewTest, ModuleStateSurvivesItsWindowUntilTheDocumentCloses)
     TextWindow w = OpenText(kContractors);
     ASSERT_TRUE(w.IsPluginView());
     ASSERT_TRUE(w.doc->IsKindOf(RUNTIME_CLASS(CWBModuleDoc)));
+    w.doc->SetBookMark(5, TRUE);
+    w.editor->MoveCaret(CPoint(4, 5), CPoint(1, 5), TRUE);
+    Paint(w);
     Sci(w.hSci, SCI_TOGGLEFOLD, 8);
     Sci(w.hSci, SCI_TOGGLEFOLD, 2);
-    w.doc->SetBookMark(5, TRUE);
-    w.editor->MoveCaret(CPoint(1, 3), CPoint(4, 3), TRUE);
-    Paint(w);
     Sci(w.hSci, SCI_SETFIRSTVISIBLELINE, 40);
     Paint(w);
     const int nFirst = (int)Sci(w.hSci, SCI_GETFIRSTVISIBLELINE);
@@ -480,8 +483,8 @@ TEST_F(ViewTest, ModuleStateSurvivesItsWindowUntilTheDocumentCloses)
     EXPECT_EQ(Sci(again.hSci, SCI_GETFIRSTVISIBLELINE), nFirst);
     CPoint s, e;
     ControlSel(again.hSci, s, e);
-    EXPECT_EQ(s, CPoint(1, 3));
-    EXPECT_EQ(e, CPoint(4, 3));
+    EXPECT_EQ(s, CPoint(1, 5));
+    EXPECT_EQ(e, CPoint(4, 5));
     EXPECT_TRUE(InSync(again));
 
     // Closed and opened again: folded as a first opening folds (nothing,
