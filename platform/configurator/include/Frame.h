@@ -79,6 +79,9 @@ class CChildFrame7 : public CMDIChildWnd
 public:
     CChildFrame7();
     virtual ~CChildFrame7();
+    /* The window's own title, followed by " *" while its document has
+     * changes that are not saved. */
+    virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
 
 protected:
     /* Runs at every activation and deactivation of the frame. */

@@ -504,6 +504,8 @@ BOOL CAppFrame::SaveDocument(CDocument* pDoc)
 {
     if (!pDoc) return FALSE;
     BOOL ok = !pDoc->GetPathName().IsEmpty() && pDoc->OnSaveDocument(pDoc->GetPathName());
+    // The saved module's window loses its mark of unsaved changes.
+    for (CFrameWnd* f : ChildFrames(m_pImpl->frame)) f->OnUpdateFrameTitle(TRUE);
     if (!ok) {
         // Не удалось сохранить
         AfxMessageBox("\xCD\xE5 \xF3\xE4\xE0\xEB\xEE\xF1\xFC \xF1\xEE\xF5\xF0\xE0\xED\xE8\xF2\xFC " + pDoc->GetPathName(),

@@ -316,6 +316,18 @@ END_MESSAGE_MAP()
 CChildFrame7::CChildFrame7() {}
 CChildFrame7::~CChildFrame7() {}
 
+void CChildFrame7::OnUpdateFrameTitle(BOOL bAddToTitle)
+{
+    (void)bAddToTitle;
+    if (!m_hWnd) return;
+    CDocument* doc = GetActiveDocument();
+    CString title = m_strTitle;
+    if (doc && doc->IsModified()) title += " *";
+    CString old;
+    GetWindowText(old);
+    if (old != title) SetWindowText(title);
+}
+
 // A patch target: plug-ins write a 6-byte jump over its first bytes. The
 // empty barrier after the call keeps the call a call, so the body does not
 // shrink to a 5-byte tail jump into the base class.
