@@ -36,6 +36,7 @@ struct CTextDocument::Impl {
     tp::TextStore store;
     tp::TextPos selFirst, selSecond;
     enum { None, Undo, Redo } pending = None;
+    long pendingLength = -1;  // the length of the next replacement's text, when it holds NUL bytes
     int moduleId = 0;
     std::string modulePath;
     // The file as it was read or last written, to see another program's
@@ -69,7 +70,9 @@ tp::TextPos TextChange::Map(tp::TextPos p) const
     if (p < start || p == start) return p;
     if (p < oldEnd) return newEnd;
     tp::TextPos q = p;
-    q.line += newEnd.line - oldEnd.line;
+    // A CR and an LF meeting at either end of the change make one line end
+    // of two, so the lines after it move by the change of the line count.
+    q.line += lineDelta;
     if (p.line == oldEnd.line) q.col = newEnd.col + (p.col - oldEnd.col);
     return q;
 }
@@ -216,18 +219,33 @@ void CTextDocument::Replace(LPCSTR lpszText)
     _Replace(lpszText ? lpszText : "");
 }
 
+void CTextDocument::ReplaceBytes(LPCSTR pText, int nLength)
+{
+    if (!pText || nLength <= 0) {
+        _Replace("");
+        return;
+    }
+    m_pStore->pendingLength = nLength;
+    _Replace(pText);
+    m_pStore->pendingLength = -1;
+}
+
 TP_PATCHABLE void CTextDocument::_Replace(LPCSTR lpszText)
 {
     Impl& d = *m_pStore;
     if (!lpszText) lpszText = "";
-    tp::TextPos a = d.store.Clamp(d.selFirst), b = d.store.Clamp(d.selSecond);
-    if (b < a) std::swap(a, b);
+    // By byte offset: a selection that undo or redo set may end between a
+    // CR and its LF.
+    size_t from = d.store.OffsetOf(d.selFirst), to = d.store.OffsetOf(d.selSecond);
+    if (to < from) std::swap(from, to);
     TextChange change;
-    change.start = a;
-    change.oldEnd = b;
+    change.start = d.store.PosOf(from);
+    change.oldEnd = d.store.PosOf(to);
+    int lines = d.store.LineCount();
     if (d.pending == Impl::Undo) change.newEnd = d.store.ApplyUndo();
     else if (d.pending == Impl::Redo) change.newEnd = d.store.ApplyRedo();
-    else change.newEnd = d.store.Replace(a, b, lpszText, strlen(lpszText));
+    else change.newEnd = d.store.ReplaceBytes(from, to, lpszText, d.pendingLength >= 0 ? (size_t)d.pendingLength : strlen(lpszText));
+    change.lineDelta = d.store.LineCount() - lines;
     d.selFirst = d.selSecond = change.newEnd;
     SetModifiedFlag(d.store.IsModified());
     UpdateModifiedTitles(this, m_pStore->titleModified);
@@ -238,9 +256,8 @@ TP_PATCHABLE int CTextDocument::SetText(LPCSTR lpszText)
 {
     Impl& d = *m_pStore;
     if (!lpszText) lpszText = "";
-    int last = d.store.LineCount() - 1;
     d.store.BreakUndoGroup();
-    d.store.Replace(tp::TextPos(0, 0), tp::TextPos(last, d.store.Line(last).size()), lpszText, strlen(lpszText));
+    d.store.ReplaceBytes(0, d.store.GetLength(), lpszText, strlen(lpszText));
     d.store.BreakUndoGroup();
     d.selFirst = d.selSecond = tp::TextPos();
     SetModifiedFlag(d.store.IsModified());
@@ -270,7 +287,7 @@ void CTextDocument::GetLine(int nLine, CString& strLine)
         strLine.Empty();
         return;
     }
-    const std::string& l = m_pStore->store.Line(nLine);
+    std::string_view l = m_pStore->store.Line(nLine);
     strLine = CString(l.data(), (int)l.size());
 }
 
@@ -284,13 +301,16 @@ BOOL CTextDocument::CanUndo() { return m_pStore->store.CanUndo(); }
 BOOL CTextDocument::CanRedo() { return m_pStore->store.CanRedo(); }
 
 // Undo and redo select the range the step changes and replace it through
-// Replace, so they reach the document like every other edit.
+// Replace, so they reach the document like every other edit (and a plug-in
+// that diverts _Replace sees each one). The selection is set as it stands,
+// not clamped: the step's range may end between a CR and its LF.
 void CTextDocument::Undo()
 {
     Impl& d = *m_pStore;
     if (!d.store.CanUndo()) return;
     tp::TextStore::Step s = d.store.PeekUndo();
-    SetSel(ToPoint(s.start), ToPoint(s.end));
+    d.selFirst = s.start;
+    d.selSecond = s.end;
     d.pending = Impl::Undo;
     Replace(s.text.c_str());
     d.pending = Impl::None;
@@ -301,7 +321,8 @@ void CTextDocument::Redo()
     Impl& d = *m_pStore;
     if (!d.store.CanRedo()) return;
     tp::TextStore::Step s = d.store.PeekRedo();
-    SetSel(ToPoint(s.start), ToPoint(s.end));
+    d.selFirst = s.start;
+    d.selSecond = s.end;
     d.pending = Impl::Redo;
     Replace(s.text.c_str());
     d.pending = Impl::None;
