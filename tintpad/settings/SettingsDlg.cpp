@@ -371,6 +371,12 @@ void CSettingsDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_STYLE_LIST, m_StyleList);
     DDX_Control(pDX, IDC_KEYWORD_LIST, m_KeyWordList);
     DDX_Control(pDX, IDC_KEYWORD_EDIT, m_KeyWordEdit);
+    // A check box shows 0 and 1 (the exchange clears anything above 2):
+    // a flag read as 5 is on, and shown checked.
+    if (!pDX->m_bSaveAndValidate)
+        for (const SettingKey& key : s_aKeys)
+            if (key.nKind == SettingKey::FLAG && this->*key.pFlag != 0)
+                this->*key.pFlag = 1;
     DDX_Check(pDX, IDC_FOLD_COMMENTS, FoldComments);
     DDX_Check(pDX, IDC_FOLD_LOOPS_ON_OPEN, FoldLoopsOnOpen);
     DDX_Check(pDX, IDC_FOLD_LOOPS, FoldLoops);

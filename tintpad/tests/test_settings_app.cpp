@@ -1,70 +1,27 @@
 // The settings dialog in tintpad-configurator as a person uses it: opened
 // by the plug-in's command from the main frame, changed, confirmed; the
 // settings file holds the change and the next run of the program reads it.
-#include <gtest/gtest.h>
-
-#include <QProcess>
-#include <QTemporaryDir>
+#include "AppProcess.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using tp_test::AppRun;
+using tp_test::ReadAll;
 
-struct AppRun {
-    int exitCode = -1;
-    std::string err;
-};
-
-class SettingsApp : public ::testing::Test {
+class SettingsApp : public tp_test::AppProcessTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_tmp.isValid());
-        m_root = m_tmp.path().toStdString();
-        fs::copy(TP_SAMPLES_DIR, m_root / "config", fs::copy_options::recursive);
-        fs::create_directories(m_root / "plugins");
-        fs::copy_file(TP_PLUGIN_FILE, m_root / "plugins" / "Tintpad.dll");
+        AppProcessTest::SetUp();
         m_ini = m_root / "base" / "Config" / "Tintpad.ini";
     }
+    AppRun Run(const std::string& scriptUtf8) { return RunScript(scriptUtf8); }
 
-    AppRun Run(const std::string& scriptUtf8)
-    {
-        {
-            std::ofstream out(m_root / "script", std::ios::binary);
-            out << scriptUtf8;
-        }
-        QProcess p;
-        p.setProgram(TP_APP_FILE);
-        p.setArguments({"--offscreen", "--plugins", QString::fromStdString((m_root / "plugins").string()),
-                        "--base", QString::fromStdString((m_root / "base").string()),
-                        "--script", QString::fromStdString((m_root / "script").string()),
-                        QString::fromStdString((m_root / "config").string())});
-        p.start();
-        AppRun r;
-        if (!p.waitForFinished(120000)) {
-            p.kill();
-            return r;
-        }
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.err = p.readAllStandardError().toStdString();
-        return r;
-    }
-
-    QTemporaryDir m_tmp;
-    fs::path m_root;
     fs::path m_ini;
 };
 

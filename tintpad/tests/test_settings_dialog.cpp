@@ -192,11 +192,12 @@ TEST_F(SettingsDialogTest, OpensFilledFromTheRecordAndOkWritesEveryKey)
     CSettingsDlg dlg;
     dlg.LoadSettings();
     dlg.FoldMethods = 1;
+    dlg.ShowIndents = 5;   // on, as any non-zero flag
     dlg.TabWidth = 8;
     dlg.CustomKeyWords = Cp("Ключ1   1abc ").c_str();
     int nResult = Show(dlg, [&](HWND hDlg) {
         for (const CheckBinding& c : kChecks)
-            EXPECT_EQ(::IsDlgButtonChecked(hDlg, c.nID), (UINT)(dlg.*c.pField)) << c.nID;
+            EXPECT_EQ(::IsDlgButtonChecked(hDlg, c.nID), dlg.*c.pField ? (UINT)BST_CHECKED : 0u) << c.nID;
         EXPECT_EQ(Text(hDlg, IDC_TAB_WIDTH), "8");
         EXPECT_EQ(Text(hDlg, IDC_CARET_WIDTH), "1");
         EXPECT_EQ(Text(hDlg, IDC_LIMIT_LINE_POS), "110");

@@ -265,6 +265,10 @@ void CTextEditor::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
     }
     (void)pSender;
     if (m_hWnd) Invalidate(FALSE);
+    // The window's title shows whether the text has unsaved changes.
+    if (lHint == TXT_HINT_REPLACE || lHint == TXT_HINT_SETTEXT) {
+        if (CFrameWnd* frame = m_hWnd ? GetParentFrame() : NULL) frame->OnUpdateFrameTitle(TRUE);
+    }
 }
 
 void CTextEditor::OnDraw(CDC* pDC)
@@ -397,7 +401,8 @@ TP_PATCHABLE void CTextEditor::MoveCaret(CPoint ptFirst, CPoint ptSecond, int bS
 static void ReplaceSelection(CTextEditor* ed, CTextDocument* doc, tp::TextPos a, tp::TextPos b, const std::string& text)
 {
     doc->SetSel(ToPoint(a), ToPoint(b));
-    doc->Replace(text.c_str());
+    // The whole text by its length: a NUL byte does not end it.
+    doc->ReplaceBytes(text.data(), (int)text.size());
     CPoint p1, p2;
     doc->GetSel(p1, p2);
     ed->MoveCaret(p2, p2, TRUE);
