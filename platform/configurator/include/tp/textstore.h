@@ -115,9 +115,10 @@ public:
     TextPos Clamp(TextPos pos) const;
     std::string GetRange(TextPos a, TextPos b) const;
 
-    /* Byte offsets. OffsetOf clamps the line, and the column to the bytes
-     * before the next line's start (so a place inside a CR LF stays one);
-     * PosOf gives the line and the column of an offset. */
+    /* Byte offsets. OffsetOf clamps the line, and the column to the line's
+     * bytes with its line end (a column past them is the next line's start;
+     * one inside a CR LF stays there); PosOf gives the line and the column
+     * of an offset. */
     size_t OffsetOf(TextPos pos) const;
     TextPos PosOf(size_t offset) const;
 
