@@ -207,10 +207,14 @@ void CTextDocument::GetSel(CPoint& ptFirst, CPoint& ptSecond)
     ptSecond = ToPoint(m_pStore->selSecond);
 }
 
+// A column may reach into its line's line end: a caller that counts columns
+// from the line's start as bytes (a column of the line end's LF, or the
+// first byte after it) gets that place, not the end of the line's text.
 void CTextDocument::SetSel(CPoint ptFirst, CPoint ptSecond)
 {
-    m_pStore->selFirst = m_pStore->store.Clamp(ToPos(ptFirst));
-    m_pStore->selSecond = m_pStore->store.Clamp(ToPos(ptSecond));
+    tp::TextStore& store = m_pStore->store;
+    m_pStore->selFirst = store.PosOf(store.OffsetOf(ToPos(ptFirst)));
+    m_pStore->selSecond = store.PosOf(store.OffsetOf(ToPos(ptSecond)));
 }
 
 void CTextDocument::Replace(LPCSTR lpszText)
