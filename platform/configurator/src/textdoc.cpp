@@ -144,7 +144,10 @@ BOOL CTextDocument::OnSaveDocument(LPCTSTR lpszPathName)
         AfxMessageBox(T_CANT_SAVE + PathText(lpszPathName) + T_LOSSY_SAVE, MB_ICONEXCLAMATION);
         return FALSE;
     }
-    if (d.filePath == lpszPathName && tp::StampFile(lpszPathName) != d.fileStamp) {
+    // The file the text came from (a new text's own file, which did not
+    // exist when it was made) is compared with what it was then.
+    bool known = d.filePath == lpszPathName || (d.filePath.empty() && GetPathName() == lpszPathName);
+    if (known && tp::StampFile(lpszPathName) != d.fileStamp) {
         if (AfxMessageBox(T_FILE_Q + PathText(lpszPathName) + T_CHANGED, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
             return FALSE;
     }
