@@ -20,7 +20,8 @@ int RunScript(CAppFrame* app, const std::vector<ScriptCommand>& commands, std::s
 int RunScriptFile(CAppFrame* app, const std::string& path, std::string& error);
 /* JSON (UTF-8) of the active window: document class, full module name, the
  * host text, selections and bookmarks, and the Scintilla control's text,
- * selection, markers and collapsed folds when the active view has one. */
+ * selection, markers, collapsed folds and style colours when the active
+ * view has one. */
 bool DumpActiveWindow(CAppFrame* app, std::string& json, std::string& error);
 
 }  // namespace tp
