@@ -68,7 +68,7 @@ long StyleFore(const std::string& json, int nStyle)
     size_t at = json.find("\"styles\": [");
     if (at == std::string::npos)
         return -1;
-    at += 11;
+    at += 10;  // the list's own '['
     for (int i = 0; i <= nStyle; ++i) {
         at = json.find('[', at + 1);
         if (at == std::string::npos)
