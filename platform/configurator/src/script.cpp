@@ -4,7 +4,6 @@
 #include <tp/cp1251.h>
 #include <tp/qtwin.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
@@ -123,13 +122,19 @@ bool Unescape(const std::string& s, std::string& out, std::string& err)
     return true;
 }
 
+/* A decimal number: an optional '-' and digits only, so "010" is ten and
+ * "0x10" is no number (a leading zero never means octal, nor 0x hex). */
 bool ParseInt(const std::string& s, int& v)
 {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    long x = std::strtol(s.c_str(), &end, 0);
-    if (*end || x < -2147483647L || x > 2147483647L) return false;
-    v = (int)x;
+    size_t i = !s.empty() && s[0] == '-' ? 1 : 0;
+    if (i >= s.size()) return false;
+    long long x = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        x = x * 10 + (s[i] - '0');
+        if (x > 2147483647LL) return false;
+    }
+    v = (int)(s[0] == '-' ? -x : x);
     return true;
 }
 
@@ -250,9 +255,35 @@ bool ParseLine(const std::string& verb, const std::string& rest, ScriptCommand& 
         if (!Utf8ToCp1251(c.arg, c.text)) { err = "name has a character outside Windows-1251"; return false; }
         return true;
     }
-    if (verb == "type") {
-        c.verb = ScriptCommand::Type;
+    if (verb == "type" || verb == "type-paced") {
+        c.verb = verb == "type" ? ScriptCommand::Type : ScriptCommand::TypePaced;
         return ParseKeys(rest, c.keys, err);
+    }
+    if (verb == "page") {
+        c.verb = ScriptCommand::Page;
+        c.arg = rest.substr(0, rest.find_last_not_of(" \t") + 1);
+        if (c.arg.empty()) { err = "page needs a page name or number"; return false; }
+        c.n[0] = -1;
+        if (c.arg.find_first_not_of("0123456789") != std::string::npos) {
+            if (!Utf8ToCp1251(c.arg, c.text)) { err = "name has a character outside Windows-1251"; return false; }
+            return true;
+        }
+        if (!ParseInt(c.arg, c.n[0])) { err = "page number too large"; return false; }
+        return true;
+    }
+    if (verb == "answer") {
+        // The button ids of MessageBox's answers.
+        static const struct { const char* name; int id; } answers[] = {
+            {"ok", 1}, {"cancel", 2}, {"abort", 3}, {"retry", 4}, {"ignore", 5}, {"yes", 6}, {"no", 7}};
+        c.verb = ScriptCommand::Answer;
+        for (const auto& a : answers)
+            if (Words(rest, 1, w, nullptr) && w[0] == a.name) {
+                c.n[0] = a.id;
+                c.arg = a.name;
+                return true;
+            }
+        err = "answer needs yes, no, cancel, ok, retry, ignore or abort";
+        return false;
     }
     if (verb == "command") {
         c.verb = ScriptCommand::Command;
