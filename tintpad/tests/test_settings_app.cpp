@@ -91,8 +91,7 @@ TEST_F(SettingsApp, AModuleOpenedAfterOkShowsTheChange)
                    "dump " + dump.string() + "\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string json = ReadAll(dump);
-    if (json.find("\"control\"") == std::string::npos)
-        GTEST_SKIP() << "the module opened in the host's own editor: this build has no editor view";
+    ASSERT_NE(json.find("\"control\""), std::string::npos) << "the module did not open in the plug-in's editor";
     // Keywords (style 3 of lexer 90) in the new colour, procedures collapsed.
     EXPECT_EQ(StyleFore(json, 3), 0xFF8000L) << json.substr(json.find("\"styles\""), 200);
     EXPECT_EQ(json.find("\"collapsed\": []"), std::string::npos) << "nothing collapsed on opening";
