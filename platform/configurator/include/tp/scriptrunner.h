@@ -23,8 +23,9 @@ int RunScriptFile(CAppFrame* app, const std::string& path, std::string& error);
 /* JSON (UTF-8) of the active window: document class, full module name, the
  * host text, selections and bookmarks, and, when the active view holds a
  * window of the class "Scintilla", that control's text, selection, anchor
- * and caret, first visible (document) line, markers, collapsed fold headers
- * and hidden lines, read with the control's messages. */
+ * and caret, first visible (document) line, markers, collapsed fold headers,
+ * hidden lines and the colours of styles 0 to 39, read with the control's
+ * messages. */
 bool DumpActiveWindow(CAppFrame* app, std::string& json, std::string& error);
 
 }  // namespace tp
