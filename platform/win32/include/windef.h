@@ -28,6 +28,16 @@
 #define __declspec(x) _TP_DECLSPEC_##x
 #define WINAPI_EXPORT __attribute__((visibility("default")))
 
+/* The libraries build with hidden visibility: what they export is declared
+ * between these two, in their public headers. */
+#ifndef RC_INVOKED
+#define TP_BEGIN_EXPORTS _Pragma("GCC visibility push(default)")
+#define TP_END_EXPORTS _Pragma("GCC visibility pop")
+#else
+#define TP_BEGIN_EXPORTS
+#define TP_END_EXPORTS
+#endif
+
 #ifndef NULL
 #  ifdef __cplusplus
 #    define NULL nullptr

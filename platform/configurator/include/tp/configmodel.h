@@ -19,10 +19,13 @@
 #ifndef TP_CONFIGMODEL_H
 #define TP_CONFIGMODEL_H
 
+#include <windef.h>
+
 #include <string>
 #include <vector>
 
 namespace tp {
+TP_BEGIN_EXPORTS
 
 enum class ModuleKind { Global, Description, Form };
 
@@ -70,6 +73,7 @@ bool ReadFileBytes(const std::string& path, std::string& out);
  * failed write never leaves half a file); false on failure. */
 bool WriteFileBytes(const std::string& path, const std::string& data);
 
+TP_END_EXPORTS
 }  // namespace tp
 
 #endif

@@ -6,10 +6,13 @@
 #ifndef TP_TEXTSTORE_H
 #define TP_TEXTSTORE_H
 
+#include <windef.h>
+
 #include <string>
 #include <vector>
 
 namespace tp {
+TP_BEGIN_EXPORTS
 
 /* A place in the text: line (0-based) and column (byte index in the line). */
 struct TextPos {
@@ -93,6 +96,7 @@ private:
     bool m_mergeOpen = false;
 };
 
+TP_END_EXPORTS
 }  // namespace tp
 
 #endif

@@ -10,6 +10,7 @@
 #include <string>
 
 namespace tp {
+TP_BEGIN_EXPORTS
 
 /* Registers the shared object (or the program) that holds anyAddressInModule
  * under a Windows file name such as "TxtEdt.dll" and returns its handle.
@@ -47,6 +48,7 @@ size_t Utf16Length(const char16_t* text);
  * program. */
 const void* FindResourceData(HMODULE module, const char* type, const char* name, DWORD* size);
 
+TP_END_EXPORTS
 }  // namespace tp
 
 #endif
