@@ -1,6 +1,13 @@
 // The Scintilla component: lexer 90 against Scintilla's VBScript lexer on
-// the same module text of about 100 000 lines, and the fold messages
-// against Scintilla's own SCI_FOLDALL. Prints the ratios at the end.
+// the same module text of about 100 000 lines, both styling and folding,
+// and the fold messages against Scintilla's own SCI_FOLDALL.
+//
+// Each comparison runs its two sides in one benchmark, interleaved pair by
+// pair (A then B, then B then A, ...), on controls prepared the same way
+// outside the timed part; its ratio is the median of the pairs' ratios, so
+// one run gives a stable figure. Under valgrind's callgrind the program
+// instead runs each side once between zeroed and dumped statistics
+// (bench/callgrind_counts.sh prints the instruction counts).
 #include <benchmark/benchmark.h>
 
 #include "ScintillaControl.h"
@@ -8,16 +15,27 @@
 #include <QApplication>
 #include <QTextCodec>
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define TP_HAVE_CALLGRIND 1
+#endif
 
 namespace {
 
 typedef QsciScintillaBase Q;
 using tp::ScintillaControl;
+typedef std::unique_ptr<ScintillaControl> Control;
 
 std::string Cp(const char* utf8) {
     const QByteArray b = QTextCodec::codecForName("windows-1251")->fromUnicode(QString::fromUtf8(utf8));
@@ -73,139 +91,237 @@ const std::string& ModuleText() {
     return text;
 }
 
-/* A control holding the module text, lexed by `lexer`, folds on. */
-std::unique_ptr<ScintillaControl> MakeControl(int lexer) {
+sptr_t Send(ScintillaControl& c, unsigned msg, uptr_t wp = 0, sptr_t lp = 0) { return c.Message(msg, wp, lp); }
+
+/* An empty control set up as the plug-in sets one up: no undo history,
+ * the plug-in's modification mask, the lexer first and then its
+ * properties and keywords (Scintilla's own lexers keep only properties
+ * sent after SCI_SETLEXER). */
+Control NewControl(int lexer) {
     auto c = std::make_unique<ScintillaControl>();
-    c->Message(Q::SCI_SETMODEVENTMASK, Q::SC_MOD_INSERTTEXT | Q::SC_MOD_DELETETEXT | Q::SC_PERFORMED_USER, 0);
+    Send(*c, Q::SCI_SETUNDOCOLLECTION, 0);
+    Send(*c, Q::SCI_SETMODEVENTMASK, Q::SC_MOD_INSERTTEXT | Q::SC_MOD_DELETETEXT | Q::SC_PERFORMED_USER);
+    Send(*c, Q::SCI_SETLEXER, static_cast<uptr_t>(lexer));
     for (const char* p : {"fold", "fold.comments", "fold.loops", "fold.conditions", "fold.methods", "fold.customblocks"})
-        c->Message(Q::SCI_SETPROPERTY, reinterpret_cast<uptr_t>(p), reinterpret_cast<sptr_t>("1"));
-    c->Message(Q::SCI_SETLEXER, static_cast<uptr_t>(lexer), 0);
+        Send(*c, Q::SCI_SETPROPERTY, reinterpret_cast<uptr_t>(p), reinterpret_cast<sptr_t>("1"));
     const std::string kw = Cp(kKeywords);
-    c->Message(Q::SCI_SETKEYWORDS, 0, reinterpret_cast<sptr_t>(kw.c_str()));
-    c->Message(Q::SCI_SETTEXT, 0, reinterpret_cast<sptr_t>(ModuleText().c_str()));
-    c->Message(Q::SCI_COLOURISE, 0, -1);
+    Send(*c, Q::SCI_SETKEYWORDS, 0, reinterpret_cast<sptr_t>(kw.c_str()));
     return c;
 }
 
-void LexWhole(benchmark::State& state, int lexer) {
-    auto c = MakeControl(lexer);
-    for (auto _ : state) c->Message(Q::SCI_COLOURISE, 0, -1);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(ModuleText().size()));
-    state.counters["lines"] = static_cast<double>(c->Message(Q::SCI_GETLINECOUNT, 0, 0));
+/* A control that has just opened the module text: set, not yet lexed. */
+Control Opened(int lexer) {
+    Control c = NewControl(lexer);
+    Send(*c, Q::SCI_SETTEXT, 0, reinterpret_cast<sptr_t>(ModuleText().c_str()));
+    return c;
 }
 
-void BM_Lexer90(benchmark::State& state) { LexWhole(state, tp::kModuleLexer); }
-void BM_LexerVBScript(benchmark::State& state) { LexWhole(state, Q::SCLEX_VBSCRIPT); }
+void LexAll(ScintillaControl& c) { Send(c, Q::SCI_COLOURISE, 0, -1); }
 
-void BM_FoldAll(benchmark::State& state) {
-    auto c = MakeControl(tp::kModuleLexer);
-    for (auto _ : state) {
-        state.PauseTiming();
-        c->Message(Q::SCI_FOLDALL, Q::SC_FOLDACTION_EXPAND, 0);
-        state.ResumeTiming();
-        c->Message(Q::SCI_FOLDALL, Q::SC_FOLDACTION_CONTRACT, 0);
-    }
+Control Lexed(int lexer) {
+    Control c = Opened(lexer);
+    LexAll(*c);
+    return c;
 }
 
-void BM_FoldByCategoryAll(benchmark::State& state) {
-    auto c = MakeControl(tp::kModuleLexer);
-    for (auto _ : state) {
-        state.PauseTiming();
-        c->Message(tp::SCM_EXPANDALLFOLDS, 0, 0);
-        state.ResumeTiming();
-        c->Message(tp::SCM_FOLDBYCATEGORY, static_cast<uptr_t>(-1), 0);
-    }
+long FoldHeaders(ScintillaControl& c) {
+    long n = 0;
+    const sptr_t lines = Send(c, Q::SCI_GETLINECOUNT);
+    for (sptr_t l = 0; l < lines; ++l)
+        if (Send(c, Q::SCI_GETFOLDLEVEL, static_cast<uptr_t>(l)) & Q::SC_FOLDLEVELHEADERFLAG) ++n;
+    return n;
 }
 
-void BM_FoldByCategoryMethods(benchmark::State& state) {
-    auto c = MakeControl(tp::kModuleLexer);
-    for (auto _ : state) {
-        state.PauseTiming();
-        c->Message(tp::SCM_EXPANDALLFOLDS, 0, 0);
-        state.ResumeTiming();
-        c->Message(tp::SCM_FOLDBYCATEGORY, tp::BC_METHOD, 0);
+/* The fold state of the module text with every block collapsed, as a view
+ * saves it when it closes. */
+sptr_t AllCollapsedState() {
+    static sptr_t block = 0;
+    if (!block) {
+        Control c = Lexed(tp::kModuleLexer);
+        Send(*c, tp::SCM_FOLDBYCATEGORY, static_cast<uptr_t>(-1));
+        static unsigned char zero[32] = {};
+        block = Send(*c, tp::SCM_SAVEFOLDSTATE, reinterpret_cast<uptr_t>(zero));
     }
+    return block;
 }
 
-void BM_SaveRestoreFoldState(benchmark::State& state) {
-    auto c = MakeControl(tp::kModuleLexer);
-    c->Message(tp::SCM_FOLDBYCATEGORY, tp::BC_METHOD | tp::BC_LOOP, 0);
-    unsigned char zero[32] = {};
-    sptr_t block = reinterpret_cast<sptr_t>(zero);
-    for (auto _ : state) {
-        block = c->Message(tp::SCM_SAVEFOLDSTATE, static_cast<uptr_t>(block), 0);
-        c->Message(tp::SCM_RESTOREFOLDSTATE, static_cast<uptr_t>(block), 0);
-    }
-}
-
-void BM_RestoreFoldStateIntoExpanded(benchmark::State& state) {
-    auto c = MakeControl(tp::kModuleLexer);
-    c->Message(tp::SCM_FOLDBYCATEGORY, tp::BC_METHOD | tp::BC_LOOP, 0);
-    unsigned char zero[32] = {};
-    const sptr_t block = c->Message(tp::SCM_SAVEFOLDSTATE, reinterpret_cast<uptr_t>(zero), 0);
-    for (auto _ : state) {
-        state.PauseTiming();
-        c->Message(tp::SCM_EXPANDALLFOLDS, 0, 0);
-        state.ResumeTiming();
-        c->Message(tp::SCM_RESTOREFOLDSTATE, static_cast<uptr_t>(block), 0);
-    }
-}
-
-/* Five repetitions each; the ratios use the fastest one, which is the
- * least disturbed by other work on the machine. */
-double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-#define TP_BENCH(fn) BENCHMARK(fn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest)
-
-TP_BENCH(BM_Lexer90);
-TP_BENCH(BM_LexerVBScript);
-TP_BENCH(BM_FoldAll);
-TP_BENCH(BM_FoldByCategoryAll);
-TP_BENCH(BM_FoldByCategoryMethods);
-TP_BENCH(BM_SaveRestoreFoldState);
-TP_BENCH(BM_RestoreFoldStateIntoExpanded);
-
-/* Keeps the time per iteration of every benchmark (the fastest repetition
- * when the runs are repeated) to print the ratios. */
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> perIteration;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            const std::string name = r.run_name.function_name;
-            if (r.run_type == Run::RT_Aggregate) {
-                if (r.aggregate_name == "min") perIteration[name] = r.GetAdjustedRealTime();
-            } else if (r.iterations > 0 && !r.repetitions) {
-                perIteration[name] = r.GetAdjustedRealTime();
-            } else if (r.iterations > 0 && !perIteration.count(name)) {
-                perIteration[name] = r.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
+/* One comparison: how each side's controls are prepared (not measured)
+ * and the operation that is measured. */
+struct Side {
+    const char* name;
+    std::function<Control()> prepare;
+    std::function<void(ScintillaControl&)> op;
+    bool fresh;  // a new control for every run of op; otherwise one kept
 };
+
+struct Case {
+    const char* name;
+    const char* figure;  // what the ratio means
+    Side a, b;           // the ratio is time(a) / time(b)
+};
+
+const int kVB = Q::SCLEX_VBSCRIPT;
+const int k90 = tp::kModuleLexer;
+
+std::vector<Case> Cases() {
+    auto lex = [](ScintillaControl& c) { LexAll(c); };
+    auto foldAll = [](ScintillaControl& c) { Send(c, Q::SCI_FOLDALL, Q::SC_FOLDACTION_CONTRACT); };
+    return {
+        {"first_lex", "VBScript / lexer 90 time, first lex of the opened text (goal >= 2.0)",
+         {"vbscript", [] { return Opened(kVB); }, lex, true},
+         {"lexer90", [] { return Opened(k90); }, lex, true}},
+        {"warm_relex", "VBScript / lexer 90 time, relex of the lexed, unchanged text (goal >= 3.0)",
+         {"vbscript", [] { return Lexed(kVB); }, lex, false},
+         {"lexer90", [] { return Lexed(k90); }, lex, false}},
+        {"fold_on_open", "SCI_FOLDBYCATEGORY(-1) / SCI_FOLDALL, freshly lexed text (goal <= 1.3)",
+         {"foldbycategory_all", [] { return Lexed(k90); },
+          [](ScintillaControl& c) { Send(c, tp::SCM_FOLDBYCATEGORY, static_cast<uptr_t>(-1)); }, true},
+         {"foldall", [] { return Lexed(k90); }, foldAll, true}},
+        {"fold_methods_on_open", "SCI_FOLDBYCATEGORY(methods) / SCI_FOLDALL, freshly lexed text",
+         {"foldbycategory_methods", [] { return Lexed(k90); },
+          [](ScintillaControl& c) { Send(c, tp::SCM_FOLDBYCATEGORY, tp::BC_METHOD); }, true},
+         {"foldall", [] { return Lexed(k90); }, foldAll, true}},
+        {"reopen", "restore of an all-collapsed state / SCI_FOLDALL, freshly lexed text (goal <= 1.5)",
+         {"restorefoldstate", [] { AllCollapsedState(); return Lexed(k90); },
+          [](ScintillaControl& c) { Send(c, tp::SCM_RESTOREFOLDSTATE, static_cast<uptr_t>(AllCollapsedState())); }, true},
+         {"foldall", [] { return Lexed(k90); }, foldAll, true}},
+    };
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+double Seconds(const std::function<void(ScintillaControl&)>& op, ScintillaControl& c) {
+    const auto t0 = std::chrono::steady_clock::now();
+    op(c);
+    const auto t1 = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(t1 - t0).count();
+}
+
+std::map<std::string, double> g_ratio;     // case -> median ratio of the pairs
+std::map<std::string, std::string> g_info;  // case -> a line of detail
+
+void RunPairs(benchmark::State& state, const Case& k) {
+    Control keptA = k.a.fresh ? nullptr : k.a.prepare();
+    Control keptB = k.b.fresh ? nullptr : k.b.prepare();
+    std::vector<double> ta, tb, ratios;
+    bool aFirst = true;
+    for (auto _ : state) {
+        Control ca = k.a.fresh ? k.a.prepare() : nullptr;
+        Control cb = k.b.fresh ? k.b.prepare() : nullptr;
+        ScintillaControl& a = k.a.fresh ? *ca : *keptA;
+        ScintillaControl& b = k.b.fresh ? *cb : *keptB;
+        double sa, sb;
+        if (aFirst) { sa = Seconds(k.a.op, a); sb = Seconds(k.b.op, b); }
+        else { sb = Seconds(k.b.op, b); sa = Seconds(k.a.op, a); }
+        aFirst = !aFirst;
+        state.SetIterationTime(sa + sb);
+        ta.push_back(sa);
+        tb.push_back(sb);
+        ratios.push_back(sa / sb);
+    }
+    const double r = Median(ratios);
+    state.counters[std::string(k.a.name) + "_ms"] = Median(ta) * 1e3;
+    state.counters[std::string(k.b.name) + "_ms"] = Median(tb) * 1e3;
+    state.counters["ratio"] = r;
+    g_ratio[k.name] = r;
+}
+
+/* Both lexers style and fold: the headers each one leaves, and the lines. */
+void BM_FoldHeaders(benchmark::State& state) {
+    long h90 = 0, hvb = 0, lines = 0;
+    for (auto _ : state) {
+        Control a = Lexed(k90), b = Lexed(kVB);
+        h90 = FoldHeaders(*a);
+        hvb = FoldHeaders(*b);
+        lines = static_cast<long>(Send(*a, Q::SCI_GETLINECOUNT));
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+    state.counters["headers_lexer90"] = static_cast<double>(h90);
+    state.counters["headers_vbscript"] = static_cast<double>(hvb);
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%ld lines, %zu bytes; fold headers: lexer 90 %ld, VBScript %ld", lines,
+                  ModuleText().size(), h90, hvb);
+    g_info["headers"] = buf;
+}
+
+size_t HeapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+/* Heap that a control holds for the module text, per byte of text: after
+ * SCI_SETTEXT and after the first lex (the empty control not counted). */
+void BM_ControlHeap(benchmark::State& state) {
+    double afterSet = 0, afterLex = 0;
+    ModuleText();
+    for (auto _ : state) {
+        malloc_trim(0);
+        Control c = NewControl(k90);
+        const double bytes = static_cast<double>(ModuleText().size());
+        const size_t h0 = HeapInUse();
+        Send(*c, Q::SCI_SETTEXT, 0, reinterpret_cast<sptr_t>(ModuleText().c_str()));
+        const size_t h1 = HeapInUse();
+        LexAll(*c);
+        const size_t h2 = HeapInUse();
+        afterSet = static_cast<double>(h1 - h0) / bytes;
+        afterLex = static_cast<double>(h2 - h0) / bytes;
+    }
+    state.counters["after_settext_per_byte"] = afterSet;
+    state.counters["after_lex_per_byte"] = afterLex;
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "heap per byte of text: %.2f after SCI_SETTEXT, %.2f after lexing (goal <= 2.6)",
+                  afterSet, afterLex);
+    g_info["heap"] = buf;
+}
+
+#ifdef TP_HAVE_CALLGRIND
+/* Under callgrind: each side of each case once, its statistics zeroed
+ * before and dumped after, named "<case>/<side>". */
+void CountInstructions() {
+    for (const Case& k : Cases()) {
+        for (const Side* s : {&k.a, &k.b}) {
+            Control c = s->prepare();
+            if (!s->fresh) s->op(*c);  // a kept control has run once before
+            CALLGRIND_ZERO_STATS;
+            s->op(*c);
+            const std::string name = std::string(k.name) + "/" + s->name;
+            CALLGRIND_DUMP_STATS_AT(name.c_str());
+        }
+    }
+}
+#endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+#ifdef TP_HAVE_CALLGRIND
+    if (RUNNING_ON_VALGRIND) {
+        CountInstructions();
+        return 0;
+    }
+#endif
+    const std::vector<Case> cases = Cases();
+    for (const Case& k : cases) {
+        benchmark::RegisterBenchmark(k.name, [&k](benchmark::State& s) { RunPairs(s, k); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(k.a.fresh ? 12 : 40);
+    }
+    benchmark::RegisterBenchmark("fold_headers", BM_FoldHeaders)->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("control_heap", BM_ControlHeap)->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& t = reporter.perIteration;
-    auto ratio = [&](const char* a, const char* b) {
-        return (t.count(a) && t.count(b) && t[b] > 0) ? t[a] / t[b] : 0.0;
-    };
-    std::printf("\nlexer 90 speed / VBScript lexer speed (bytes per second): %.2f (goal >= 2)\n",
-                ratio("BM_LexerVBScript", "BM_Lexer90"));
-    std::printf("SCI_FOLDBYCATEGORY(-1) time / SCI_FOLDALL time:            %.2f (goal <= 1.5)\n",
-                ratio("BM_FoldByCategoryAll", "BM_FoldAll"));
-    std::printf("SCI_FOLDBYCATEGORY(methods) time / SCI_FOLDALL time:       %.2f\n",
-                ratio("BM_FoldByCategoryMethods", "BM_FoldAll"));
-    std::printf("SAVE+RESTOREFOLDSTATE time / SCI_FOLDALL time:             %.2f (goal <= 1.5)\n",
-                ratio("BM_SaveRestoreFoldState", "BM_FoldAll"));
-    std::printf("RESTOREFOLDSTATE into expanded folds / SCI_FOLDALL time:   %.2f (goal <= 1.5)\n",
-                ratio("BM_RestoreFoldStateIntoExpanded", "BM_FoldAll"));
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("\n");
+    for (const auto& i : g_info) std::printf("%s\n", i.second.c_str());
+    for (const Case& k : cases)
+        if (g_ratio.count(k.name)) std::printf("%-22s %6.2f  %s\n", k.name, g_ratio[k.name], k.figure);
     benchmark::Shutdown();
     return 0;
 }

@@ -198,6 +198,7 @@ class CChildFrame7 : public CMDIChildWnd
 public:
     CChildFrame7();
     virtual ~CChildFrame7();
+    virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
 
 protected:
     afx_msg void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);

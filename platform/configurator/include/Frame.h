@@ -81,6 +81,8 @@ class CChildFrame7 : public CMDIChildWnd
 public:
     CChildFrame7();
     virtual ~CChildFrame7();
+    /* The document's title, with " *" while it has unsaved changes. */
+    virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
 
 protected:
     /* Runs at every activation and deactivation of the frame. */

@@ -79,6 +79,9 @@ public:
     int GetNextBookMark(int nLine);
 
     /* Host-side services (not used by plug-ins). */
+    /* Replace with a text of nLength bytes, NUL bytes included (goes
+     * through _Replace, which sees the text up to its first NUL). */
+    void ReplaceBytes(LPCSTR pText, int nLength);
     int GetPrevBookMark(int nLine);
     int GetLineCount();
     void GetLine(int nLine, CString& strLine);

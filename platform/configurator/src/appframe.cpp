@@ -500,16 +500,17 @@ CTextDocument* CAppFrame::GetActiveTextDocument()
     return doc && doc->IsKindOf(RUNTIME_CLASS(CTextDocument)) ? (CTextDocument*)doc : NULL;
 }
 
+// A document's OnSaveDocument reports why it did not save.
 BOOL CAppFrame::SaveDocument(CDocument* pDoc)
 {
     if (!pDoc) return FALSE;
-    BOOL ok = !pDoc->GetPathName().IsEmpty() && pDoc->OnSaveDocument(pDoc->GetPathName());
-    if (!ok) {
+    if (pDoc->GetPathName().IsEmpty()) {
         // Не удалось сохранить
-        AfxMessageBox("\xCD\xE5 \xF3\xE4\xE0\xEB\xEE\xF1\xFC \xF1\xEE\xF5\xF0\xE0\xED\xE8\xF2\xFC " + pDoc->GetPathName(),
+        AfxMessageBox("\xCD\xE5 \xF3\xE4\xE0\xEB\xEE\xF1\xFC \xF1\xEE\xF5\xF0\xE0\xED\xE8\xF2\xFC " + pDoc->GetTitle(),
                       MB_ICONEXCLAMATION);
+        return FALSE;
     }
-    return ok;
+    return pDoc->OnSaveDocument(pDoc->GetPathName());
 }
 
 // Closes every document (each through its own OnCloseDocument), then the

@@ -316,6 +316,22 @@ END_MESSAGE_MAP()
 CChildFrame7::CChildFrame7() {}
 CChildFrame7::~CChildFrame7() {}
 
+// The window shows its document's title, with " *" while the document (for
+// a workbook: any of its pages) has changes not yet saved.
+void CChildFrame7::OnUpdateFrameTitle(BOOL bAddToTitle)
+{
+    CDocument* doc = GetActiveDocument();
+    if (!bAddToTitle || !doc) {
+        CMDIChildWnd::OnUpdateFrameTitle(bAddToTitle);
+        return;
+    }
+    CString title = doc->GetTitle();
+    if (doc->IsModified()) title += " *";
+    CString old;
+    GetWindowText(old);
+    if (old != title) SetWindowText(title);
+}
+
 // A patch target: plug-ins write a 6-byte jump over its first bytes. The
 // empty barrier after the call keeps the call a call, so the body does not
 // shrink to a 5-byte tail jump into the base class.

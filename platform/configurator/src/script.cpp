@@ -4,7 +4,6 @@
 #include <tp/cp1251.h>
 #include <tp/qtwin.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
@@ -123,13 +122,19 @@ bool Unescape(const std::string& s, std::string& out, std::string& err)
     return true;
 }
 
+/* A decimal number: an optional '-' and digits only, so "010" is ten and
+ * "0x10" is no number (a leading zero never means octal, nor 0x hex). */
 bool ParseInt(const std::string& s, int& v)
 {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    long x = std::strtol(s.c_str(), &end, 0);
-    if (*end || x < -2147483647L || x > 2147483647L) return false;
-    v = (int)x;
+    size_t i = !s.empty() && s[0] == '-' ? 1 : 0;
+    if (i >= s.size()) return false;
+    long long x = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        x = x * 10 + (s[i] - '0');
+        if (x > 2147483647LL) return false;
+    }
+    v = (int)(s[0] == '-' ? -x : x);
     return true;
 }
 
@@ -155,8 +160,87 @@ bool Words(const std::string& s, int n, std::vector<std::string>& words, std::st
     return true;
 }
 
+// ---- Commands acting in an open modal dialog ----
+
+bool ParseDialogLine(const std::string& verb, const std::string& rest, ScriptCommand& c, std::string& err)
+{
+    std::vector<std::string> w;
+    std::string tail;
+    auto id = [&](const std::string& word) -> bool {
+        if (!ParseInt(word, c.n[0]) || c.n[0] < -1 || c.n[0] > 0xFFFF) {
+            err = verb + ": expected a control id, got '" + word + "'";
+            return false;
+        }
+        return true;
+    };
+    if (verb == "dialog-check") {
+        c.verb = ScriptCommand::DialogCheck;
+        if (!Words(rest, 2, w, nullptr) || (w[1] != "on" && w[1] != "off")) { err = "dialog-check needs ID on|off"; return false; }
+        c.flag = w[1] == "on";
+        return id(w[0]);
+    }
+    if (verb == "dialog-type") {
+        c.verb = ScriptCommand::DialogType;
+        if (!Words(rest, 1, w, &tail)) { err = "dialog-type needs ID TEXT"; return false; }
+        return id(w[0]) && ParseKeys(tail, c.keys, err);
+    }
+    if (verb == "dialog-pick") {
+        c.verb = ScriptCommand::DialogPick;
+        if (!Words(rest, 1, w, &tail) || tail.empty()) { err = "dialog-pick needs ID ENTRY"; return false; }
+        if (!id(w[0])) return false;
+        c.arg = tail;
+        c.n[1] = -1;
+        if (tail.find_first_not_of("0123456789") == std::string::npos) return ParseInt(tail, c.n[1]);
+        if (!Utf8ToCp1251(tail, c.text)) { err = "entry has a character outside Windows-1251"; return false; }
+        return true;
+    }
+    if (verb == "dialog-click") {
+        c.verb = ScriptCommand::DialogClick;
+        if (!Words(rest, 1, w, nullptr)) { err = "dialog-click needs ID"; return false; }
+        return id(w[0]);
+    }
+    if (verb == "dialog-font") {
+        c.verb = ScriptCommand::DialogFont;
+        if (rest == "cancel") return true;
+        // FACE may hold blanks: SIZE is the first word that is a number.
+        std::istringstream in(rest);
+        std::string word, face;
+        bool haveSize = false;
+        c.n[1] = 400;
+        while (in >> word) {
+            if (!haveSize && ParseInt(word, c.n[0]) && c.n[0] > 0) { haveSize = true; continue; }
+            if (haveSize && word == "bold") { c.n[1] = 700; continue; }
+            if (haveSize && word == "italic") { c.n[2] = 1; continue; }
+            if (haveSize) { err = "dialog-font: unknown word '" + word + "'"; return false; }
+            face += (face.empty() ? "" : " ") + word;
+        }
+        if (face.empty() || !haveSize) { err = "dialog-font needs FACE SIZE [bold] [italic] or cancel"; return false; }
+        if (!Utf8ToCp1251(face, c.text)) { err = "face has a character outside Windows-1251"; return false; }
+        c.flag = true;
+        return true;
+    }
+    if (verb == "dialog-color") {
+        c.verb = ScriptCommand::DialogColor;
+        if (rest == "cancel") return true;
+        if (!Words(rest, 3, w, nullptr)) { err = "dialog-color needs R G B or cancel"; return false; }
+        for (int i = 0; i < 3; ++i)
+            if (!ParseInt(w[i], c.n[i]) || c.n[i] < 0 || c.n[i] > 255) { err = "dialog-color: R, G and B are 0 to 255"; return false; }
+        c.flag = true;
+        return true;
+    }
+    if (verb == "dialog-screenshot") {
+        c.verb = ScriptCommand::DialogScreenshot;
+        c.arg = rest;
+        if (rest.empty()) { err = verb + " needs a file"; return false; }
+        return true;
+    }
+    err = "unknown command '" + verb + "'";
+    return false;
+}
+
 bool ParseLine(const std::string& verb, const std::string& rest, ScriptCommand& c, std::string& err)
 {
+    if (verb.compare(0, 7, "dialog-") == 0) return ParseDialogLine(verb, rest, c, err);
     std::vector<std::string> w;
     std::string tail;
     auto ints = [&](int count) -> bool {
@@ -171,9 +255,35 @@ bool ParseLine(const std::string& verb, const std::string& rest, ScriptCommand& 
         if (!Utf8ToCp1251(c.arg, c.text)) { err = "name has a character outside Windows-1251"; return false; }
         return true;
     }
-    if (verb == "type") {
-        c.verb = ScriptCommand::Type;
+    if (verb == "type" || verb == "type-paced") {
+        c.verb = verb == "type" ? ScriptCommand::Type : ScriptCommand::TypePaced;
         return ParseKeys(rest, c.keys, err);
+    }
+    if (verb == "page") {
+        c.verb = ScriptCommand::Page;
+        c.arg = rest.substr(0, rest.find_last_not_of(" \t") + 1);
+        if (c.arg.empty()) { err = "page needs a page name or number"; return false; }
+        c.n[0] = -1;
+        if (c.arg.find_first_not_of("0123456789") != std::string::npos) {
+            if (!Utf8ToCp1251(c.arg, c.text)) { err = "name has a character outside Windows-1251"; return false; }
+            return true;
+        }
+        if (!ParseInt(c.arg, c.n[0])) { err = "page number too large"; return false; }
+        return true;
+    }
+    if (verb == "answer") {
+        // The button ids of MessageBox's answers.
+        static const struct { const char* name; int id; } answers[] = {
+            {"ok", 1}, {"cancel", 2}, {"abort", 3}, {"retry", 4}, {"ignore", 5}, {"yes", 6}, {"no", 7}};
+        c.verb = ScriptCommand::Answer;
+        for (const auto& a : answers)
+            if (Words(rest, 1, w, nullptr) && w[0] == a.name) {
+                c.n[0] = a.id;
+                c.arg = a.name;
+                return true;
+            }
+        err = "answer needs yes, no, cancel, ok, retry, ignore or abort";
+        return false;
     }
     if (verb == "command") {
         c.verb = ScriptCommand::Command;

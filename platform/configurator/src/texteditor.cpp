@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace tp {
 struct EditorState {
@@ -50,31 +51,69 @@ int ColumnAtX(const tp::EditorState& s, int x)
 // Whole columns that fit into the view's text area.
 int VisibleColumns(const tp::EditorState& s) { return std::max(1, (int)((s.cx - kGutter) / s.charW)); }
 
-int VisualCol(const std::string& line, int byteCol)
+
+// Runs of bytes without a tab are stepped over with memchr: on a long line
+// the columns of the caret cost a scan for tabs, not a loop per byte.
+int VisualCol(std::string_view line, int byteCol)
 {
+    size_t n = std::min<size_t>(std::max(byteCol, 0), line.size()), i = 0;
     int v = 0;
-    for (int i = 0; i < byteCol && i < (int)line.size(); ++i)
-        v = line[i] == '\t' ? (v / kTabWidth + 1) * kTabWidth : v + 1;
+    while (i < n) {
+        const char* tab = (const char*)memchr(line.data() + i, '\t', n - i);
+        if (!tab) return v + (int)(n - i);
+        v += (int)(tab - (line.data() + i));
+        v = (v / kTabWidth + 1) * kTabWidth;
+        i = tab - line.data() + 1;
+    }
     return v;
 }
 
-int ByteColFromVisual(const std::string& line, int vcol)
+int ByteColFromVisual(std::string_view line, int vcol)
 {
+    size_t i = 0;
     int v = 0;
-    for (int i = 0; i < (int)line.size(); ++i) {
-        int next = line[i] == '\t' ? (v / kTabWidth + 1) * kTabWidth : v + 1;
-        if (vcol < next) return (vcol - v) * 2 < next - v ? i : i + 1;
+    while (i < line.size()) {
+        const char* tab = (const char*)memchr(line.data() + i, '\t', line.size() - i);
+        size_t run = tab ? tab - (line.data() + i) : line.size() - i;
+        if (vcol < v + (int)run) return (int)i + std::max(0, vcol - v);
+        v += (int)run;
+        i += run;
+        if (!tab) break;
+        int next = (v / kTabWidth + 1) * kTabWidth;
+        if (vcol < next) return (vcol - v) * 2 < next - v ? (int)i : (int)i + 1;
         v = next;
+        ++i;
     }
     return (int)line.size();
 }
 
-std::string Expand(const std::string& line)
+// The visual columns [left, left + count) of a line, tabs expanded: a
+// paint of a long line costs what the view shows, not the line's length.
+std::string ExpandVisible(std::string_view line, int left, int count)
 {
     std::string out;
-    for (char c : line) {
-        if (c == '\t') out.append(kTabWidth - out.size() % kTabWidth, ' ');
-        else out += c;
+    int end = left + count;
+    size_t i = 0;
+    int v = 0;
+    while (i < line.size() && v < left) {
+        if (line[i] != '\t') {
+            const char* tab = (const char*)memchr(line.data() + i, '\t', line.size() - i);
+            size_t run = tab ? tab - (line.data() + i) : line.size() - i;
+            size_t skip = std::min<size_t>(run, left - v);
+            i += skip;
+            v += (int)skip;
+            continue;
+        }
+        int next = (v / kTabWidth + 1) * kTabWidth;
+        if (next > left) out.append(std::min(next, end) - left, ' ');  // the tab's visible part
+        v = next;
+        ++i;
+    }
+    for (; i < line.size() && v < end; ++i) {
+        int next = line[i] == '\t' ? (v / kTabWidth + 1) * kTabWidth : v + 1;
+        if (line[i] == '\t') out.append(std::min(next, end) - v, ' ');
+        else out += line[i];
+        v = next;
     }
     return out;
 }
@@ -86,7 +125,7 @@ bool IsWordByte(unsigned char c)
 
 unsigned char Lower(unsigned char c) { return tp::Cp1251Lower(c); }
 
-bool MatchAt(const std::string& line, size_t at, const std::string& what)
+bool MatchAt(std::string_view line, size_t at, std::string_view what)
 {
     if (at + what.size() > line.size()) return false;
     for (size_t i = 0; i < what.size(); ++i)
@@ -226,6 +265,10 @@ void CTextEditor::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
     }
     (void)pSender;
     if (m_hWnd) Invalidate(FALSE);
+    // The window's title shows whether the text has unsaved changes.
+    if (lHint == TXT_HINT_REPLACE || lHint == TXT_HINT_SETTEXT) {
+        if (CFrameWnd* frame = m_hWnd ? GetParentFrame() : NULL) frame->OnUpdateFrameTitle(TRUE);
+    }
 }
 
 void CTextEditor::OnDraw(CDC* pDC)
@@ -246,7 +289,7 @@ void CTextEditor::OnDraw(CDC* pDC)
     int rows = s.cy / s.lineH + 1;
     for (int r = 0; r < rows && s.top + r < store.LineCount(); ++r) {
         int line = s.top + r;
-        const std::string& text = store.Line(line);
+        std::string_view text = store.Line(line);
         int y = r * s.lineH;
         if (store.IsBookmark(line)) {
             CRect mark(3, y + s.lineH / 4, kGutter - 3, y + s.lineH - s.lineH / 4);
@@ -259,10 +302,10 @@ void CTextEditor::OnDraw(CDC* pDC)
             CRect sel(ColumnX(s, v1), y, ColumnX(s, v2), y + s.lineH);
             pDC->FillSolidRect(&sel, RGB(173, 214, 255));
         }
-        std::string shown = Expand(text);
-        if ((int)shown.size() > s.left) {
+        std::string shown = ExpandVisible(text, s.left, VisibleColumns(s) + 2);
+        if (!shown.empty()) {
             pDC->SetTextColor(RGB(0, 0, 0));
-            pDC->TextOut(kGutter, y, shown.c_str() + s.left, (int)shown.size() - s.left);
+            pDC->TextOut(kGutter, y, shown.c_str(), (int)shown.size());
         }
     }
     pDC->SelectObject(oldFont);
@@ -358,7 +401,8 @@ TP_PATCHABLE void CTextEditor::MoveCaret(CPoint ptFirst, CPoint ptSecond, int bS
 static void ReplaceSelection(CTextEditor* ed, CTextDocument* doc, tp::TextPos a, tp::TextPos b, const std::string& text)
 {
     doc->SetSel(ToPoint(a), ToPoint(b));
-    doc->Replace(text.c_str());
+    // The whole text by its length: a NUL byte does not end it.
+    doc->ReplaceBytes(text.data(), (int)text.size());
     CPoint p1, p2;
     doc->GetSel(p1, p2);
     ed->MoveCaret(p2, p2, TRUE);
@@ -386,11 +430,11 @@ void CTextEditor::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
             ReplaceSelection(this, doc, lo, hi, "");
         } else if (c == 0x0D) {
             // Enter keeps the indentation of the line it breaks.
-            const std::string& line = store.Line(lo.line);
+            std::string_view line = store.Line(lo.line);
             size_t ind = 0;
             while (ind < line.size() && ind < (size_t)lo.col && (line[ind] == '\t' || line[ind] == ' ')) ++ind;
             store.BreakUndoGroup();
-            ReplaceSelection(this, doc, lo, hi, "\r\n" + line.substr(0, ind));
+            ReplaceSelection(this, doc, lo, hi, "\r\n" + std::string(line.substr(0, ind)));
         } else if (c == 0x09 && lo.line != hi.line) {
             // Tab over several lines indents them (Shift+Tab takes one level
             // away) and leaves them selected.
@@ -398,7 +442,7 @@ void CTextEditor::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
             bool outdent = KeyDown(VK_SHIFT);
             std::string block;
             for (int l = lo.line; l <= last; ++l) {
-                std::string t = store.Line(l);
+                std::string t(store.Line(l));
                 if (outdent) {
                     if (!t.empty() && t[0] == '\t') t.erase(0, 1);
                     else {
@@ -454,7 +498,7 @@ void CTextEditor::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         case VK_LEFT:
             if (!shift && lo != hi) caret = lo;
             else if (ctrl) {
-                const std::string& t = store.Line(caret.line);
+                std::string_view t = store.Line(caret.line);
                 int c = caret.col;
                 while (c > 0 && !IsWordByte(t[c - 1])) --c;
                 while (c > 0 && IsWordByte(t[c - 1])) --c;
@@ -467,7 +511,7 @@ void CTextEditor::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         case VK_RIGHT:
             if (!shift && lo != hi) caret = hi;
             else if (ctrl) {
-                const std::string& t = store.Line(caret.line);
+                std::string_view t = store.Line(caret.line);
                 int c = caret.col, n = (int)t.size();
                 while (c < n && IsWordByte(t[c])) ++c;
                 while (c < n && !IsWordByte(t[c])) ++c;
@@ -492,7 +536,7 @@ void CTextEditor::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
             if (ctrl) caret = tp::TextPos(0, 0);
             else {
                 // First non-blank, then column 0.
-                const std::string& t = store.Line(caret.line);
+                std::string_view t = store.Line(caret.line);
                 int ind = 0;
                 while (ind < (int)t.size() && (t[ind] == '\t' || t[ind] == ' ')) ++ind;
                 caret.col = caret.col == ind ? 0 : ind;
@@ -706,7 +750,7 @@ void CTextEditor::OnFindSelection()
     if (lo.line == hi.line && lo != hi) {
         g_findText = store.GetRange(lo, hi);
     } else {
-        const std::string& t = store.Line(hi.line);
+        std::string_view t = store.Line(hi.line);
         int b = hi.col, e = hi.col;
         while (b > 0 && IsWordByte(t[b - 1])) --b;
         while (e < (int)t.size() && IsWordByte(t[e])) ++e;
@@ -726,7 +770,7 @@ void CTextEditor::OnFindNext()
     int n = store.LineCount();
     for (int i = 0; i <= n; ++i) {
         int line = (from.line + i) % n;
-        const std::string& t = store.Line(line);
+        std::string_view t = store.Line(line);
         size_t start = i == 0 ? from.col : 0;
         for (size_t at = start; at + g_findText.size() <= t.size(); ++at) {
             if (i == n && (int)at >= from.col) return;
@@ -747,7 +791,7 @@ void CTextEditor::OnFindPrev()
     int n = store.LineCount();
     for (int i = 0; i <= n; ++i) {
         int line = ((from.line - i) % n + n) % n;
-        const std::string& t = store.Line(line);
+        std::string_view t = store.Line(line);
         int startMax = i == 0 ? from.col - (int)g_findText.size() : (int)t.size() - (int)g_findText.size();
         for (int at = startMax; at >= 0; --at) {
             if (MatchAt(t, at, g_findText)) {
@@ -767,7 +811,7 @@ void CTextEditor::OnGotoProcedure()
     static const char* const kHeads[] = {"\xCF\xF0\xEE\xF6\xE5\xE4\xF3\xF0\xE0", "\xD4\xF3\xED\xEA\xF6\xE8\xFF",
                                          "Procedure", "Function"};
     for (int line = store.Clamp(ToPos(m_ptSecond)).line; line >= 0; --line) {
-        const std::string& t = store.Line(line);
+        std::string_view t = store.Line(line);
         size_t ind = t.find_first_not_of(" \t");
         if (ind == std::string::npos) continue;
         for (const char* h : kHeads) {

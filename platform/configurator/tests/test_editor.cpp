@@ -36,6 +36,10 @@ protected:
     {
         doc->SetText(text.c_str());
         editor->MoveCaret(first, second, TRUE);
+        Type(keys);
+    }
+    void Type(const std::string& keys)
+    {
         std::vector<tp::ScriptCommand> cmds;
         std::string err;
         ASSERT_TRUE(tp::ParseScript("type " + keys, cmds, err)) << err;
@@ -163,6 +167,20 @@ TEST_F(Editor, CutCopyPasteThroughTheClipboard)
     Run("", CPoint(0, 0), CPoint(0, 0), "{Ctrl+V}{Ctrl+V}");
     EXPECT_EQ(Text(), "\xE1\xE2\r\nx\xE1\xE2\r\nx");
     EXPECT_EQ(editor->m_ptSecond, CPoint(1, 2));
+
+    // A NUL byte travels with the rest of the text.
+    const std::string withNul("ab\0cd\r\nef", 9);
+    const std::string path = Host::Dir() + "/nul.txt";
+    ASSERT_TRUE(tp::WriteFileBytes(path, withNul));
+    ASSERT_TRUE(doc->OnOpenDocument(path.c_str()));
+    ASSERT_EQ(Text(), withNul);
+    editor->MoveCaret(CPoint(1, 0), CPoint(4, 0), TRUE);
+    Type("{Ctrl+X}");
+    EXPECT_EQ(Text(), "ad\r\nef");
+    editor->MoveCaret(CPoint(2, 1), CPoint(2, 1), TRUE);
+    Type("{Ctrl+V}");
+    EXPECT_EQ(Text(), std::string("ad\r\nefb\0c", 9));
+    EXPECT_EQ(editor->m_ptSecond, CPoint(5, 1));
 }
 
 namespace {

@@ -506,3 +506,43 @@ TEST_F(Frames, AViewReplacedInTheFirstActivationHasOneInitialUpdate)
     EXPECT_EQ(Host::App()->GetMainFrame()->GetActiveFrame(), frame);
     EXPECT_EQ(frame->GetActiveView(), view);
 }
+
+// A window shows "*" after its title while its module has unsaved changes:
+// typing adds it, saving takes it away, and so does undoing back to the
+// saved text; a form's window shows its module page's changes.
+TEST_F(Frames, AModifiedModuleShowsAStarInItsTitle)
+{
+    auto title = [](CWnd* w) {
+        CString s;
+        w->GetWindowText(s);
+        return std::string((LPCSTR)s);
+    };
+    for (const char* name : {kGlobal, kForm}) {
+        SCOPED_TRACE(name);
+        CFrameWnd* f = Host::Open(name);
+        ASSERT_TRUE(f);
+        const std::string clean = title(f);
+        EXPECT_EQ(clean.find('*'), std::string::npos);
+        const std::string file = (LPCSTR)Host::App()->GetActiveTextDocument()->GetPathName();
+        std::string saved;
+        ASSERT_TRUE(tp::ReadFileBytes(file, saved));
+        CTextEditor* editor = Host::App()->GetActiveTextEditor();
+        ASSERT_TRUE(editor);
+        editor->SetFocus();
+        tp::TypeText("q");
+        tp::ProcessPendingMessages();
+        EXPECT_EQ(title(f), clean + " *");
+        Host::App()->GetMainFrame()->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
+        EXPECT_EQ(title(f), clean) << "back to the saved text";
+        tp::TypeText("z");
+        tp::ProcessPendingMessages();
+        EXPECT_EQ(title(f), clean + " *");
+        Host::App()->GetMainFrame()->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+        tp::ProcessPendingMessages();
+        EXPECT_EQ(title(f), clean);
+        Host::App()->GetActiveTextDocument()->SetText(kGlobal);
+        EXPECT_EQ(title(f), clean + " *");
+        Host::CloseAll();
+        ASSERT_TRUE(tp::WriteFileBytes(file, saved));
+    }
+}

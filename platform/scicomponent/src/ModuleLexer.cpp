@@ -6,16 +6,22 @@
  *     2 number (digits with at most one decimal point followed by digits),
  *     3 word of keyword
  *     set 0 and preprocessor directives ("#" and the word after it), 4 string
- *     in double quotes ("" is a quote inside; a string runs on across line
- *     ends until its closing quote, so the "|" continuation lines of query
- *     texts are string), 5 date in single quotes (up to the next quote on the
- *     same line), 6 operators and brackets (all other ASCII punctuation;
- *     "~" and ":" of labels included), 7 identifier, 10 word of keyword set 1.
+ *     in double quotes ("" is a quote inside). A string still open at a line
+ *     end goes on on the next line that starts, after blanks, with "|" (the
+ *     continuation lines of query texts, string from the line start up to
+ *     the closing quote, comment-like text and single quotes included);
+ *     blank lines and comment lines ("//" first) between such lines keep it
+ *     open but are not string themselves (a quote in such a comment opens
+ *     and closes nothing); any other line ends it at the line end before
+ *     and is lexed as code from its start. 5 date in single quotes (up to
+ *     the next quote on the same line), 6 operators and brackets (all other
+ *     ASCII punctuation; "~" and ":" of labels included), 7 identifier, 10
+ *     word of keyword set 1.
  *   Words are maximal runs of Latin or CP1251 letters, digits and "_" that
  *   start with a letter or "_"; keywords match whole words without regard to
  *   case (А-Я/а-я, Ё/ё and the other CP1251 letters included). Set 0 wins
- *   over set 1. Line ends take the style of what they end (4 inside a string,
- *   0 elsewhere).
+ *   over set 1. Line ends take the style of what they end (4 when string
+ *   text reaches them, 0 elsewhere).
  *
  * Blocks (only with "fold" on, each kind only with its own property)
  *   methods (category 4, "fold.methods"): Процедура/Procedure and
@@ -54,7 +60,8 @@
  * closes a block and opens another (a branch word) sits at the lower level.
  *
  * Line state (SCI_SETLINESTATE), per line, as the line leaves things:
- *   bit 0 inside a string, bit 1 comment-only line, bit 2 a method header's
+ *   bit 0 a string open at the line end (whether it goes on is the next
+ *   lines' business), bit 1 comment-only line, bit 2 a method header's
  *   parameter list still open, bits 3-7 category of the block the line heads,
  *   bit 8 the line is a branch (it closes a block and opens the next part of
  *   it), bits 9-31 the stack of open blocks as a node of a tree of stacks
@@ -446,19 +453,35 @@ void ModuleLexer::LexRun(Sci_Position endPos) {
         // Only an empty last line starts at n; any other line holds a byte
         // at its start and ends at a line end (or the copy's line end at n).
         const bool bytes = i < n;
-        if (inString) {
-            const Sci_Position b = i;
-            while (bytes && t.cls[s[i]] != C_EOL) {
-                if (s[i] == '"') {
-                    if (i + 1 < n && s[i + 1] == '"') { i += 2; continue; }
+        // A string open at the previous line end goes on here only when the
+        // line starts (after blanks) with "|". A blank line or a comment
+        // line keeps it open for a later "|" line without being part of it
+        // (its line end is not string either); any other line ends it.
+        bool carried = false;
+        if (inString && bytes) {
+            Sci_Position p = i;
+            while (t.cls[s[p]] == C_BLANK) ++p;
+            if (s[p] == '|') {
+                const Sci_Position b = i;
+                while (t.cls[s[i]] != C_EOL) {
+                    if (s[i] == '"') {
+                        if (s[i + 1] == '"') { i += 2; continue; }
+                        ++i;
+                        inString = false;
+                        break;
+                    }
                     ++i;
-                    inString = false;
-                    break;
                 }
-                ++i;
+                std::memset(st + b, MS_STRING, static_cast<size_t>(i - b));
+                first = false;
+            } else if (t.cls[s[p]] == C_EOL || (s[p] == '/' && s[p + 1] == '/')) {
+                // The comment that follows runs to the line end, so no quote
+                // of this line touches the string.
+                carried = true;
+                i = p;
+            } else {
+                inString = false;
             }
-            std::memset(st + b, MS_STRING, static_cast<size_t>(i - b));
-            first = false;
         }
         while (bytes) {
             const unsigned char c = s[i];
@@ -621,7 +644,7 @@ void ModuleLexer::LexRun(Sci_Position endPos) {
         const Sci_Position eolStart = i;
         if (i < n) {
             i += (s[i] == '\r' && i + 1 < n && s[i + 1] == '\n') ? 2 : 1;
-            if (inString) std::memset(st + eolStart, MS_STRING, static_cast<size_t>(i - eolStart));
+            if (inString && !carried) std::memset(st + eolStart, MS_STRING, static_cast<size_t>(i - eolStart));
         }
         if (fold && foldComments_ && commentLine) {
             const bool nextComment = cur + 1 < lineCount && IsCommentLineAt(s + i, bufEnd);

@@ -21,6 +21,7 @@ struct Golden {
     std::vector<std::pair<std::string, std::string>> props;
     std::string keywords0 = DefaultKeywords();
     std::string keywords1;
+    std::string eol = "\r\n";       // what joins the lines
     std::vector<std::string> lines;  // CP1251
     std::vector<std::string> styles;
     std::vector<int> depth;
@@ -50,6 +51,8 @@ bool ParseGolden(const std::string& path, Golden& g, std::string& error) {
             const std::string d = l.substr(2);
             if (d.rfind("keywords0 ", 0) == 0) g.keywords0 = Cp(d.substr(10));
             else if (d.rfind("keywords1 ", 0) == 0) g.keywords1 = Cp(d.substr(10));
+            else if (d == "eol crlf" || d == "eol lf" || d == "eol cr")
+                g.eol = d == "eol crlf" ? "\r\n" : d == "eol lf" ? "\n" : "\r";
             else {
                 const size_t eq = d.find('=');
                 if (eq == std::string::npos) { error = path + ":" + std::to_string(n) + ": bad directive"; return false; }
@@ -98,10 +101,10 @@ char StyleChar(int s) {
     }
 }
 
-std::string JoinCrLf(const std::vector<std::string>& lines) {
+std::string Join(const std::vector<std::string>& lines, const std::string& eol) {
     std::string t;
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (i) t += "\r\n";
+        if (i) t += eol;
         t += lines[i];
     }
     return t;
@@ -172,7 +175,7 @@ TEST(ModuleLexer, GoldenFiles) {
         for (const auto& p : g.props) SetProp(c, p.first.c_str(), p.second.c_str());
         Send(c, Q::SCI_SETKEYWORDS, 0, g.keywords0.c_str());
         Send(c, Q::SCI_SETKEYWORDS, 1, g.keywords1.c_str());
-        const std::string text = JoinCrLf(g.lines);
+        const std::string text = Join(g.lines, g.eol);
         Send(c, Q::SCI_SETTEXT, 0, text.c_str());
         LexAll(c);
         ASSERT_EQ(Send(c, Q::SCI_GETLINECOUNT), static_cast<sptr_t>(g.lines.size())) << path;
@@ -184,10 +187,13 @@ TEST(ModuleLexer, GoldenFiles) {
                 std::string got;
                 for (size_t i = 0; i < g.lines[l].size(); ++i) got += StyleChar(static_cast<int>(Send(c, Q::SCI_GETSTYLEAT, start + i)));
                 if (!last) {
+                    // One character for the line end, '!' when its bytes differ.
                     const Sci_Position eol = start + static_cast<Sci_Position>(g.lines[l].size());
-                    const int cr = static_cast<int>(Send(c, Q::SCI_GETSTYLEAT, eol));
-                    const int lf = static_cast<int>(Send(c, Q::SCI_GETSTYLEAT, eol + 1));
-                    got += cr == lf ? StyleChar(cr) : '!';
+                    const int first = static_cast<int>(Send(c, Q::SCI_GETSTYLEAT, eol));
+                    bool same = true;
+                    for (size_t k = 1; k < g.eol.size(); ++k)
+                        same = same && Send(c, Q::SCI_GETSTYLEAT, eol + static_cast<Sci_Position>(k)) == first;
+                    got += same ? StyleChar(first) : '!';
                 }
                 EXPECT_EQ(got, g.styles[l]) << where;
             }
@@ -294,48 +300,114 @@ TEST(ModuleLexer, EditsRestyleFromTheLastKnownLine) {
     EXPECT_EQ(Send(c, Q::SCI_GETSTYLEAT, at + 10), tp::MS_STRING);
 }
 
-TEST(ModuleLexer, IncrementalLexingMatchesLexingFromScratch) {
-    App();
-    const char* const pieces[] = {
-        "Процедура А()\r\n", "КонецПроцедуры\r\n", "Если а Тогда\r\n", "ИначеЕсли б Тогда\r\n", "Иначе\r\n",
-        "КонецЕсли;\r\n", "Пока а Цикл\r\n", "КонецЦикла;\r\n", "Попытка\r\n", "Исключение\r\n",
-        "КонецПопытки;\r\n", "// комментарий\r\n", "//{\r\n", "//}\r\n", "\"", "\"\"", "|", "'01.01.98'",
-        "\r\n", "\r", "\n", " Далее;", "Функция Ф(а,\r\n", ")", "#Если\r\n", "а = 1.5;", "Спр.", "Если", "КонецЕсли",
-    };
-    std::mt19937 rng(20261218);
+std::string TextOf(ScintillaControl& c) {
+    const sptr_t n = Send(c, Q::SCI_GETLENGTH);
+    std::string now(static_cast<size_t>(n) + 1, '\0');
+    Send(c, Q::SCI_GETTEXT, n + 1, &now[0]);
+    now.resize(static_cast<size_t>(n));
+    return now;
+}
+
+/* Whether a control lexed bit by bit after its edits holds what a fresh
+ * control gives its text lexed at once. */
+bool SameAsFresh(ScintillaControl& live) {
+    ScintillaControl fresh;
+    SetUpModuleLexer(fresh);
+    Send(fresh, Q::SCI_SETTEXT, 0, TextOf(live).c_str());
+    LexAll(fresh);
+    return Take(live) == Take(fresh);
+}
+
+/* Random insertions of the pieces and deletions, each lexed the way the
+ * control asks for it: from where its styling stopped, sometimes only part
+ * of the way first. With lineStarts, every other edit is at a line start,
+ * where it decides what kind of line that is. */
+void RandomEdits(const std::vector<const char*>& pieces, unsigned seed, int steps, bool lineStarts = false) {
+    std::mt19937 rng(seed);
     ScintillaControl live;
     SetUpModuleLexer(live);
     std::string text;
-    for (int i = 0; i < 120; ++i) text += Cp(pieces[rng() % (sizeof pieces / sizeof *pieces)]);
+    for (int i = 0; i < 120; ++i) text += Cp(pieces[rng() % pieces.size()]);
     Send(live, Q::SCI_SETTEXT, 0, text.c_str());
     LexAll(live);
-    for (int step = 0; step < 400; ++step) {
+    for (int step = 0; step < steps; ++step) {
         const Sci_Position len = Send(live, Q::SCI_GETLENGTH);
-        const Sci_Position pos = len ? static_cast<Sci_Position>(rng() % (len + 1)) : 0;
+        Sci_Position pos = len ? static_cast<Sci_Position>(rng() % (len + 1)) : 0;
+        if (lineStarts && step % 2) pos = Send(live, Q::SCI_POSITIONFROMLINE, Send(live, Q::SCI_LINEFROMPOSITION, pos));
         if (rng() % 3 == 0 && len > 0) {
             const Sci_Position n = std::min<Sci_Position>(len - std::min(pos, len - 1), 1 + rng() % 40);
             Send(live, Q::SCI_DELETERANGE, std::min(pos, len - 1), n);
         } else {
-            const std::string piece = Cp(pieces[rng() % (sizeof pieces / sizeof *pieces)]);
+            const std::string piece = Cp(pieces[rng() % pieces.size()]);
             Send(live, Q::SCI_INSERTTEXT, pos, piece.c_str());
         }
-        // Lex as the control asks for it: from where its styling stopped,
-        // sometimes only part of the way.
         const Sci_Position newLen = Send(live, Q::SCI_GETLENGTH);
         if (step % 4 == 0 && newLen > 0) Send(live, Q::SCI_COLOURISE, Send(live, Q::SCI_GETENDSTYLED), rng() % newLen);
         Send(live, Q::SCI_COLOURISE, Send(live, Q::SCI_GETENDSTYLED), -1);
-
-        const sptr_t n = Send(live, Q::SCI_GETLENGTH);
-        std::string now(static_cast<size_t>(n) + 1, '\0');
-        Send(live, Q::SCI_GETTEXT, n + 1, &now[0]);
-        now.resize(static_cast<size_t>(n));
-        ScintillaControl fresh;
-        SetUpModuleLexer(fresh);
-        Send(fresh, Q::SCI_SETTEXT, 0, now.c_str());
-        LexAll(fresh);
-        ASSERT_TRUE(Take(live) == Take(fresh)) << "step " << step;
+        ASSERT_TRUE(SameAsFresh(live)) << "seed " << seed << " step " << step;
     }
     CheckInvariants(live, "after edits");
+}
+
+TEST(ModuleLexer, IncrementalLexingMatchesLexingFromScratch) {
+    App();
+    RandomEdits({"Процедура А()\r\n", "КонецПроцедуры\r\n", "Если а Тогда\r\n", "ИначеЕсли б Тогда\r\n", "Иначе\r\n",
+                 "КонецЕсли;\r\n", "Пока а Цикл\r\n", "КонецЦикла;\r\n", "Попытка\r\n", "Исключение\r\n",
+                 "КонецПопытки;\r\n", "// комментарий\r\n", "//{\r\n", "//}\r\n", "\"", "\"\"", "|", "'01.01.98'",
+                 "\r\n", "\r", "\n", " Далее;", "Функция Ф(а,\r\n", ")", "#Если\r\n", "а = 1.5;", "Спр.", "Если",
+                 "КонецЕсли", "Запрос = \"\r\n", "  |ВЫБРАТЬ\r\n", "//|Поле2,\r\n", "|\";\r\n"},
+                20261218, 400);
+}
+
+/* Query texts: "|" lines, lines commented out between them, blank lines,
+ * quotes in comments and strings left open at a line end, so that edits
+ * keep changing whether the next line goes on with a string. */
+TEST(ModuleLexer, IncrementalLexingOfMultiLineStrings) {
+    App();
+    RandomEdits({"Запрос = \"\r\n", "|ВЫБРАТЬ Поле1,\r\n", "\t|  Поле4\r\n", "//|  Поле2,\r\n", "  //|\"Поле3\r\n",
+                 "|\";\r\n", "Сообщить(\"x\" + \"\r\n", ");\r\n", "\r\n", "\t\n", "|", "//", "\"", "\"\"",
+                 "Процедура А()\r\n", "КонецПроцедуры\r\n", "Если Б Тогда\r\n", "КонецЕсли;\r\n", "// к\r\n", "//{\r\n",
+                 "//}\r\n", "а = 1; // \"\r\n", "\n", "\r"},
+                9, 400, true);
+}
+
+/* Edits that change whether a string open at a line end goes on, each on a
+ * fully lexed text, lexed from where the styling stopped (first up to the
+ * edited line only, then the rest). */
+TEST(ModuleLexer, EditsDecideWhetherAStringGoesOn) {
+    App();
+    struct Case { const char* what; const char* text; const char* at; int remove; const char* insert; };
+    const char* const query = "Процедура А()\r\nа = \"\r\n|б\r\n//|в\r\n\r\n|г\";\r\nЕсли а Тогда\r\nКонецЕсли;\r\nКонецПроцедуры";
+    const Case cases[] = {
+        {"a | taken away", query, "|б", 1, ""},
+        {"a | put back", "Процедура А()\r\nа = \"\r\nб\r\n|г\";\r\nЕсли а Тогда\r\nКонецЕсли;\r\nКонецПроцедуры", "б\r", 0, "|"},
+        {"a | line commented out", query, "|г", 0, "//"},
+        {"a comment line made a | line", query, "//|в", 2, ""},
+        {"a comment line made code", query, "//|в", 3, ""},
+        {"a blank line made code", query, "\r\n\r\n", 2, "x = 1;"},
+        {"a quote in a comment line", query, "//|в", 0, "\""},
+        {"the opening quote taken away", query, "\"\r\n", 1, ""},
+        {"a string opened above", "Процедура А()\r\nа = 1;\r\n|б\r\n|г\";\r\nЕсли а Тогда\r\nКонецЕсли;\r\nКонецПроцедуры", "1;", 0, "\""},
+        {"the closing quote taken away", query, "\";\r\nЕсли", 1, ""},
+        {"a line end inside a | line", query, "г\"", 0, "\r\n"},
+        {"two lines joined", query, "\r\n|б", 2, ""},
+    };
+    for (const Case& k : cases) {
+        ScintillaControl live;
+        SetUpModuleLexer(live);
+        const std::string text = Cp(k.text);
+        Send(live, Q::SCI_SETTEXT, 0, text.c_str());
+        LexAll(live);
+        const size_t at = text.find(Cp(k.at));
+        ASSERT_NE(at, std::string::npos) << k.what;
+        if (k.remove) Send(live, Q::SCI_DELETERANGE, at, k.remove);
+        Send(live, Q::SCI_INSERTTEXT, at, Cp(k.insert).c_str());
+        const Sci_Position line = Send(live, Q::SCI_LINEFROMPOSITION, at);
+        Send(live, Q::SCI_COLOURISE, Send(live, Q::SCI_GETENDSTYLED), Send(live, Q::SCI_GETLINEENDPOSITION, line));
+        Send(live, Q::SCI_COLOURISE, Send(live, Q::SCI_GETENDSTYLED), -1);
+        EXPECT_TRUE(SameAsFresh(live)) << k.what;
+        CheckInvariants(live, k.what);
+    }
 }
 
 TEST(ModuleLexer, AnyBytesLexWithConsistentLevels) {
@@ -345,6 +417,7 @@ TEST(ModuleLexer, AnyBytesLexWithConsistentLevels) {
         Cp("Процедура "), Cp("Функция "), Cp("КонецПроцедуры"), Cp("КонецФункции"), Cp("Если "), Cp("ИначеЕсли "),
         Cp("Иначе "), Cp("КонецЕсли"), Cp("Пока "), Cp("Для "), Cp("КонецЦикла"), Cp("Попытка "), Cp("Исключение "),
         Cp("КонецПопытки"), Cp("Далее"), "//", "//{", "//}", "\"", "'", "|", "#", "(", ")", ";", ".", "\r\n", "\r", "\n", " ",
+        "= \"\r\n", "\r\n|", "\r\n  |", "\r\n//|", "\r\n\t//|\"",
     };
     ScintillaControl c;
     SetUpModuleLexer(c);

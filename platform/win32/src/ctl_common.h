@@ -37,10 +37,11 @@ void RegisterDialogClass();
 /* The dialog a control belongs to (its nearest ancestor of the dialog
  * class), or null. */
 HWND DialogOfControl(HWND control);
-/* Dialog keyboard handling for a key message that reached a control:
- * Tab/Shift+Tab, Enter, Escape and arrows between buttons. Returns true
- * when the dialog took the key. */
-bool DialogKeyFromControl(HWND control, UINT msg, WPARAM wParam);
+/* The dialog manager's step of the input path, as a dialog's message loop
+ * runs it: a key message for a dialog or one of its controls goes to
+ * IsDialogMessageA of that dialog. True when the dialog took it (it is then
+ * not dispatched). */
+bool DialogKeyFromInput(MSG& msg);
 
 }  // namespace tp
 

@@ -1,6 +1,8 @@
 /* The one input path (keys from tests and from Qt become WM_KEYDOWN, WM_CHAR
- * and WM_KEYUP to the focus window after the pre-translate hook), the key
+ * and WM_KEYUP to the focus window after the pre-translate hook and the
+ * dialog manager), the key
  * state, focus, activation, capture and the caret. */
+#include "ctl_common.h"
 #include "qt_internal.h"
 
 #include <QKeyEvent>
@@ -137,13 +139,13 @@ void KeyDown(UINT vk, int ch, bool repeat) {
     m.wParam = vk;
     m.lParam = KeyLParam(vk, false, repeat, alt);
     m.time = DWORD(MessageTime());
-    if (RunPreTranslate(m)) return;
+    if (RunPreTranslate(m) || DialogKeyFromInput(m)) return;
     DispatchMessageA(&m);
     if (ch < 0 || !Find(m.hwnd)) return;
     MSG c = m;
     c.message = sys ? WM_SYSCHAR : WM_CHAR;
     c.wParam = WPARAM(ch & 0xFF);
-    if (RunPreTranslate(c)) return;
+    if (RunPreTranslate(c) || DialogKeyFromInput(c)) return;
     DispatchMessageA(&c);
 }
 
@@ -159,7 +161,7 @@ void KeyUp(UINT vk) {
     m.wParam = vk;
     m.lParam = KeyLParam(vk, true, false, Down(VK_MENU));
     m.time = DWORD(MessageTime());
-    if (RunPreTranslate(m)) return;
+    if (RunPreTranslate(m) || DialogKeyFromInput(m)) return;
     DispatchMessageA(&m);
 }
 

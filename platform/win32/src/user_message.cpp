@@ -1,5 +1,6 @@
 /* Messages: synchronous sends, the posted-message queue and its integration
  * with the Qt event loop, the default window procedure, hooks and timers. */
+#include "ctl_common.h"
 #include "qt_internal.h"
 
 #include <QApplication>
@@ -61,7 +62,8 @@ bool Take(MSG* out, HWND h, UINT lo, UINT hi, bool remove) {
 }
 
 void RunMessage(MSG& m) {
-    if (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST && RunPreTranslate(m)) return;
+    if (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST && (RunPreTranslate(m) || DialogKeyFromInput(m)))
+        return;
     TranslateMessage(&m);
     DispatchMessageA(&m);
 }

@@ -62,7 +62,7 @@ std::vector<MessageBoxRecord>& MessageBoxLog();
 
 /* Called once a modal dialog has received WM_INITDIALOG; it may set
  * controls, click buttons (BM_CLICK) or call EndDialog. When it returns and
- * the dialog has not ended, an offscreen modal loop ends it with IDCANCEL
+ * the dialog has not ended, an offscreen modal loop closes it (WM_CLOSE, IDCANCEL)
  * instead of waiting. */
 typedef std::function<void(HWND dialog)> ModalHook;
 void SetModalHook(ModalHook hook);
