@@ -40,8 +40,6 @@ std::string LastLoaderMessage();
  * registered then). */
 bool RegisterModuleResources(const void* anyAddressInModule, const void* data, size_t size);
 
-/* Number of UTF-16 units before the NUL. */
-size_t Utf16Length(const char16_t* text);
 
 /* A resource's bytes in one step (FindResourceA + LoadResource +
  * LockResource + SizeofResource); null when missing. module null = the
