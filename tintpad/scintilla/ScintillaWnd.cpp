@@ -390,11 +390,21 @@ int CScintillaWnd::SelectRange(int x1, int y1, int x2, int y2, bool bScrollCaret
     return nResult;
 }
 
+// A host bookmark is on or off, while Scintilla counts marker 0 on a line:
+// it is added twice when set twice, and a line that a deleted line break
+// joins to a marked line holds both lines' markers. The marker goes on once
+// and comes off entirely, so the line shows what the host says.
 int CScintillaWnd::SetBookmarkMarker(int nLine, bool bSet)
 {
-    if (bSet)
-        return SendSciMessage(SCI_MARKERADD, (WPARAM)nLine, 0);
-    return SendSciMessage(SCI_MARKERDELETE, (WPARAM)nLine, 0);
+    int nResult = 0;
+    if (bSet) {
+        if (!(SendSciMessage(SCI_MARKERGET, (WPARAM)nLine) & 1))
+            nResult = SendSciMessage(SCI_MARKERADD, (WPARAM)nLine, 0);
+        return nResult;
+    }
+    while (SendSciMessage(SCI_MARKERGET, (WPARAM)nLine) & 1)
+        nResult = SendSciMessage(SCI_MARKERDELETE, (WPARAM)nLine, 0);
+    return nResult;
 }
 
 int CScintillaWnd::ReplaceRange(int x1, int y1, int x2, int y2, const char* pszText)

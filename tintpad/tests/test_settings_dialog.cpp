@@ -247,6 +247,23 @@ TEST_F(SettingsDialogTest, OpensFilledFromTheRecordAndOkWritesEveryKey)
                            Cp("Для изменения положения меню необходимо перезапустить конфигуратор.")});
 }
 
+TEST_F(SettingsDialogTest, ZeroNumbersAreStoredAsTheirDefaults)
+{
+    CSettingsDlg dlg;
+    dlg.TabWidth = 8;
+    dlg.CaretWidth = 3;
+    dlg.LimitLinePos = 80;
+    Show(dlg, [&](HWND hDlg) {
+        for (int nID : {IDC_TAB_WIDTH, IDC_CARET_WIDTH, IDC_LIMIT_LINE_POS})
+            TypeInto(hDlg, nID, "0");
+        Click(hDlg, IDOK);
+    });
+    EXPECT_EQ(dlg.TabWidth, 4u);
+    EXPECT_EQ(dlg.CaretWidth, 1);
+    EXPECT_EQ(dlg.LimitLinePos, 110u);
+    EXPECT_EQ(IniValue("Settings", "CaretWidth"), "1");
+}
+
 TEST_F(SettingsDialogTest, RestartNoticeOnlyWhenEmbedMenuChanged)
 {
     const struct { int nClicks; size_t nBoxes; } cases[] = {{0, 0}, {1, 1}, {2, 0}};
@@ -446,6 +463,7 @@ TEST_F(SettingsDialogTest, StyleListShowsEachRecordWithItsButtons)
     CSettingsDlg dlg;
     dlg.LoadSettings();
     dlg.Brace.Italic = 1;
+    dlg.Number.FontName = "A Face Name Longer Than Thirty-One Characters";
     const int nDpi = ScreenDpi();
     Show(dlg, [&](HWND hDlg) {
         std::vector<std::string> names = ListItems(hDlg, IDC_STYLE_LIST);
@@ -470,7 +488,7 @@ TEST_F(SettingsDialogTest, StyleListShowsEachRecordWithItsButtons)
             if (Text(hDlg, IDC_STYLE_PREVIEW).empty())
                 continue;
             CHARFORMAT cf = PreviewFormat(hDlg);
-            EXPECT_STREQ(cf.szFaceName, style.FontName);
+            EXPECT_EQ(std::string(cf.szFaceName), std::string(style.FontName).substr(0, 31));
             EXPECT_EQ(cf.crTextColor, style.ForeColor);
             // points rounded to whole pixels, then twips
             EXPECT_EQ(cf.yHeight, MulDiv(style.Size, nDpi, 72) * 1440 / nDpi);

@@ -271,8 +271,7 @@ size_t TextStore::OffsetOf(TextPos pos) const
     if (pos.line < 0) return 0;
     if (pos.line >= LineCount()) return m_text.Length();
     size_t s = m_lines.Start(pos.line), e = m_lines.Start(pos.line + 1);
-    size_t last = pos.line == LineCount() - 1 ? e : e - 1;
-    return s + std::min<size_t>(std::max(pos.col, 0), last - s);
+    return s + std::min<size_t>(std::max(pos.col, 0), e - s);
 }
 
 TextPos TextStore::PosOf(size_t offset) const

@@ -87,7 +87,7 @@ sptr_t ScintillaControl::Handle(unsigned int msg, uptr_t wParam, sptr_t lParam) 
         if (lexerId_ == kModuleLexer) {
             const Sci_Position from = static_cast<Sci_Position>(wParam);
             if (from >= 0 && from < Real(SCI_GETENDSTYLED)) Real(SCI_STARTSTYLING, wParam, 0);
-            lexer_->Lex(lParam);
+            LexModule(lParam);
             return 0;
         }
         return Real(msg, wParam, lParam);
@@ -105,6 +105,9 @@ sptr_t ScintillaControl::Handle(unsigned int msg, uptr_t wParam, sptr_t lParam) 
             lexer_->Invalidate();
         return r;
     }
+    case SCI_MARKERENABLEHIGHLIGHT:
+        foldHighlight_ = wParam == 1;  // as Scintilla takes it
+        return Real(msg, wParam, lParam);
     case SCI_STYLESETFONT:
         return Real(msg, wParam, reinterpret_cast<sptr_t>(MapFaceName(reinterpret_cast<const char*>(lParam))));
     case SCM_SAVEFOLDSTATE:
@@ -126,9 +129,25 @@ sptr_t ScintillaControl::Handle(unsigned int msg, uptr_t wParam, sptr_t lParam) 
 
 // ------------------------------------------------------------------ lexing
 
+/* Lexer 90 up to endPos (-1: the whole text). Each fold level that
+ * changes makes Scintilla invalidate the fold margin from the line before
+ * it down, finding that line's rectangle with two binary searches over the
+ * line starts; with the fold-block highlight on it invalidates the whole
+ * margin instead, at a fraction of the cost. The margin is repainted either
+ * way, so the highlight is on while the lexer runs and set back to what was
+ * asked for afterwards (nothing paints in between). */
+void ScintillaControl::LexModule(Sci_Position endPos) {
+    if (inLex_) return;  // a lexer run asked for styles: it is doing them
+    inLex_ = true;
+    if (!foldHighlight_) Real(SCI_MARKERENABLEHIGHLIGHT, 1);
+    lexer_->Lex(endPos);
+    if (!foldHighlight_) Real(SCI_MARKERENABLEHIGHLIGHT, 0);
+    inLex_ = false;
+}
+
 void ScintillaControl::StyleNeeded(int position) {
     if (lexerId_ == kModuleLexer) {
-        lexer_->Lex(position);
+        LexModule(position);
         return;
     }
     // A container lexer of the caller's own: the parent styles.
@@ -139,7 +158,7 @@ void ScintillaControl::StyleNeeded(int position) {
 }
 
 void ScintillaControl::EnsureLexed() {
-    if (lexerId_ == kModuleLexer) lexer_->Lex(-1);
+    if (lexerId_ == kModuleLexer) LexModule(-1);
     else Real(SCI_COLOURISE, static_cast<uptr_t>(Real(SCI_GETENDSTYLED)), -1);
 }
 

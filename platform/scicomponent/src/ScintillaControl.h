@@ -57,6 +57,7 @@ public:
 
 private:
     sptr_t Handle(unsigned int msg, uptr_t wParam, sptr_t lParam);
+    void LexModule(Sci_Position endPos);
     void StyleNeeded(int position);
     void EnsureLexed();
     void ConnectNotifications();
@@ -75,6 +76,8 @@ private:
     sptr_t realPtr_ = 0;
     int lexerId_ = 0;  // SCLEX_CONTAINER, as Scintilla starts
     ModuleLexer* lexer_ = nullptr;
+    bool foldHighlight_ = false;  // SCI_MARKERENABLEHIGHLIGHT as last sent
+    bool inLex_ = false;
     bool lastKeyConsumed_ = false;
     sptr_t lastTop_ = 0;
 };
