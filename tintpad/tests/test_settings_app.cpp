@@ -62,6 +62,41 @@ TEST_F(SettingsApp, ChangesMadeInTheDialogAreStoredAndReadByTheNextRun)
     EXPECT_FALSE(fs::exists(m_ini));
 }
 
+// The text colour of a style in a dump: "styles": [[fore, back], ...].
+long StyleFore(const std::string& json, int nStyle)
+{
+    size_t at = json.find("\"styles\": [");
+    if (at == std::string::npos)
+        return -1;
+    at += 10;  // the list's own '['
+    for (int i = 0; i <= nStyle; ++i) {
+        at = json.find('[', at + 1);
+        if (at == std::string::npos)
+            return -1;
+    }
+    return std::stol(json.substr(at + 1));
+}
+
+TEST_F(SettingsApp, AModuleOpenedAfterOkShowsTheChange)
+{
+    const fs::path dump = m_root / "dump.json";
+    AppRun r = Run("command 20060\n"
+                   "dialog-pick 1012 Ключевое слово\n"
+                   "dialog-color 0 128 255\n"
+                   "dialog-click 1015\n"
+                   "dialog-check 1027 on\n"
+                   "dialog-check 1028 on\n"
+                   "dialog-click 1\n"
+                   "open Глобальный модуль\n"
+                   "dump " + dump.string() + "\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string json = ReadAll(dump);
+    ASSERT_NE(json.find("\"control\""), std::string::npos) << "the module did not open in the plug-in's editor";
+    // Keywords (style 3 of lexer 90) in the new colour, procedures collapsed.
+    EXPECT_EQ(StyleFore(json, 3), 0xFF8000L) << json.substr(json.find("\"styles\""), 200);
+    EXPECT_EQ(json.find("\"collapsed\": []"), std::string::npos) << "nothing collapsed on opening";
+}
+
 TEST_F(SettingsApp, DialogCommandsNeedAnOpenDialogAndAnEnabledControl)
 {
     const struct { const char* script; const char* line; const char* what; } cases[] = {
