@@ -370,6 +370,9 @@ bool Configuration::Open(const std::string& dir, std::string* error)
             return fail(sec.line, where + ": needs Path and a File inside the folder");
         m.fullName = ModuleFullName(m.kind, m.path);
         std::string file = fs::path(NativeFileName(dir, m.file)).lexically_normal().string();
+        std::error_code same;
+        if (file == fs::path(iniPath).lexically_normal().string() || fs::equivalent(file, iniPath, same))
+            return fail(sec.line, where + ": names Config.ini itself");
         for (size_t i = 0; i < modules.size(); ++i) {
             const ModuleInfo& other = modules[i];
             if (Cp1251EqualNoCase(other.fullName, m.fullName))

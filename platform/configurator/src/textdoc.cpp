@@ -3,9 +3,8 @@
 #include "opaque.h"
 #include "tp/configmodel.h"
 
-#include <tp/modules.h>
-
 #include <tp/cp1251.h>
+#include <tp/modules.h>
 
 #include <cstring>
 #include <filesystem>
@@ -169,7 +168,7 @@ BOOL CTextDocument::OnSaveDocument(LPCTSTR lpszPathName)
     d.fileStamp = tp::StampFile(lpszPathName);
     d.store.SetSavePoint();
     SetModifiedFlag(FALSE);
-    UpdateModifiedTitles(this, m_pStore->titleModified);
+    UpdateModifiedTitles(this, d.titleModified);
     return TRUE;
 }
 

@@ -60,6 +60,10 @@ template <class T>
 void GapBuffer<T>::Delete(size_t pos, size_t n)
 {
     if (!n) return;
+    if (n == m_len) {
+        m_len = m_gap = 0;  // everything goes: nothing to move
+        return;
+    }
     MoveGap(pos);
     m_len -= n;  // the deleted elements join the gap after it
 }

@@ -56,6 +56,7 @@ TEST(Configuration, BadFoldersAndListsAreRefusedWithAReason)
         {"[Module1]\nKind=Global\nPath=a\nFile=a.txt\n[Module2]\nKind=Form\nPath=b\nFile=.\\a.txt\n",
          "Config.ini:5: [Module2]: names the same file as [Module1]"},
         {"Name=x\n[Module1]\n", "Config.ini:1: key=value before the first [section]"},
+        {"[Module1]\nKind=Global\nPath=a\nFile=./Config.ini\n", "Config.ini:1: [Module1]: names Config.ini itself"},
         {"[Module1]\nKind=Global\nPath=\xE4\xB8\xAD\nFile=a.txt\n", "Config.ini:3: the file is UTF-8 and has characters outside"},
     };
     for (const Case& c : cases) {

@@ -12,6 +12,7 @@
 class CAppFrame;
 
 namespace tp {
+TP_BEGIN_EXPORTS
 
 /* Runs the commands in order. Returns 0, or 1 with "line N: message" in
  * error for the first command that failed (the rest are not run). Message
@@ -28,6 +29,7 @@ int RunScriptFile(CAppFrame* app, const std::string& path, std::string& error);
  * messages. */
 bool DumpActiveWindow(CAppFrame* app, std::string& json, std::string& error);
 
+TP_END_EXPORTS
 }  // namespace tp
 
 #endif

@@ -17,6 +17,8 @@
 #ifndef TP_TEXTSTORE_H
 #define TP_TEXTSTORE_H
 
+#include <windef.h>
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -24,6 +26,7 @@
 #include <vector>
 
 namespace tp {
+TP_BEGIN_EXPORTS
 
 /* A place in the text: line (0-based) and column (byte index in the line). */
 struct TextPos {
@@ -180,6 +183,7 @@ private:
     bool m_mergeOpen = false;
 };
 
+TP_END_EXPORTS
 }  // namespace tp
 
 #endif
