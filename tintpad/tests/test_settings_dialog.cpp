@@ -603,6 +603,29 @@ TEST_F(SettingsDialogTest, NewBackGroundCarriesTheTextStylesThatHadTheOldOne)
     EXPECT_EQ(dlg.Number.BackColor, 0x00ABCDEFu);
 }
 
+TEST_F(SettingsDialogTest, TabWalksTheControlsInTemplateOrder)
+{
+    // Every tab stop but the disabled preview (1013), then round again.
+    const std::vector<int> expected = {IDOK, 1001, 1002, 1006, 1008, 1009, 1010, 1011, 1012, 1014, 1015, 1016,
+                                       1004, 1005, 1007, 1003, 1017, 1019, 1020, 1021, 1022, 1023, 1024, 1025,
+                                       1026, 1027, 1028, 1029, 1030, 1031, 1032, IDCANCEL, IDOK};
+    CSettingsDlg dlg;
+    std::vector<int> seen;
+    Show(dlg, [&](HWND hDlg) {
+        ::SetFocus(::GetDlgItem(hDlg, IDCANCEL));
+        for (size_t i = 0; i < expected.size(); ++i) {
+            tp::KeyPress(VK_TAB, 0, '\t');
+            seen.push_back(::GetDlgCtrlID(::GetFocus()));
+        }
+        tp::KeyPress(VK_TAB, tp::KM_SHIFT, '\t');
+        seen.push_back(::GetDlgCtrlID(::GetFocus()));
+        Click(hDlg, IDCANCEL);
+    });
+    std::vector<int> all = expected;
+    all.push_back(IDCANCEL);
+    EXPECT_EQ(seen, all);
+}
+
 TEST_F(SettingsDialogTest, LaidOutFromTheTemplateCentredWithNoTextCutOff)
 {
     CWnd owner;
