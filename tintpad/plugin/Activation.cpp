@@ -62,8 +62,14 @@ void ReplaceFirstPane(CSplitterWnd* pSplitter, CFrameWnd* pFrame, CDocument* pDo
     pSplitter->CreateView(0, 0, RUNTIME_CLASS(CTintpadView), CSize(0, 0), &context);
 
     CWnd* pNew = pSplitter->GetPane(0, 0);
-    if (pNew == NULL || pNew == pOld || !pNew->IsKindOf(RUNTIME_CLASS(CView)))
+    if (pNew == NULL || !pNew->IsKindOf(RUNTIME_CLASS(CView))) {
+        // No new view: the host's view goes back, so the window is not left
+        // empty.
+        ::SetParent(pOld->m_hWnd, pSplitter->m_hWnd);
+        pOld->ShowWindow(SW_SHOW);
+        pSplitter->RecalcLayout();
         return;
+    }
     POSITION posOld = pDoc->m_viewList.Find(pOld);
     POSITION posNew = pDoc->m_viewList.Find(pNew);
     if (posOld != NULL && posNew != NULL) {

@@ -390,18 +390,19 @@ int CScintillaWnd::SelectRange(int x1, int y1, int x2, int y2, bool bScrollCaret
     return nResult;
 }
 
-// A line holds the bookmark marker once: Scintilla keeps one marker per
-// MARKERADD and moves the markers of a joined line onto the line it joins,
-// so a line can hold several, and MARKERDELETE takes away one.
+// A host bookmark is on or off, while Scintilla counts marker 0 on a line:
+// it is added twice when set twice, and a line that a deleted line break
+// joins to a marked line holds both lines' markers. The marker goes on once
+// and comes off entirely, so the line shows what the host says.
 int CScintillaWnd::SetBookmarkMarker(int nLine, bool bSet)
 {
-    if (bSet) {
-        if (SendSciMessage(SCI_MARKERGET, (WPARAM)nLine) & 1)
-            return 0;
-        return SendSciMessage(SCI_MARKERADD, (WPARAM)nLine, 0);
-    }
     int nResult = 0;
-    for (int i = 0; i < 64 && (SendSciMessage(SCI_MARKERGET, (WPARAM)nLine) & 1); ++i)
+    if (bSet) {
+        if (!(SendSciMessage(SCI_MARKERGET, (WPARAM)nLine) & 1))
+            nResult = SendSciMessage(SCI_MARKERADD, (WPARAM)nLine, 0);
+        return nResult;
+    }
+    while (SendSciMessage(SCI_MARKERGET, (WPARAM)nLine) & 1)
         nResult = SendSciMessage(SCI_MARKERDELETE, (WPARAM)nLine, 0);
     return nResult;
 }

@@ -353,7 +353,7 @@ int ScreenPixelsPerInchY()
     HDC hDC = GetDC(NULL);
     int nDpi = GetDeviceCaps(hDC, LOGPIXELSY);
     ReleaseDC(NULL, hDC);
-    return nDpi;
+    return nDpi > 0 ? nDpi : 96;  // no screen answer: the usual 96
 }
 
 // Latin letters, digits, '_' and the letters А to я of Windows-1251.

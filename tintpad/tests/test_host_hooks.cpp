@@ -6,7 +6,10 @@
 // editor follows the host's selection.
 //
 // The tests run in order in one Configurator: the activation's one-time
-// jobs happen once per process.
+// jobs happen once per process. Compiled twice: TP_HOOKS_VARIANT 0 opens a
+// text window first; 1 opens a workbook first and starts the plug-in in a
+// Configurator whose TxtEdt.dll does not export SetBookMark (that patch
+// stays inert, everything else works).
 #include <gtest/gtest.h>
 
 #include "StartupFixture.h"
@@ -25,15 +28,23 @@
 
 namespace {
 
+const int kVariant = TP_HOOKS_VARIANT;
+const char kSetBookMark[] = "?SetBookMark@CTextDocument@@QAEXHH@Z";
+
 class HooksEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
         Scintilla_RegisterClasses(GetModuleHandleA(NULL));
+        s_pSetBookMark = (const BYTE*)GetProcAddress(GetModuleHandleA("TxtEdt.dll"), kSetBookMark);
+        if (kVariant == 1)
+            tp::AddExport(GetModuleHandleA("TxtEdt.dll"), kSetBookMark, nullptr);
         StartupHost::Start(false);
     }
+    static const BYTE* s_pSetBookMark;
     void TearDown() override { StartupHost::Stop(); }
 };
+const BYTE* HooksEnvironment::s_pSetBookMark = nullptr;
 ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new HooksEnvironment);
 
 const char kGlobal[] = "\xC3\xEB\xEE\xE1\xE0\xEB\xFC\xED\xFB\xE9 \xEC\xEE\xE4\xF3\xEB\xFC";  // Глобальный модуль
@@ -125,12 +136,17 @@ TEST(HostHooks, StartupPutsTheFilterAndTheSixPatchesInPlace)
         {"TxtEdt.dll", "?_Replace@CTextDocument@@IAEXPBD@Z"},
         {"Frame.dll", kMDIActivate},
         {"TxtEdt.dll", "?SetText@CTextDocument@@QAEHPBD@Z"},
-        {"TxtEdt.dll", "?SetBookMark@CTextDocument@@QAEXHH@Z"},
+        {"TxtEdt.dll", kSetBookMark},
         {"TxtEdt.dll", "?UpdateBars@CTextEditor@@IAEXH@Z"},
     };
     std::vector<void*> handlers;
     for (const Target& t : targets) {
         SCOPED_TRACE(t.name);
+        if (kVariant == 1 && t.name == kSetBookMark) {
+            const BYTE* p = HooksEnvironment::s_pSetBookMark;
+            EXPECT_FALSE(p[0] == 0xFF && p[1] == 0x25);
+            continue;
+        }
         void* pHandler = JumpDestination(t.module, t.name);
         EXPECT_TRUE(InPlugin(pHandler));
         for (void* pOther : handlers)
@@ -138,6 +154,20 @@ TEST(HostHooks, StartupPutsTheFilterAndTheSixPatchesInPlace)
         handlers.push_back(pHandler);
     }
 }
+
+#if TP_HOOKS_VARIANT == 1
+// A workbook opened before any text window: its first activation diverts
+// its splitter (no view replaced); the text windows' job is still to do.
+TEST(HostHooks, WorkbookFirstGetsThePluginsViewOnItsModulePage)
+{
+    CFrameWnd* pFrame = Open(kForm);
+    ASSERT_NE(pFrame, nullptr);
+    CWorkBookView* pBookView = (CWorkBookView*)Views(pFrame->GetActiveDocument()).at(0);
+    ASSERT_TRUE(pBookView->IsKindOf(RUNTIME_CLASS(CWorkBookView)));
+    EXPECT_TRUE(IsPluginView(pBookView->GetPageView()));
+    EXPECT_TRUE(InPlugin(JumpDestination("Frame.dll", kMDIActivate)));
+}
+#endif
 
 // A split window over a form's sheet is not a text window: its view stays,
 // and the activation's job for split windows is still to be done.
@@ -218,7 +248,8 @@ TEST(HostHooks, LaterTextWindowsGetThePluginsViewFromTheirSplitter)
         ASSERT_EQ(views.size(), 1u);
         EXPECT_TRUE(IsPluginView(views[0]));
         EXPECT_NE(ControlOf(views[0]), nullptr);
-        EXPECT_TRUE(InPlugin(JumpDestination("Frame.dll", kMDIActivate)));  // the workbook's job is left
+        // The activation patch stays while the workbook's job is left.
+        EXPECT_EQ(InPlugin(JumpDestination("Frame.dll", kMDIActivate)), kVariant == 0);
 
         CSplitterWnd* pSplitter = SplitterOf(pFrame);
         ASSERT_NE(pSplitter, nullptr);
@@ -280,20 +311,41 @@ TEST(HostHooks, SplitCommandIsBlockedWithAMessage)
         EXPECT_EQ(box.flags & 0xF, (UINT)MB_OK);
     }
     tp::MessageBoxLog().clear();
+
+    // The frame's OnCommand (now the filter): FALSE for the blocked command,
+    // the Configurator's own result for every other.
+    CWnd* pMain = Main();
+    EXPECT_FALSE(pMain->OnCommand(MAKEWPARAM(ID_WINDOW_SPLIT, 0), 0));
+    EXPECT_EQ(tp::MessageBoxLog().size(), 1u);
+    for (UINT nID : {(UINT)ID_WINDOW_CASCADE, 12345u, (UINT)ID_TEXT_TOGGLE_BOOKMARK}) {
+        SCOPED_TRACE(nID);
+        BOOL bExpected = Main()->SECMDIFrameWnd::OnCommand(MAKEWPARAM(nID, 0), 0);
+        EXPECT_EQ(pMain->OnCommand(MAKEWPARAM(nID, 0), 0), bExpected);
+    }
+    EXPECT_EQ(tp::MessageBoxLog().size(), 1u);
+    tp::MessageBoxLog().clear();
 }
 
 // After the host's find and bookmark commands, the plug-in's editor shows
-// the selection the host has just set (in a text window and on a
+// the selection the host has just set, and before "find the selected word"
+// the host editor is scrolled to its selection (in a text window and on a
 // workbook's text page); commands the filter does not know reach the
 // Configurator unchanged.
 TEST(HostHooks, FindAndBookmarkCommandsBringTheHostSelectionIntoTheEditor)
 {
+    // 20 comment lines, then lines 20 to 26:
     // Процедура А()\r\n\tж = 1;\r\nКонецПроцедуры\r\n\r\nПроцедура Б()\r\n\tж = 2;\r\nКонецПроцедуры
-    const char kText[] =
+    // then 40 comment lines.
+    std::string strText;
+    for (int i = 0; i < 20; ++i)
+        strText += "//\r\n";
+    strText +=
         "\xCF\xF0\xEE\xF6\xE5\xE4\xF3\xF0\xE0 \xC0()\r\n\t\xE6 = 1;\r\n"
         "\xCA\xEE\xED\xE5\xF6\xCF\xF0\xEE\xF6\xE5\xE4\xF3\xF0\xFB\r\n\r\n"
         "\xCF\xF0\xEE\xF6\xE5\xE4\xF3\xF0\xE0 \xC1()\r\n\t\xE6 = 2;\r\n"
         "\xCA\xEE\xED\xE5\xF6\xCF\xF0\xEE\xF6\xE5\xE4\xF3\xF0\xFB";
+    for (int i = 0; i < 40; ++i)
+        strText += "\r\n//";
     for (const char* pszModule : {kGlobal, kForm}) {
         SCOPED_TRACE(pszModule);
         Open(pszModule);
@@ -302,32 +354,37 @@ TEST(HostHooks, FindAndBookmarkCommandsBringTheHostSelectionIntoTheEditor)
         CTextDocument* pDoc = pEditor->GetDocument();
         HWND hControl = ControlOf(pEditor);
         ASSERT_NE(hControl, nullptr);
-        pDoc->SetText(kText);
-        ASSERT_EQ(Sci(hControl, SCI_GETLENGTH), (LRESULT)strlen(kText));
+        pDoc->SetText(strText.c_str());
+        ASSERT_EQ(Sci(hControl, SCI_GETLENGTH), (LRESULT)strText.size());
 
         pEditor->MoveCaret(CPoint(0, 0), CPoint(0, 0), TRUE);
         Command(ID_TEXT_TOGGLE_BOOKMARK);  // passes the filter to the host
         EXPECT_TRUE(pDoc->IsSetBookMark(0));
         pDoc->SetBookMark(4, TRUE);
+        // Without the SetBookMark patch the host's bookmarks stay the host's.
+        EXPECT_EQ(Sci(hControl, SCI_MARKERGET, 4) & 1, kVariant == 0 ? 1 : 0);
         Command(ID_TEXT_NEXT_BOOKMARK);
         EXPECT_EQ(pEditor->m_ptSecond.y, 4);
         EXPECT_EQ(CaretLine(hControl), 4);
         Command(ID_TEXT_PREV_BOOKMARK);
         EXPECT_EQ(CaretLine(hControl), 0);
 
-        // The word at the caret, found on line 5, then again on line 1.
-        pEditor->MoveCaret(CPoint(1, 1), CPoint(1, 1), TRUE);
-        const LRESULT nLine5 = Sci(hControl, SCI_POSITIONFROMLINE, 5);
-        const LRESULT nLine1 = Sci(hControl, SCI_POSITIONFROMLINE, 1);
+        // The word at the caret, found on line 25, then again on line 21.
+        pEditor->MoveCaret(CPoint(1, 21), CPoint(1, 21), TRUE);
+        EXPECT_EQ(pEditor->GetScrollPosition().y, 0);
+        const LRESULT nLine25 = Sci(hControl, SCI_POSITIONFROMLINE, 25);
+        const LRESULT nLine21 = Sci(hControl, SCI_POSITIONFROMLINE, 21);
         Command(ID_TEXT_FIND_SELECTION);
-        EXPECT_EQ(Sci(hControl, SCI_GETSELECTIONSTART), nLine5 + 1);
-        EXPECT_EQ(Sci(hControl, SCI_GETSELECTIONEND), nLine5 + 2);
+        EXPECT_EQ(pEditor->GetScrollPosition().y, 21 - 10);
+        EXPECT_EQ(Sci(hControl, SCI_GETSELECTIONSTART), nLine25 + 1);
+        EXPECT_EQ(Sci(hControl, SCI_GETSELECTIONEND), nLine25 + 2);
         Command(ID_TEXT_FIND_NEXT);
-        EXPECT_EQ(Sci(hControl, SCI_GETSELECTIONSTART), nLine1 + 1);
+        EXPECT_EQ(Sci(hControl, SCI_GETSELECTIONSTART), nLine21 + 1);
         Command(ID_TEXT_FIND_PREV);
-        EXPECT_EQ(Sci(hControl, SCI_GETSELECTIONSTART), nLine5 + 1);
+        EXPECT_EQ(Sci(hControl, SCI_GETSELECTIONSTART), nLine25 + 1);
         Command(ID_TEXT_GOTO_PROCEDURE);
-        EXPECT_EQ(CaretLine(hControl), 4);
-        EXPECT_EQ(Sci(hControl, SCI_GETCURRENTPOS), Sci(hControl, SCI_POSITIONFROMLINE, 4));
+        EXPECT_EQ(CaretLine(hControl), 24);
+        EXPECT_EQ(Sci(hControl, SCI_GETCURRENTPOS), Sci(hControl, SCI_POSITIONFROMLINE, 24));
+        EXPECT_EQ(pEditor->GetScrollPosition().y, 21 - 10);  // only the filter scrolls the host editor
     }
 }

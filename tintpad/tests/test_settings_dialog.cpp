@@ -247,6 +247,23 @@ TEST_F(SettingsDialogTest, OpensFilledFromTheRecordAndOkWritesEveryKey)
                            Cp("Для изменения положения меню необходимо перезапустить конфигуратор.")});
 }
 
+TEST_F(SettingsDialogTest, ZeroNumbersAreStoredAsTheirDefaults)
+{
+    CSettingsDlg dlg;
+    dlg.TabWidth = 8;
+    dlg.CaretWidth = 3;
+    dlg.LimitLinePos = 80;
+    Show(dlg, [&](HWND hDlg) {
+        for (int nID : {IDC_TAB_WIDTH, IDC_CARET_WIDTH, IDC_LIMIT_LINE_POS})
+            TypeInto(hDlg, nID, "0");
+        Click(hDlg, IDOK);
+    });
+    EXPECT_EQ(dlg.TabWidth, 4u);
+    EXPECT_EQ(dlg.CaretWidth, 1);
+    EXPECT_EQ(dlg.LimitLinePos, 110u);
+    EXPECT_EQ(IniValue("Settings", "CaretWidth"), "1");
+}
+
 TEST_F(SettingsDialogTest, RestartNoticeOnlyWhenEmbedMenuChanged)
 {
     const struct { int nClicks; size_t nBoxes; } cases[] = {{0, 0}, {1, 1}, {2, 0}};
@@ -446,6 +463,7 @@ TEST_F(SettingsDialogTest, StyleListShowsEachRecordWithItsButtons)
     CSettingsDlg dlg;
     dlg.LoadSettings();
     dlg.Brace.Italic = 1;
+    dlg.Number.FontName = "A Face Name Longer Than Thirty-One Characters";
     const int nDpi = ScreenDpi();
     Show(dlg, [&](HWND hDlg) {
         std::vector<std::string> names = ListItems(hDlg, IDC_STYLE_LIST);
@@ -470,7 +488,7 @@ TEST_F(SettingsDialogTest, StyleListShowsEachRecordWithItsButtons)
             if (Text(hDlg, IDC_STYLE_PREVIEW).empty())
                 continue;
             CHARFORMAT cf = PreviewFormat(hDlg);
-            EXPECT_STREQ(cf.szFaceName, style.FontName);
+            EXPECT_EQ(std::string(cf.szFaceName), std::string(style.FontName).substr(0, 31));
             EXPECT_EQ(cf.crTextColor, style.ForeColor);
             // points rounded to whole pixels, then twips
             EXPECT_EQ(cf.yHeight, MulDiv(style.Size, nDpi, 72) * 1440 / nDpi);
@@ -583,6 +601,29 @@ TEST_F(SettingsDialogTest, NewBackGroundCarriesTheTextStylesThatHadTheOldOne)
     });
     EXPECT_EQ(dlg.KeyWord.BackColor, 0x00ABCDEFu);
     EXPECT_EQ(dlg.Number.BackColor, 0x00ABCDEFu);
+}
+
+TEST_F(SettingsDialogTest, TabWalksTheControlsInTemplateOrder)
+{
+    // Every tab stop but the disabled preview (1013), then round again.
+    const std::vector<int> expected = {IDOK, 1001, 1002, 1006, 1008, 1009, 1010, 1011, 1012, 1014, 1015, 1016,
+                                       1004, 1005, 1007, 1003, 1017, 1019, 1020, 1021, 1022, 1023, 1024, 1025,
+                                       1026, 1027, 1028, 1029, 1030, 1031, 1032, IDCANCEL, IDOK};
+    CSettingsDlg dlg;
+    std::vector<int> seen;
+    Show(dlg, [&](HWND hDlg) {
+        ::SetFocus(::GetDlgItem(hDlg, IDCANCEL));
+        for (size_t i = 0; i < expected.size(); ++i) {
+            tp::KeyPress(VK_TAB, 0, '\t');
+            seen.push_back(::GetDlgCtrlID(::GetFocus()));
+        }
+        tp::KeyPress(VK_TAB, tp::KM_SHIFT, '\t');
+        seen.push_back(::GetDlgCtrlID(::GetFocus()));
+        Click(hDlg, IDCANCEL);
+    });
+    std::vector<int> all = expected;
+    all.push_back(IDCANCEL);
+    EXPECT_EQ(seen, all);
 }
 
 TEST_F(SettingsDialogTest, LaidOutFromTheTemplateCentredWithNoTextCutOff)

@@ -18,6 +18,8 @@
 #include "Seven.h"
 #include "PluginHost.h"
 
+TP_BEGIN_EXPORTS
+
 class CAppFrame;
 
 class SECMDIFrameWnd : public CMDIFrameWnd
@@ -197,5 +199,7 @@ private:
     struct Impl;
     Impl* m_pImpl;
 };
+
+TP_END_EXPORTS
 
 #endif

@@ -29,6 +29,8 @@
 
 #include <afxwin.h>
 
+TP_BEGIN_EXPORTS
+
 /* Commands of the Configurator's text editor (besides MFC's ID_EDIT_*,
  * ID_FILE_SAVE, ID_FILE_CLOSE and ID_WINDOW_SPLIT). Each acts on the active
  * text editor's selection. */
@@ -200,5 +202,7 @@ protected:
  *   ?SetText@CTextDocument@@QAEHPBD@Z             CTextDocument::SetText
  *   ?SetBookMark@CTextDocument@@QAEXHH@Z          CTextDocument::SetBookMark
  * and the other public members under their usual decorations. */
+
+TP_END_EXPORTS
 
 #endif

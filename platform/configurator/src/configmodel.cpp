@@ -291,6 +291,12 @@ bool Configuration::Open(const std::string& dir, std::string* error)
         if (error) *error = iniPath + (lineNo > 0 ? ":" + std::to_string(lineNo) : std::string()) + ": " + why;
         return false;
     };
+    // The list is CP1251; one saved by an editor in UTF-8 is read in its
+    // CP1251 form, so its names and files mean what they say.
+    ModuleText text = DecodeModuleText(ini);
+    if (text.unmapped)
+        return fail(text.firstUnmappedLine + 1, "the file is UTF-8 and has characters outside Windows-1251");
+    ini = text.cp1251;
     // Sections by lower-case name with the line each starts on; keys
     // case-insensitive.
     struct Section { int line = 0; std::string name; std::map<std::string, std::string> keys; };
@@ -323,7 +329,8 @@ bool Configuration::Open(const std::string& dir, std::string* error)
             continue;
         }
         size_t eq = line.find('=');
-        if (eq == std::string::npos || !section) return fail(lineNo, "expected key=value");
+        if (eq == std::string::npos) return fail(lineNo, "expected key=value");
+        if (!section) return fail(lineNo, "key=value before the first [section]");
         std::string key = Trim(line.substr(0, eq));
         std::transform(key.begin(), key.end(), key.begin(), Cp1251Lower);
         section->keys[key] = Trim(line.substr(eq + 1));
@@ -363,6 +370,9 @@ bool Configuration::Open(const std::string& dir, std::string* error)
             return fail(sec.line, where + ": needs Path and a File inside the folder");
         m.fullName = ModuleFullName(m.kind, m.path);
         std::string file = fs::path(NativeFileName(dir, m.file)).lexically_normal().string();
+        std::error_code same;
+        if (file == fs::path(iniPath).lexically_normal().string() || fs::equivalent(file, iniPath, same))
+            return fail(sec.line, where + ": names Config.ini itself");
         for (size_t i = 0; i < modules.size(); ++i) {
             const ModuleInfo& other = modules[i];
             if (Cp1251EqualNoCase(other.fullName, m.fullName))

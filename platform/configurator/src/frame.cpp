@@ -238,7 +238,8 @@ void CMainFrame::FillModuleList()
         m_pImpl->listNames.push_back(m.fullName);
     }
     for (const std::string& rel : md->Config().OtherFiles()) {
-        ::SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)rel.c_str());
+        std::string shown;  // the list shows CP1251; the file system spells names in UTF-8
+        ::SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)(tp::Utf8ToCp1251(rel, shown) ? shown : rel).c_str());
         m_pImpl->listNames.push_back((fs::path(md->Config().Dir()) / rel).string());
     }
 }

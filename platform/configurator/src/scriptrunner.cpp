@@ -586,7 +586,12 @@ bool DumpActiveWindow(CAppFrame* app, std::string& json, std::string& error)
         }
         o << "    \"markers\": {" << markers.str() << "},\n";
         o << "    \"collapsed\": [" << collapsed.str() << "],\n";
-        o << "    \"hidden\": [" << hidden.str() << "]\n  }";
+        o << "    \"hidden\": [" << hidden.str() << "],\n";
+        // Text and background colour (COLORREF) of styles 0 to 39, by number.
+        o << "    \"styles\": [";
+        for (int st = 0; st < 40; ++st)
+            o << (st ? ", " : "") << "[" << Sci(sci, SCI_STYLEGETFORE, st) << ", " << Sci(sci, SCI_STYLEGETBACK, st) << "]";
+        o << "]\n  }";
     }
     o << "\n}\n";
     json = o.str();

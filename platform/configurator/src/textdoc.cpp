@@ -3,9 +3,8 @@
 #include "opaque.h"
 #include "tp/configmodel.h"
 
-#include <tp/modules.h>
-
 #include <tp/cp1251.h>
+#include <tp/modules.h>
 
 #include <cstring>
 #include <filesystem>
@@ -144,7 +143,10 @@ BOOL CTextDocument::OnSaveDocument(LPCTSTR lpszPathName)
         AfxMessageBox(T_CANT_SAVE + PathText(lpszPathName) + T_LOSSY_SAVE, MB_ICONEXCLAMATION);
         return FALSE;
     }
-    if (d.filePath == lpszPathName && tp::StampFile(lpszPathName) != d.fileStamp) {
+    // The file the text came from (a new text's own file, which did not
+    // exist when it was made) is compared with what it was then.
+    bool known = d.filePath == lpszPathName || (d.filePath.empty() && GetPathName() == lpszPathName);
+    if (known && tp::StampFile(lpszPathName) != d.fileStamp) {
         if (AfxMessageBox(T_FILE_Q + PathText(lpszPathName) + T_CHANGED, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
             return FALSE;
     }
@@ -166,7 +168,7 @@ BOOL CTextDocument::OnSaveDocument(LPCTSTR lpszPathName)
     d.fileStamp = tp::StampFile(lpszPathName);
     d.store.SetSavePoint();
     SetModifiedFlag(FALSE);
-    UpdateModifiedTitles(this, m_pStore->titleModified);
+    UpdateModifiedTitles(this, d.titleModified);
     return TRUE;
 }
 
@@ -205,10 +207,14 @@ void CTextDocument::GetSel(CPoint& ptFirst, CPoint& ptSecond)
     ptSecond = ToPoint(m_pStore->selSecond);
 }
 
+// A column may reach into its line's line end: a caller that counts columns
+// from the line's start as bytes (a column of the line end's LF, or the
+// first byte after it) gets that place, not the end of the line's text.
 void CTextDocument::SetSel(CPoint ptFirst, CPoint ptSecond)
 {
-    m_pStore->selFirst = m_pStore->store.Clamp(ToPos(ptFirst));
-    m_pStore->selSecond = m_pStore->store.Clamp(ToPos(ptSecond));
+    tp::TextStore& store = m_pStore->store;
+    m_pStore->selFirst = store.PosOf(store.OffsetOf(ToPos(ptFirst)));
+    m_pStore->selSecond = store.PosOf(store.OffsetOf(ToPos(ptSecond)));
 }
 
 void CTextDocument::Replace(LPCSTR lpszText)

@@ -60,6 +60,10 @@ template <class T>
 void GapBuffer<T>::Delete(size_t pos, size_t n)
 {
     if (!n) return;
+    if (n == m_len) {
+        m_len = m_gap = 0;  // everything goes: nothing to move
+        return;
+    }
     MoveGap(pos);
     m_len -= n;  // the deleted elements join the gap after it
 }
@@ -271,8 +275,7 @@ size_t TextStore::OffsetOf(TextPos pos) const
     if (pos.line < 0) return 0;
     if (pos.line >= LineCount()) return m_text.Length();
     size_t s = m_lines.Start(pos.line), e = m_lines.Start(pos.line + 1);
-    size_t last = pos.line == LineCount() - 1 ? e : e - 1;
-    return s + std::min<size_t>(std::max(pos.col, 0), last - s);
+    return s + std::min<size_t>(std::max(pos.col, 0), e - s);
 }
 
 TextPos TextStore::PosOf(size_t offset) const

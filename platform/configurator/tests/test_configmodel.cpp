@@ -55,6 +55,9 @@ TEST(Configuration, BadFoldersAndListsAreRefusedWithAReason)
         {"[Module1]\nKind=Global\nPath=a\nFile=a.txt\n[Module01]\n", "Config.ini:5: [Module01]: a module section"},
         {"[Module1]\nKind=Global\nPath=a\nFile=a.txt\n[Module2]\nKind=Form\nPath=b\nFile=.\\a.txt\n",
          "Config.ini:5: [Module2]: names the same file as [Module1]"},
+        {"Name=x\n[Module1]\n", "Config.ini:1: key=value before the first [section]"},
+        {"[Module1]\nKind=Global\nPath=a\nFile=./Config.ini\n", "Config.ini:1: [Module1]: names Config.ini itself"},
+        {"[Module1]\nKind=Global\nPath=\xE4\xB8\xAD\nFile=a.txt\n", "Config.ini:3: the file is UTF-8 and has characters outside"},
     };
     for (const Case& c : cases) {
         fs::remove(dir / "Config.ini");
@@ -104,6 +107,16 @@ TEST(Configuration, Cp1251FileNamesOpenTheirUtf8Files)
                                    "[Module2]\nKind=Global\nPath=Q\nFile=Формы/Товары.txt\n"));
     EXPECT_FALSE(cfg.Open(dir.string(), &err));
     EXPECT_NE(err.find("names the same file"), std::string::npos) << err;
+    // A list an editor saved in UTF-8 (with or without its mark) means the
+    // same names and files.
+    for (const char* mark : {"", "\xEF\xBB\xBF"}) {
+        ASSERT_TRUE(tp::WriteFileBytes((dir / "Config.ini").string(),
+                                       std::string(mark) + "[Module1]\nKind=Global\nPath=Модуль\nFile=Формы/Товары.txt\n"));
+        ASSERT_TRUE(cfg.Open(dir.string(), &err)) << err;
+        ASSERT_TRUE(cfg.FindByName("\xCC\xEE\xE4\xF3\xEB\xFC"));  // Модуль
+        ASSERT_TRUE(tp::ReadFileBytes(cfg.FilePath(*cfg.FindById(1)), text));
+        EXPECT_EQ(text, "a");
+    }
     fs::remove_all(dir);
 }
 

@@ -225,6 +225,38 @@ TEST(TextDocument, EveryChangeOfTextAndBookmarksReachesTheDivertedFunctions)
     m.sci = nullptr;
 }
 
+// A text written into the document as a view writes what its control
+// changed: each insertion at the host point the control gives for its
+// position after the change (line, and column as bytes from the line's
+// start). The control turning every line end into CR LF is such a change:
+// a column may then stand past the end of the host's line, in its line end.
+TEST(TextDocument, InsertionsAtAControlsPointsAfterTheChangeKeepTheCopiesEqual)
+{
+    typedef QsciScintillaBase Q;
+    tp::EnsureApplication();
+    const char* texts[] = {"a\nb\nc\rd\r\ne\nf", "\r\r\n\n\r", "x\ry\rz\r", "\n\nlast"};
+    for (const char* text : texts) {
+        CBodyTextDoc doc;
+        Load(doc, text);
+        QsciScintillaBase sci;
+        sci.SendScintilla(Q::SCI_SETCODEPAGE, 0L);
+        sci.SendScintilla(Q::SCI_SETTEXT, 0UL, text);
+        sci.SendScintilla(Q::SCI_SETMODEVENTMASK, (unsigned long)Q::SC_MOD_INSERTTEXT);
+        QObject::connect(&sci, &QsciScintillaBase::SCN_MODIFIED,
+                         [&](int pos, int type, const char* bytes, int len, int, int, int, int, int, int) {
+                             if (!(type & Q::SC_MOD_INSERTTEXT)) return;
+                             int line = (int)sci.SendScintilla(Q::SCI_LINEFROMPOSITION, (unsigned long)pos);
+                             int x = pos - (int)sci.SendScintilla(Q::SCI_POSITIONFROMLINE, (unsigned long)line);
+                             doc.SetSel(CPoint(x, line), CPoint(x, line));
+                             doc.Replace(std::string(bytes, len).c_str());
+                         });
+        sci.SendScintilla(Q::SCI_CONVERTEOLS, (unsigned long)Q::SC_EOL_CRLF);
+        const char* p = (const char*)sci.SendScintilla(Q::SCI_GETCHARACTERPOINTER);
+        EXPECT_EQ(Text(doc), std::string(p, (size_t)sci.SendScintilla(Q::SCI_GETLENGTH))) << text;
+        EXPECT_EQ(doc.GetLineCount(), (int)sci.SendScintilla(Q::SCI_GETLINECOUNT)) << text;
+    }
+}
+
 // The same through the host editor, driven through the platform's input
 // path and the main frame's commands: every edit, bookmark and caret move of
 // the editor reaches the diverted functions (the caret through MoveCaret).

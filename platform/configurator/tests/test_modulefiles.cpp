@@ -163,11 +163,14 @@ TEST_F(ModuleFiles, AFileChangedByAnotherProgramIsOverwrittenOnlyWhenTheUserSays
              utimensat(AT_FDCWD, File().c_str(), times, 0);
          }},
         {"removed", [&] { fs::remove(File()); }},
+        {"made while a module without a file was open", [&] { tp::WriteFileBytes(File(), "made"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Host::CloseAll();
         ASSERT_TRUE(tp::WriteFileBytes(File(), original));
+        const bool missing = std::string(c.name).rfind("made", 0) == 0;
+        if (missing) fs::remove(File());
         CTextDocument* doc = OpenAndEdit();
         ASSERT_TRUE(doc);
         c.change();
@@ -184,13 +187,13 @@ TEST_F(ModuleFiles, AFileChangedByAnotherProgramIsOverwrittenOnlyWhenTheUserSays
         answer = IDYES;
         Save();
         EXPECT_FALSE(doc->IsModified());
-        EXPECT_EQ(Read(File()), "X" + original);
+        EXPECT_EQ(Read(File()), missing ? std::string("X") : "X" + original);
         // Written by us, the file is what we know: the next save asks nothing.
         boxes.clear();
         doc->Replace("Y");
         Save();
         EXPECT_TRUE(boxes.empty());
-        EXPECT_EQ(Read(File()), "XY" + original);
+        EXPECT_EQ(Read(File()), missing ? std::string("XY") : "XY" + original);
         answer = 0;
     }
     ASSERT_TRUE(tp::WriteFileBytes(File(), original));
@@ -276,4 +279,28 @@ TEST_F(ModuleFiles, TheTitleOfAModifiedModuleShowsAStar)
     tp::ProcessPendingMessages();
     EXPECT_EQ(title(workbook), std::string(form) + " *");
     EXPECT_EQ(title(frame), kGlobal);  // the other window is not touched
+}
+
+// Files of the folder with Cyrillic names: the list shows them in CP1251 and
+// a CP1251 name (a script's, the list's) opens the file the file system
+// spells in UTF-8.
+TEST_F(ModuleFiles, ACyrillicFileNameOpensItsFile)
+{
+    const std::string file = Host::Dir() + "/Scripts/Отчёт.js";
+    ASSERT_TRUE(tp::WriteFileBytes(file, "var a;"));
+    CMainFrame* main = Host::App()->GetMainFrame();
+    main->FillModuleList();
+    const char* cp1251 = "Scripts/\xCE\xF2\xF7\xB8\xF2.js";  // Scripts/Отчёт.js
+    EXPECT_GE(::SendMessageA(main->GetModuleList(), LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)cp1251), 0);
+    CFrameWnd* frame = Host::Open(cp1251);
+    ASSERT_TRUE(frame);
+    CString text, title;
+    Host::App()->GetActiveTextDocument()->GetText(text);
+    EXPECT_STREQ((LPCSTR)text, "var a;");
+    frame->GetWindowText(title);
+    EXPECT_STREQ((LPCSTR)title, "\xCE\xF2\xF7\xB8\xF2.js");
+    EXPECT_EQ(std::string((LPCSTR)Host::App()->GetActiveTextDocument()->GetPathName()), file);
+    Host::CloseAll();
+    fs::remove(file);
+    main->FillModuleList();
 }

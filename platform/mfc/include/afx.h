@@ -11,6 +11,8 @@
 #include <type_traits>
 #include <utility>
 
+TP_BEGIN_EXPORTS
+
 /* Linkage and calling-convention words of MFC code; none has a meaning on
  * this target except the export of extension classes. */
 #define AFX_EXT_CLASS __attribute__((visibility("default")))
@@ -314,5 +316,7 @@ inline bool operator<=(LPCTSTR s1, const CString& s2) { return s2.Compare(s1) >=
 inline bool operator>=(const CString& s1, const CString& s2) { return s1.Compare(s2) >= 0; }
 inline bool operator>=(const CString& s1, LPCTSTR s2) { return s1.Compare(s2) >= 0; }
 inline bool operator>=(LPCTSTR s1, const CString& s2) { return s2.Compare(s1) <= 0; }
+
+TP_END_EXPORTS
 
 #endif /* TP_AFX_H */

@@ -5,6 +5,7 @@
 #define SCINTILLA_TYPES_H
 
 #include <stdint.h>
+#include <windef.h>
 
 typedef uintptr_t uptr_t;
 typedef intptr_t sptr_t;
@@ -15,11 +16,13 @@ typedef long Sci_PositionCR;
 #ifdef __cplusplus
 extern "C" {
 #endif
+TP_BEGIN_EXPORTS
 /* Registers the window class "Scintilla"; calling it again does no harm.
  * Returns nonzero on success. */
 int Scintilla_RegisterClasses(void* hInstance);
 /* Nothing to release: returns nonzero. */
 int Scintilla_ReleaseResources(void);
+TP_END_EXPORTS
 #ifdef __cplusplus
 }
 #endif

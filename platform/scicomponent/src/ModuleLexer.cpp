@@ -105,6 +105,8 @@ enum : uint32_t {
 // Line states hold node ids in 23 bits; the tree is reset long before.
 const size_t kDefaultMaxNodes = size_t(1) << 18;
 const uint16_t kMaxDepth = 3000;
+// Bytes of styles handed to Scintilla at a time (whole lines).
+const size_t kStyleChunk = 16384;
 
 struct Tables {
     uint8_t cls[256];
@@ -406,23 +408,54 @@ void ModuleLexer::LexRun(Sci_Position endPos) {
     const Sci_Position peekEnd = (lastLine + 2 < lineCount) ? Call(Q::SCI_POSITIONFROMLINE, lastLine + 2) : len;
     const unsigned char* s = reinterpret_cast<const unsigned char*>(
         Call(Q::SCI_GETRANGEPOINTER, static_cast<uptr_t>(start), peekEnd - start));
-    const Sci_Position n = runEnd - start;
-    const unsigned char* bufEnd = s ? s + (peekEnd - start) : nullptr;
     if (!s && peekEnd > start) return;
+    // Positions below are relative to s, which moves on as the styles of
+    // the lines before it are handed to Scintilla (see Flush).
+    Sci_Position n = runEnd - start;
+    const unsigned char* bufEnd = s ? s + (peekEnd - start) : nullptr;
     // The scanning loops inside a line stop at its line end without looking
     // at n: every line of the run ends with one but the text's last line,
     // which is copied with a line end after it when it has none.
-    if (n > 0 && T().cls[s[n - 1]] != C_EOL) {
-        text_.assign(s, s + n);
-        text_.push_back('\n');
-        s = text_.data();
-        bufEnd = s + n;
-    }
-    styles_.resize(static_cast<size_t>(n) + 1);
-    char* st = styles_.data();
-    // Everything not written below keeps the default style.
-    std::memset(st, MS_DEFAULT, static_cast<size_t>(n));
+    const bool lastLineOpen = n > 0 && T().cls[s[n - 1]] != C_EOL;
 
+    // Styles go to Scintilla a chunk of whole lines at a time, so the
+    // buffer stays small and in cache (a line longer than a chunk gets a
+    // buffer of its own size). Everything not written keeps the default.
+    Call(Q::SCI_STARTSTYLING, static_cast<uptr_t>(start), 0);
+    if (styles_.size() < kStyleChunk) styles_.assign(kStyleChunk, MS_DEFAULT);
+    char* st = styles_.data();
+    Sci_Position i = 0;
+    // Every line that starts before `limit` ends inside the buffer.
+    Sci_Position limit = 0;
+    // Hands the styles of [0, i) to Scintilla and makes i the new 0.
+    auto flush = [&]() {
+        if (i == 0) return;
+        Call(Q::SCI_SETSTYLINGEX, static_cast<uptr_t>(i), reinterpret_cast<sptr_t>(st));
+        std::memset(st, MS_DEFAULT, static_cast<size_t>(i));
+        s += i;
+        n -= i;
+        limit -= i;
+        i = 0;
+    };
+    // At a line start at or past `limit`: a fresh buffer up to the last LF
+    // that it holds, or one as long as the line when none does.
+    auto refill = [&]() {
+        flush();
+        const Sci_Position room = static_cast<Sci_Position>(styles_.size());
+        if (n <= room) {
+            limit = n;
+            return;
+        }
+        const void* lf = memrchr(s, '\n', static_cast<size_t>(room));
+        if (lf) {
+            limit = static_cast<const unsigned char*>(lf) - s + 1;
+            return;
+        }
+        lf = std::memchr(s, '\n', static_cast<size_t>(n));
+        limit = lf ? static_cast<const unsigned char*>(lf) - s + 1 : n;
+        styles_.assign(static_cast<size_t>(limit), MS_DEFAULT);
+        st = styles_.data();
+    };
     uint32_t state = line > 0 ? static_cast<uint32_t>(Call(Q::SCI_GETLINESTATE, line - 1)) : 0u;
     uint32_t node = state >> LS_NODESHIFT;
     if (node >= nodes_.size()) {
@@ -434,6 +467,10 @@ void ModuleLexer::LexRun(Sci_Position endPos) {
     bool prevComment = state & LS_COMMENTLINE;
     bool headerCont = state & LS_HEADERCONT;
 
+    // Lines from `known` on have never had a state, so they have not been
+    // lexed since the text came: their state and level are set without
+    // asking first whether they differ (Scintilla tells only a change).
+    const Sci_Position known = Call(Q::SCI_GETMAXLINESTATE);
     // The previous line's level is written once the next line's level is
     // known, so that its header flag matches.
     Sci_Position pendLine = line - 1;
@@ -441,8 +478,16 @@ void ModuleLexer::LexRun(Sci_Position endPos) {
     bool pendFromRun = false;
     const bool fold = fold_;
 
-    Sci_Position i = 0;
     for (Sci_Position cur = line; cur <= lastLine; ++cur) {
+        if (cur == lastLine && lastLineOpen) {
+            flush();
+            text_.assign(s, s + n);
+            text_.push_back('\n');
+            s = text_.data();
+            bufEnd = s + n;
+            limit = 0;
+        }
+        if (i >= limit && i < n) refill();
         const uint16_t startDepth = nodes_[node].depth;
         uint16_t minDepth = startDepth;
         bool first = true, commentLine = false, preproc = false, prevDot = false;
@@ -668,7 +713,7 @@ void ModuleLexer::LexRun(Sci_Position endPos) {
             // The line before heads a fold exactly when this line is deeper.
             const int pendNumber = (pendLevel & Q::SC_FOLDLEVELNUMBERMASK) - Q::SC_FOLDLEVELBASE;
             const int fixed = (pendLevel & ~Q::SC_FOLDLEVELHEADERFLAG) | (lvl > pendNumber ? Q::SC_FOLDLEVELHEADERFLAG : 0);
-            if (pendFromRun ? fixed != Call(Q::SCI_GETFOLDLEVEL, pendLine) : fixed != pendLevel)
+            if (pendFromRun ? pendLine >= known || fixed != Call(Q::SCI_GETFOLDLEVEL, pendLine) : fixed != pendLevel)
                 Call(Q::SCI_SETFOLDLEVEL, pendLine, fixed);
         }
         pendLine = cur;
@@ -680,16 +725,16 @@ void ModuleLexer::LexRun(Sci_Position endPos) {
                             (branch ? LS_BRANCH : 0u) |
                             (headerCont ? LS_HEADERCONT : 0u) | (commentLine ? LS_COMMENTLINE : 0u) |
                             (inString ? LS_STRING : 0u);
-        if (static_cast<uint32_t>(Call(Q::SCI_GETLINESTATE, cur)) != ls)
+        if (cur >= known || static_cast<uint32_t>(Call(Q::SCI_GETLINESTATE, cur)) != ls)
             Call(Q::SCI_SETLINESTATE, cur, static_cast<sptr_t>(static_cast<int32_t>(ls)));
         prevComment = commentLine;
     }
-    if (pendLine >= 0 && pendFromRun && Call(Q::SCI_GETFOLDLEVEL, pendLine) != pendLevel)
+    if (pendLine >= 0 && pendFromRun && (pendLine >= known || Call(Q::SCI_GETFOLDLEVEL, pendLine) != pendLevel))
         Call(Q::SCI_SETFOLDLEVEL, pendLine, pendLevel);
-    if (n > 0) {
-        Call(Q::SCI_STARTSTYLING, static_cast<uptr_t>(start), 0);
-        Call(Q::SCI_SETSTYLINGEX, static_cast<uptr_t>(n), reinterpret_cast<sptr_t>(st));
-    }
+    flush();
+    // A long line's buffer or copy is not kept.
+    if (styles_.size() > kStyleChunk) std::vector<char>().swap(styles_);
+    if (text_.capacity() > kStyleChunk) std::vector<unsigned char>().swap(text_);
 }
 
 }  // namespace tp

@@ -137,7 +137,7 @@ private:
 
     std::vector<Node> nodes_;
     std::unordered_map<uint64_t, uint32_t> nodeIndex_;
-    std::vector<char> styles_;
+    std::vector<char> styles_;         // one chunk of styles, all default between runs
     std::vector<unsigned char> text_;  // the last line with a line end after it
 };
 

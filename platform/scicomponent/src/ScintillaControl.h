@@ -57,6 +57,7 @@ public:
 
 private:
     sptr_t Handle(unsigned int msg, uptr_t wParam, sptr_t lParam);
+    void LexModule(Sci_Position endPos);
     void StyleNeeded(int position);
     void EnsureLexed();
     void ConnectNotifications();
@@ -66,8 +67,9 @@ private:
     sptr_t SaveFoldState(uptr_t block);
     sptr_t RestoreFoldState(uptr_t block);
     bool HeaderMatches(Sci_Position line, int mask) const;
-    uint32_t LineHash(Sci_Position line) const;
+    uint32_t LineHash(const char* text, Sci_Position length, Sci_Position line) const;
     void Collapse(Sci_Position header, Sci_Position& hiddenUntil);
+    bool HoldsEveryTopLevelHeader(const std::vector<Sci_Position>& headers) const;
     void CollapseHeaders(const std::vector<Sci_Position>& headers, bool everyTopLevel);
     void ApplyVisibility(const std::vector<char>& hidden);
 
@@ -75,6 +77,8 @@ private:
     sptr_t realPtr_ = 0;
     int lexerId_ = 0;  // SCLEX_CONTAINER, as Scintilla starts
     ModuleLexer* lexer_ = nullptr;
+    bool foldHighlight_ = false;  // SCI_MARKERENABLEHIGHLIGHT as last sent
+    bool inLex_ = false;
     bool lastKeyConsumed_ = false;
     sptr_t lastTop_ = 0;
 };

@@ -276,6 +276,39 @@ TEST(ModuleLexer, FifteenLevelsAndTwentyThousandLines) {
     CheckInvariants(c, "deep");
 }
 
+/* The styles reach Scintilla in chunks of lines: a long text, a line much
+ * longer than a chunk and a last line without a line end must come out as
+ * if lexed in one piece. Every copy of the block starts at the base state,
+ * so each must get the styles of the first, wherever the chunks end. */
+TEST(ModuleLexer, StylesDoNotDependOnWhereTheyAreHandedOver) {
+    App();
+    const std::string block = Cp("Процедура А()\r\n  Запрос = \"\r\n  |ВЫБРАТЬ\r\n//|Поле\r\n  |\"; // к\r\n") + "  a = \"" +
+                              std::string(40000, 'x') + "\" + 1.5; //" + std::string(30000, 'y') + "\n" +
+                              Cp("КонецПроцедуры\r") + std::string(333, ' ') + "\r\n";
+    const int copies = 12;
+    std::string text;
+    for (int k = 0; k < copies; ++k) text += block;
+    text += Cp("Если а Тогда \"открыта");
+    ScintillaControl c;
+    SetUpModuleLexer(c);
+    Send(c, Q::SCI_SETTEXT, 0, text.c_str());
+    LexAll(c);
+    std::vector<char> cells(2 * text.size() + 2);
+    Sci_TextRange range{{0, static_cast<Sci_PositionCR>(text.size())}, cells.data()};
+    Send(c, Q::SCI_GETSTYLEDTEXT, 0, reinterpret_cast<sptr_t>(&range));
+    std::string styles;
+    for (size_t i = 0; i < text.size(); ++i) styles += cells[2 * i + 1];
+    const std::string first = styles.substr(0, block.size());
+    EXPECT_EQ(first.substr(first.size() - 20), std::string(20, '\0')) << "blanks and line end";
+    EXPECT_EQ(first[block.find('x')], tp::MS_STRING);
+    EXPECT_EQ(first[block.find('y')], tp::MS_COMMENT);
+    for (int k = 1; k < copies; ++k) ASSERT_TRUE(styles.compare(k * block.size(), block.size(), first) == 0) << "copy " << k;
+    const std::string tail = styles.substr(copies * block.size());
+    EXPECT_EQ(tail, std::string(4, tp::MS_KEYWORD) + '\0' + char(tp::MS_IDENTIFIER) + '\0' + std::string(5, tp::MS_KEYWORD) + '\0' +
+                        std::string(8, tp::MS_STRING));
+    CheckInvariants(c, "long");
+}
+
 TEST(ModuleLexer, EditsRestyleFromTheLastKnownLine) {
     App();
     ScintillaControl c;

@@ -201,13 +201,6 @@ bool RegisterModuleResources(const void* anyAddressInModule, const void* data, s
     return true;
 }
 
-size_t Utf16Length(const char16_t* text) {
-    size_t n = 0;
-    if (text)
-        while (text[n]) ++n;
-    return n;
-}
-
 const void* FindResourceData(HMODULE module, const char* type, const char* name, DWORD* size) {
     HRSRC r = FindResourceA(module, name, type);
     if (!r) return nullptr;

@@ -204,8 +204,6 @@ LRESULT CallCbtHook(int code, WPARAM w, LPARAM l) {
     return 0;
 }
 
-LRESULT Send(HWND h, UINT msg, WPARAM w, LPARAM l) { return SendMessageA(h, msg, w, l); }
-
 /* Opens the top-level window's menu bar item whose mnemonic ('&' letter) is
  * the CP1251 character, compared without regard to case. */
 void OpenMenuByMnemonic(HWND h, int ch) {

@@ -15,11 +15,6 @@
 #include <algorithm>
 #include <cstring>
 
-#pragma weak SetMenu
-#pragma weak DestroyMenu
-#pragma weak IsMenu
-#pragma weak LoadMenuA
-
 namespace tp {
 namespace detail {
 
@@ -140,7 +135,7 @@ void DestroyTree(HWND h) {
     HMENU menu = r && !(r->style & WS_CHILD) ? reinterpret_cast<HMENU>(r->id) : nullptr;
     Unregister(h);
     // The window's menu goes with it.
-    if (menu && &IsMenu && &DestroyMenu && IsMenu(menu)) DestroyMenu(menu);
+    if (menu && IsMenu(menu)) DestroyMenu(menu);
 }
 
 void NotifyParents(HWND h, UINT event) {
@@ -255,8 +250,6 @@ void SendSizeIfChanged(HWND h) {
                  UINT(SWP_NOZORDER | SWP_NOACTIVATE | (sized ? 0 : SWP_NOSIZE) | (moved ? 0 : SWP_NOMOVE))};
     SendMessageA(h, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
 }
-
-void SendMoveIfChanged(HWND h) { SendSizeIfChanged(h); }
 
 void ApplyTitle(HWND h) {
     WindowRec* r = Find(h);
@@ -504,9 +497,9 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
         return nullptr;
     }
     // A top-level window without a menu of its own gets its class's menu.
-    if (!child && !hMenu && cls->wc.lpszMenuName && &LoadMenuA)
+    if (!child && !hMenu && cls->wc.lpszMenuName)
         hMenu = LoadMenuA(cls->wc.hInstance ? cls->wc.hInstance : hInstance, cls->wc.lpszMenuName);
-    if (!child && hMenu && &SetMenu && Find(hwnd)) SetMenu(hwnd, hMenu);
+    if (!child && hMenu && Find(hwnd)) SetMenu(hwnd, hMenu);
 
     if (!Find(hwnd) || !SendMessageA(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
         if ((r = Find(hwnd))) {

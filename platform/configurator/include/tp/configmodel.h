@@ -26,10 +26,13 @@
 #ifndef TP_CONFIGMODEL_H
 #define TP_CONFIGMODEL_H
 
+#include <windef.h>
+
 #include <string>
 #include <vector>
 
 namespace tp {
+TP_BEGIN_EXPORTS
 
 enum class ModuleKind { Global, Description, Form };
 
@@ -123,6 +126,7 @@ struct ModuleText {
 };
 ModuleText DecodeModuleText(const std::string& bytes);
 
+TP_END_EXPORTS
 }  // namespace tp
 
 #endif

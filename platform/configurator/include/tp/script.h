@@ -49,6 +49,7 @@
 #include <vector>
 
 namespace tp {
+TP_BEGIN_EXPORTS
 
 struct ScriptKey {
     bool isText = false;
@@ -79,6 +80,7 @@ struct ScriptCommand {
  * "line N: message". */
 bool ParseScript(const std::string& utf8, std::vector<ScriptCommand>& out, std::string& error);
 
+TP_END_EXPORTS
 }  // namespace tp
 
 #endif

@@ -17,6 +17,8 @@
 #ifndef TP_TEXTSTORE_H
 #define TP_TEXTSTORE_H
 
+#include <windef.h>
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -24,6 +26,7 @@
 #include <vector>
 
 namespace tp {
+TP_BEGIN_EXPORTS
 
 /* A place in the text: line (0-based) and column (byte index in the line). */
 struct TextPos {
@@ -48,7 +51,6 @@ public:
     void Insert(size_t pos, const T* p, size_t n);
     void InsertValue(size_t pos, size_t n, T v);
     void Delete(size_t pos, size_t n);
-    void Clear() { m_body.reset(); m_len = m_cap = m_gap = 0; }
     /* Replaces the content by n elements with room for `room` more. */
     void Assign(const T* p, size_t n, size_t room);
     /* Adds delta to the elements [from, to). */
@@ -57,7 +59,6 @@ public:
      * the way when it lies inside them). */
     const T* Range(size_t pos, size_t n) const;
     void Copy(size_t pos, size_t n, T* out) const;
-    size_t HeapBytes() const { return m_cap * sizeof(T); }
 
 private:
     void MoveGap(size_t pos) const;
@@ -87,7 +88,6 @@ public:
     void Shift(int line, long delta);
     /* Load: the starts all at once (the last value is the text's length). */
     void Assign(const std::vector<int>& starts);
-    size_t HeapBytes() const { return m_starts.HeapBytes(); }
 
 private:
     void ApplyStep(int upTo);
@@ -118,9 +118,10 @@ public:
     TextPos Clamp(TextPos pos) const;
     std::string GetRange(TextPos a, TextPos b) const;
 
-    /* Byte offsets. OffsetOf clamps the line, and the column to the bytes
-     * before the next line's start (so a place inside a CR LF stays one);
-     * PosOf gives the line and the column of an offset. */
+    /* Byte offsets. OffsetOf clamps the line, and the column to the line's
+     * bytes with its line end (a column past them is the next line's start;
+     * one inside a CR LF stays there); PosOf gives the line and the column
+     * of an offset. */
     size_t OffsetOf(TextPos pos) const;
     TextPos PosOf(size_t offset) const;
 
@@ -160,9 +161,6 @@ public:
     int NextBookmark(int line) const;
     int PrevBookmark(int line) const;
 
-    /* Bytes of heap the store holds for the text and its line starts. */
-    size_t HeapBytes() const { return m_text.HeapBytes() + m_lines.HeapBytes(); }
-
 private:
     struct Edit {
         size_t pos;
@@ -185,6 +183,7 @@ private:
     bool m_mergeOpen = false;
 };
 
+TP_END_EXPORTS
 }  // namespace tp
 
 #endif

@@ -4,6 +4,8 @@
 #ifndef TP_CP1251_H
 #define TP_CP1251_H
 
+#include <windef.h>
+
 #include <QByteArray>
 #include <QString>
 
@@ -11,6 +13,7 @@
 #include <string>
 
 namespace tp {
+TP_BEGIN_EXPORTS
 
 /* The Unicode character of a CP1251 byte. The one byte the code page leaves
  * undefined (0x98) maps to U+0098, as the system's converter does. */
@@ -51,6 +54,7 @@ bool Utf8ToUtf16(const unsigned char* s, size_t n, bool strict, std::u16string& 
 /* UTF-16 to UTF-8, appended to out; a lone surrogate becomes U+FFFD. */
 void Utf16ToUtf8(const char16_t* s, size_t n, std::string& out);
 
+TP_END_EXPORTS
 }  // namespace tp
 
 #endif

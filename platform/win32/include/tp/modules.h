@@ -10,6 +10,7 @@
 #include <string>
 
 namespace tp {
+TP_BEGIN_EXPORTS
 
 /* Registers the shared object (or the program) that holds anyAddressInModule
  * under a Windows file name such as "TxtEdt.dll" and returns its handle.
@@ -39,14 +40,13 @@ std::string LastLoaderMessage();
  * registered then). */
 bool RegisterModuleResources(const void* anyAddressInModule, const void* data, size_t size);
 
-/* Number of UTF-16 units before the NUL. */
-size_t Utf16Length(const char16_t* text);
 
 /* A resource's bytes in one step (FindResourceA + LoadResource +
  * LockResource + SizeofResource); null when missing. module null = the
  * program. */
 const void* FindResourceData(HMODULE module, const char* type, const char* name, DWORD* size);
 
+TP_END_EXPORTS
 }  // namespace tp
 
 #endif

@@ -15,6 +15,7 @@ class QImage;
 class QKeyEvent;
 
 namespace tp {
+TP_BEGIN_EXPORTS
 
 /* Creates the QApplication when none exists yet (offscreen in tests). */
 QApplication* EnsureApplication();
@@ -105,6 +106,7 @@ int QtKeyOfVirtualKey(UINT vk, bool* keypad = nullptr);
 /* The platform's key state as GetKeyState reports it: true while down. */
 bool IsKeyDown(UINT vk);
 
+TP_END_EXPORTS
 }  // namespace tp
 
 #endif
