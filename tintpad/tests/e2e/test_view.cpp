@@ -513,7 +513,15 @@ TEST_F(ViewTest, ModuleStateSurvivesItsWindowUntilTheDocumentCloses)
     EXPECT_TRUE(InSync(shorter));
 
     // Closed and opened again: folded as a first opening folds (nothing,
-    // with the default settings).
+    // with the default settings), not as the window was left.
+    shorter.doc->SetText(kModuleText);
+    Paint(shorter);
+    Sci(shorter.hSci, SCI_TOGGLEFOLD, 8);
+    book->ShowPage(0);
+    Pump();
+    book->ShowPage(1);
+    Pump();
+    ASSERT_EQ(CollapsedLines(LookAt(w.frame).hSci), std::vector<int>{8});
     CloseFrame(w.frame);
     TextWindow reopened = OpenText(kContractors);
     ASSERT_TRUE(reopened.IsPluginView());
