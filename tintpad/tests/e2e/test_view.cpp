@@ -107,8 +107,22 @@ TEST_F(ViewTest, ModuleWindowShowsTheTextInScintillaColouredByTheModuleLexer)
     EXPECT_EQ(rcSci.top - origin.y, -2);
     EXPECT_EQ(rcSci.right - rcSci.left, rcView.right + 4);
     EXPECT_EQ(rcSci.bottom - rcSci.top, rcView.bottom + 4);
-    // The host editor beneath never shows scroll bars.
+    // The host editor beneath never shows scroll bars; the host's own view
+    // that it replaced (hidden, still the document's) keeps them.
     EXPECT_EQ(::GetWindowLongA(w.editor->m_hWnd, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL), 0);
+    // (The first text window of the run: its view was replaced on its first
+    // activation.)
+    int nHostViews = 0;
+    POSITION pos = w.doc->GetFirstViewPosition();
+    while (pos) {
+        CView* v = w.doc->GetNextView(pos);
+        if (v->GetRuntimeClass() == RUNTIME_CLASS(CBodyTextView)) {
+            ++nHostViews;
+            ((CTextEditor*)v)->MoveCaret(CPoint(0, 100), CPoint(0, 100), TRUE);
+            EXPECT_EQ(::GetWindowLongA(v->m_hWnd, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL), WS_VSCROLL | WS_HSCROLL);
+        }
+    }
+    EXPECT_EQ(nHostViews, 1);
     EXPECT_TRUE(ViewHost::TakeBoxes().empty());
 }
 
