@@ -6,6 +6,7 @@ pkgs=(
   qtbase5-dev libqscintilla2-qt5-dev
   binutils-mingw-w64-x86-64
   python3 python3-fonttools fonts-dejavu-core
+  fonts-urw-base35 qttranslations5-l10n
   libgtest-dev libbenchmark-dev
   xvfb xauth imagemagick
 )

@@ -59,6 +59,7 @@ public:
     virtual BOOL OnSaveDocument(LPCTSTR lpszPathName);
     virtual void DeleteContents();
     virtual BOOL IsModified();
+    virtual BOOL SaveModified();
 
     void GetText(CString& strText);
     void GetSel(CPoint& ptFirst, CPoint& ptSecond);
@@ -89,6 +90,7 @@ public:
     virtual void OnDraw(CDC* pDC);
     virtual void OnInitialUpdate();
     virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
+    virtual BOOL PreCreateWindow(CREATESTRUCTA& cs);
     virtual void ScrollToPosition(CPoint pt);
     virtual void SetShowCaret(int bShow);
 
@@ -170,6 +172,7 @@ public:
     virtual void OnCloseDocument();
     virtual BOOL IsModified();
     virtual BOOL OnSaveDocument(LPCTSTR lpszPathName);
+    virtual BOOL SaveModified();
 
 private:
     struct Impl;
@@ -195,6 +198,7 @@ class CChildFrame7 : public CMDIChildWnd
 public:
     CChildFrame7();
     virtual ~CChildFrame7();
+    virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
 
 protected:
     afx_msg void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);

@@ -5,6 +5,9 @@
 #include <new>
 
 #include "Globals.h"
+#include "DocumentHooks.h"
+#include "HostHooks.h"
+#include "PatchRecord.h"
 #include "TintpadModule.h"
 #include "../res/resource.h"
 #include "../scintilla/KeyWords.h"
@@ -18,6 +21,13 @@ CTintpadModule g_Module;
 CMapStringToPtr g_mapPatchedClasses;
 CMapStringToPtr g_mapOrigCreateView;
 CMapStringToPtr g_mapModuleViewState;
+
+PatchRecord g_patchMoveCaret;
+PatchRecord g_patchReplace;
+PatchRecord g_patchMDIActivate;
+PatchRecord g_patchSetText;
+PatchRecord g_patchSetBookMark;
+PatchRecord g_patchUpdateBars;
 
 namespace {
 
@@ -84,18 +94,30 @@ BOOL InitPlugin(CWnd* pMainFrame)
     g_pSettings = new CSettingsDlg(NULL);
     g_pSettings->LoadSettings();
 
-    // 5. The command filter goes into the main frame's table of virtual
-    //    functions here.
+    // 5. The command filter in the place of the main frame's OnCommand. It
+    //    calls the frame's own handling itself, so the entry it replaces
+    //    is not kept.
+    ReplaceTableEntry(TableEntry(g_pMainFrame, VirtualSlot(&CWnd::OnCommand)),
+                      MemberAddress(&CMainFrameHooks::OnMainFrameCommand), NULL);
 
     // 6. The Configurator's DLLs, already loaded.
     HMODULE hTxtEdt = GetModuleHandleA("TxtEdt.dll");
     HMODULE hFrame = GetModuleHandleA("Frame.dll");
 
-    // 7. The code patches on the Configurator's functions go here, in the
-    //    order MoveCaret, _Replace, OnMDIActivate, SetText, SetBookMark,
-    //    UpdateBars.
-    (void)hTxtEdt;
-    (void)hFrame;
+    // 7. The code patches on the Configurator's functions. A function that
+    //    is not found (or cannot be patched) keeps working unpatched.
+    g_patchMoveCaret.InstallPatch(hTxtEdt, "?MoveCaret@CTextEditor@@QAEXVCPoint@@0H@Z",
+                                  OnHostMoveCaretAddress());
+    g_patchReplace.InstallPatch(hTxtEdt, "?_Replace@CTextDocument@@IAEXPBD@Z",
+                                OnHostReplaceAddress());
+    g_patchMDIActivate.InstallPatch(hFrame, "?OnMDIActivate@CChildFrame7@@IAEXHPAVCWnd@@0@Z",
+                                    MemberAddress(&CActivationHooks::OnHostMDIActivate));
+    g_patchSetText.InstallPatch(hTxtEdt, "?SetText@CTextDocument@@QAEHPBD@Z",
+                                OnHostSetTextAddress());
+    g_patchSetBookMark.InstallPatch(hTxtEdt, "?SetBookMark@CTextDocument@@QAEXHH@Z",
+                                    OnHostSetBookMarkAddress());
+    g_patchUpdateBars.InstallPatch(hTxtEdt, "?UpdateBars@CTextEditor@@IAEXH@Z",
+                                   OnHostUpdateBarsAddress());
 
     // 8. The menu "Tinter" in the main menu, unless the commands go into
     //    the Configurator's text menu instead.

@@ -390,18 +390,35 @@ int CScintillaWnd::SelectRange(int x1, int y1, int x2, int y2, bool bScrollCaret
     return nResult;
 }
 
+// A host bookmark is on or off, while Scintilla counts marker 0 on a line:
+// it is added twice when set twice, and a line that a deleted line break
+// joins to a marked line holds both lines' markers. The marker goes on once
+// and comes off entirely, so the line shows what the host says.
 int CScintillaWnd::SetBookmarkMarker(int nLine, bool bSet)
 {
-    if (bSet)
-        return SendSciMessage(SCI_MARKERADD, (WPARAM)nLine, 0);
-    return SendSciMessage(SCI_MARKERDELETE, (WPARAM)nLine, 0);
+    int nResult = 0;
+    if (bSet) {
+        if (!(SendSciMessage(SCI_MARKERGET, (WPARAM)nLine) & 1))
+            nResult = SendSciMessage(SCI_MARKERADD, (WPARAM)nLine, 0);
+        return nResult;
+    }
+    while (SendSciMessage(SCI_MARKERGET, (WPARAM)nLine) & 1)
+        nResult = SendSciMessage(SCI_MARKERDELETE, (WPARAM)nLine, 0);
+    return nResult;
 }
 
+// The range is replaced as a target, not as the selection: a fold that
+// collapses while the range is deleted moves the caret out of it, and a
+// replacement of the selection would then insert at the moved caret. The
+// caret ends after the new text, as after a replacement of the selection.
 int CScintillaWnd::ReplaceRange(int x1, int y1, int x2, int y2, const char* pszText)
 {
     int nStart = SendSciMessage(SCI_POSITIONFROMLINE, (WPARAM)y1) + x1;
     int nEnd = SendSciMessage(SCI_POSITIONFROMLINE, (WPARAM)y2) + x2;
-    SendSciMessage(SCI_SETSELECTIONSTART, (WPARAM)nStart);
-    SendSciMessage(SCI_SETSELECTIONEND, (WPARAM)nEnd);
-    return SendSciMessage(SCI_REPLACESEL, 0, (LPARAM)(pszText ? pszText : ""));
+    if (pszText == NULL)
+        pszText = "";
+    SendSciMessage(SCI_SETTARGETSTART, (WPARAM)nStart);
+    SendSciMessage(SCI_SETTARGETEND, (WPARAM)nEnd);
+    int nLength = SendSciMessage(SCI_REPLACETARGET, (WPARAM)strlen(pszText), (LPARAM)pszText);
+    return SendSciMessage(SCI_SETEMPTYSELECTION, (WPARAM)(nStart + nLength));
 }

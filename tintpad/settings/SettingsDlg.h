@@ -23,6 +23,7 @@ class CSettingsDlg : public CDialog
 {
 public:
     enum { IDD = IDD_SETTINGS };
+    enum { STYLE_COUNT = 19, SETTING_COUNT = 23 };
 
     CSettingsDlg(CWnd* pParent = NULL);
     virtual ~CSettingsDlg();
@@ -37,9 +38,41 @@ public:
     // The value text of a style record: six fields, each followed by ';'.
     CString FormatStyle(const StyleDef& style);
 
-    // The nineteen style records with their keys, in record order.
-    struct StyleEntry { LPCSTR pszKey; StyleDef CSettingsDlg::*pStyle; };
-    static const StyleEntry s_aStyles[19];
+    // One key of section "Settings": the member it fills, its default, and
+    // its minimum: a value below it (a number under nMinimum, a text shorter
+    // than nMinimum characters) becomes the default. A text of kind CHAR
+    // keeps at most one character. The table lists the keys in the order in
+    // which they are written.
+    struct SettingKey
+    {
+        enum Kind { FLAG, TEXT, CHAR, UNSIGNED, BYTE8 };
+        LPCSTR pszKey;
+        Kind nKind;
+        int CSettingsDlg::*pFlag;      // FLAG
+        UINT CSettingsDlg::*pUnsigned; // UNSIGNED
+        BYTE CSettingsDlg::*pByte;     // BYTE8
+        CString CSettingsDlg::*pText;  // TEXT, CHAR
+        UINT nDefault;                 // FLAG, UNSIGNED, BYTE8
+        LPCSTR pszDefault;             // TEXT, CHAR
+        UINT nMinimum;
+    };
+    static const SettingKey s_aKeys[SETTING_COUNT];
+
+    // The nineteen style records with their keys and defaults, in record order.
+    struct StyleEntry
+    {
+        LPCSTR pszKey;
+        StyleDef CSettingsDlg::*pStyle;
+        LPCSTR pszFont;
+        COLORREF crFore;
+        COLORREF crBack;
+        int nSize;
+        int nBold;
+    };
+    static const StyleEntry s_aStyles[STYLE_COUNT];
+
+    // Applies the minimum of every key (what LoadSettings and OK correct).
+    void CorrectSettings();
 
 public:
     // Dialog controls, live only while the dialog is open.
@@ -99,8 +132,31 @@ public:
     StyleDef* m_pCurStyle;      // record selected in the style list
     int m_nCurStyle;            // its index, kept between openings
     int m_nOldEmbedMenu;        // EmbedMenu when the dialog was last filled
+    // The style records as they were when the dialog opened: "Отмена"
+    // (Cancel) puts them back.
+    StyleDef m_aStylesAtOpen[STYLE_COUNT];
 
 protected:
+    virtual void DoDataExchange(CDataExchange* pDX);
+    virtual void OnOK();
+    virtual void OnCancel();
+
+    // The last step of the exchange: the keyword list and the style list
+    // when filling, CustomKeyWords and the corrections when saving.
+    void ExchangeLists(BOOL bSaveAndValidate);
+    // Adds a valid word to the keyword list; FALSE when the word is refused.
+    BOOL AddCustomKeyWord(CString strWord);
+    // Shows a style record in the preview control.
+    void ShowStylePreview(const StyleDef& style);
+    // The character format of a record, with the given text colour.
+    void StyleCharFormat(const StyleDef& style, COLORREF crText, CHARFORMAT& cf);
+
+    afx_msg void OnAddKeyWord();
+    afx_msg void OnRemoveKeyWord();
+    afx_msg void OnSelChangeStyleList();
+    afx_msg void OnFont();
+    afx_msg void OnForeColor();
+    afx_msg void OnBackColor();
     DECLARE_MESSAGE_MAP()
 };
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 // The slot of a virtual function in its class's table, from an Itanium
 // pointer to member function ((offset + 1) for a virtual one), or -1.
@@ -29,5 +30,25 @@ struct AbiFacts {
 };
 
 AbiFacts MirrorFacts();
+
+// A class's table of virtual functions, slot by slot, as its objects carry
+// it; own marks the slots that a class deriving from it fills with its own
+// functions (its destructors).
+struct AbiTable {
+    std::vector<const void*> entries;
+    std::vector<bool> own;
+};
+
+// The first count entries of an object's table of virtual functions.
+inline std::vector<const void*> TableEntries(const void* object, long count)
+{
+    const void* const* table = *(const void* const* const*)object;
+    return std::vector<const void*>(table, table + count);
+}
+
+// The tables of classes derived from the plug-in's declarations of the host
+// classes, overriding nothing: each inherited slot holds what the plug-in's
+// declarations say the host class has there.
+std::map<std::string, AbiTable> MirrorTables();
 
 #endif

@@ -21,3 +21,48 @@ AbiFacts MirrorFacts()
     f.recordSizes["CAppFrame"] = RUNTIME_CLASS(CAppFrame)->m_nObjectSize;
     return f;
 }
+
+namespace {
+
+// Two classes that derive from Base and override nothing: their tables
+// differ only in their destructors. ProbeSlot takes the first slot after
+// the last of Base.
+template <class Base>
+struct Heir : Base {
+    virtual void ProbeSlot() {}
+};
+template <class Base>
+struct OtherHeir : Base {
+    virtual void ProbeSlot() {}
+};
+
+template <class Base>
+AbiTable HeirTable()
+{
+    const long count = VirtualSlot(&Heir<Base>::ProbeSlot);
+    Heir<Base>* heir = new Heir<Base>;
+    OtherHeir<Base>* other = new OtherHeir<Base>;
+    AbiTable t;
+    t.entries = TableEntries(heir, count);
+    const std::vector<const void*> others = TableEntries(other, count);
+    for (long i = 0; i < count; ++i) t.own.push_back(t.entries[i] != others[i]);
+    delete heir;
+    delete other;
+    return t;
+}
+
+}  // namespace
+
+std::map<std::string, AbiTable> MirrorTables()
+{
+    std::map<std::string, AbiTable> m;
+    m["CTextDocument"] = HeirTable<CTextDocument>();
+    m["CTextEditor"] = HeirTable<CTextEditor>();
+    m["CBodyTextView"] = HeirTable<CBodyTextView>();
+    m["CWorkBookDoc"] = HeirTable<CWorkBookDoc>();
+    m["SECMDIFrameWnd"] = HeirTable<SECMDIFrameWnd>();
+    m["CChildFrame7"] = HeirTable<CChildFrame7>();
+    m["CModule7"] = HeirTable<CModule7>();
+    m["CAppFrame"] = HeirTable<CAppFrame>();
+    return m;
+}

@@ -77,6 +77,19 @@ TEST_F(WrapperTest, BookmarksAreMarkerZeroOnOneBasedLines)
     EXPECT_TRUE(m_wnd.HasBookmark(2));
     m_wnd.SetBookmarkMarker(1, false);
     EXPECT_FALSE(m_wnd.HasBookmark(2));
+    // Set twice, cleared once: off. Two marked lines joined by deleting the
+    // line break between them, then cleared: off.
+    m_wnd.SetBookmarkMarker(1, true);
+    m_wnd.SetBookmarkMarker(1, true);
+    m_wnd.SetBookmarkMarker(1, false);
+    EXPECT_FALSE(m_wnd.HasBookmark(2));
+    m_wnd.SetBookmarkMarker(1, true);
+    m_wnd.SetBookmarkMarker(2, true);
+    int nBreak = m_wnd.SendSciMessage(SCI_GETLINEENDPOSITION, 1);
+    m_wnd.SendSciMessage(SCI_DELETERANGE, nBreak, 2);
+    ASSERT_TRUE(m_wnd.HasBookmark(2));
+    m_wnd.SetBookmarkMarker(1, false);
+    EXPECT_FALSE(m_wnd.HasBookmark(2));
 }
 
 TEST_F(WrapperTest, BookmarkWalkLeavesTheCaretsOwnLine)

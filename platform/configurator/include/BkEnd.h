@@ -8,6 +8,8 @@
 
 #include <afx.h>
 
+TP_BEGIN_EXPORTS
+
 namespace tp { class Configuration; struct ModuleInfo; }
 
 class CMetaDataCont
@@ -31,5 +33,7 @@ private:
 };
 
 CMetaDataCont* GetMetaData();
+
+TP_END_EXPORTS
 
 #endif

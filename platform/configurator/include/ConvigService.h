@@ -24,6 +24,8 @@
 
 #include <afxwin.h>
 
+TP_BEGIN_EXPORTS
+
 /* A plug-in callback; for event 1 (startup) the argument is the main frame. */
 typedef BOOL (*CONVIGCALLBACK)(CWnd* pMainFrame);
 
@@ -57,5 +59,7 @@ protected:
 };
 
 typedef void (*PFN_SETCONVIGSERVICE)(CConvigService* pService);
+
+TP_END_EXPORTS
 
 #endif

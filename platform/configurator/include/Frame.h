@@ -18,18 +18,9 @@
 #include "Seven.h"
 #include "PluginHost.h"
 
-class CAppFrame;
+TP_BEGIN_EXPORTS
 
-/* Commands of the Configurator (besides MFC's ID_EDIT_*, ID_FILE_SAVE,
- * ID_FILE_CLOSE and ID_WINDOW_SPLIT). Each acts on the active text
- * editor's selection. */
-#define ID_TEXT_FIND_SELECTION  33285   /* find the selected word (Ctrl+F3) */
-#define ID_TEXT_FIND_NEXT       33289   /* find next (F3) */
-#define ID_TEXT_FIND_PREV       33294   /* find previous (Shift+F3) */
-#define ID_TEXT_GOTO_PROCEDURE  33295   /* go to the enclosing procedure's header (Ctrl+G) */
-#define ID_TEXT_NEXT_BOOKMARK   33908   /* next bookmark (F2) */
-#define ID_TEXT_PREV_BOOKMARK   33909   /* previous bookmark (Shift+F2) */
-#define ID_TEXT_TOGGLE_BOOKMARK 33910   /* set or clear the caret line's bookmark (Ctrl+F2) */
+class CAppFrame;
 
 class SECMDIFrameWnd : public CMDIFrameWnd
 {
@@ -90,6 +81,8 @@ class CChildFrame7 : public CMDIChildWnd
 public:
     CChildFrame7();
     virtual ~CChildFrame7();
+    /* The document's title, with " *" while it has unsaved changes. */
+    virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
 
 protected:
     /* Runs at every activation and deactivation of the frame. */
@@ -206,5 +199,7 @@ private:
     struct Impl;
     Impl* m_pImpl;
 };
+
+TP_END_EXPORTS
 
 #endif

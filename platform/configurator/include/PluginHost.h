@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+TP_BEGIN_EXPORTS
+
 class CConvigHost : public CConvigService
 {
 public:
@@ -62,5 +64,7 @@ private:
     void (*m_pfnSink)(void*, const ToolBar&);
     void* m_pSinkCtx;
 };
+
+TP_END_EXPORTS
 
 #endif

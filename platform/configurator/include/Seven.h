@@ -14,6 +14,8 @@
 #include "TxtEdt.h"
 #include "BkEnd.h"
 
+TP_BEGIN_EXPORTS
+
 class CConfigCont
 {
 public:
@@ -143,5 +145,7 @@ private:
     struct Impl;
     Impl* m_pImpl;
 };
+
+TP_END_EXPORTS
 
 #endif

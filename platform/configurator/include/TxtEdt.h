@@ -29,6 +29,19 @@
 
 #include <afxwin.h>
 
+TP_BEGIN_EXPORTS
+
+/* Commands of the Configurator's text editor (besides MFC's ID_EDIT_*,
+ * ID_FILE_SAVE, ID_FILE_CLOSE and ID_WINDOW_SPLIT). Each acts on the active
+ * text editor's selection. */
+#define ID_TEXT_FIND_SELECTION  33285   /* find the selected word (Ctrl+F3) */
+#define ID_TEXT_FIND_NEXT       33289   /* find next (F3) */
+#define ID_TEXT_FIND_PREV       33294   /* find previous (Shift+F3) */
+#define ID_TEXT_GOTO_PROCEDURE  33295   /* go to the enclosing procedure's header (Ctrl+G) */
+#define ID_TEXT_NEXT_BOOKMARK   33908   /* next bookmark (F2) */
+#define ID_TEXT_PREV_BOOKMARK   33909   /* previous bookmark (Shift+F2) */
+#define ID_TEXT_TOGGLE_BOOKMARK 33910   /* set or clear the caret line's bookmark (Ctrl+F2) */
+
 namespace tp { class TextStore; struct EditorState; }
 
 class CTextDocument : public CDocument
@@ -66,6 +79,9 @@ public:
     int GetNextBookMark(int nLine);
 
     /* Host-side services (not used by plug-ins). */
+    /* Replace with a text of nLength bytes, NUL bytes included (goes
+     * through _Replace, which sees the text up to its first NUL). */
+    void ReplaceBytes(LPCSTR pText, int nLength);
     int GetPrevBookMark(int nLine);
     int GetLineCount();
     void GetLine(int nLine, CString& strLine);
@@ -186,5 +202,7 @@ protected:
  *   ?SetText@CTextDocument@@QAEHPBD@Z             CTextDocument::SetText
  *   ?SetBookMark@CTextDocument@@QAEXHH@Z          CTextDocument::SetBookMark
  * and the other public members under their usual decorations. */
+
+TP_END_EXPORTS
 
 #endif

@@ -7,6 +7,10 @@
 #ifndef TP_CONFIGURATOR_TYPE32_H
 #define TP_CONFIGURATOR_TYPE32_H
 
+#include <windef.h>
+
+TP_BEGIN_EXPORTS
+
 class CDate
 {
 public:
@@ -26,5 +30,7 @@ public:
 private:
     int m_nDays;
 };
+
+TP_END_EXPORTS
 
 #endif

@@ -6,6 +6,7 @@
 
 #include <afxpriv.h>
 #include <afxres.h>
+#include <tp/cp1251.h>
 #include <tp/modules.h>
 
 #include <algorithm>
@@ -315,16 +316,21 @@ BOOL CAppFrame::RouteToModules(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLER
 
 // ---- documents and windows -------------------------------------------------------
 
+// A path as given (the file system's UTF-8), else read as CP1251 (a name
+// from a menu, a list or a script) in its UTF-8 form; absolute or relative
+// to the configuration folder.
 static std::string NativeFile(const std::string& nameOrPath)
 {
     std::error_code ec;
     if (nameOrPath.empty()) return std::string();
-    fs::path p(nameOrPath);
-    if (fs::is_regular_file(p, ec)) return fs::absolute(p, ec).lexically_normal().string();
     CMetaDataCont* md = GetMetaData();
-    if (md->IsOpen()) {
-        fs::path q = fs::path(md->Config().Dir()) / nameOrPath;
-        if (fs::is_regular_file(q, ec)) return fs::absolute(q, ec).lexically_normal().string();
+    for (const std::string& name : {nameOrPath, tp::Cp1251ToUtf8(nameOrPath)}) {
+        fs::path p(name);
+        if (fs::is_regular_file(p, ec)) return fs::absolute(p, ec).lexically_normal().string();
+        if (md->IsOpen()) {
+            fs::path q = fs::path(md->Config().Dir()) / name;
+            if (fs::is_regular_file(q, ec)) return fs::absolute(q, ec).lexically_normal().string();
+        }
     }
     return std::string();
 }
@@ -446,7 +452,8 @@ CFrameWnd* CAppFrame::OpenModule(LPCSTR lpszNameOrPath, CString& strError)
             text->SetModuleInfo(module->id, module->path.c_str());
             title = module->fullName.c_str();
         } else {
-            title = fs::path(file).filename().string().c_str();
+            std::string leaf = fs::path(file).filename().string(), shown;
+            title = (tp::Utf8ToCp1251(leaf, shown) ? shown : leaf).c_str();  // titles are CP1251
         }
         text->SetTitle(title);
         doc = text;
@@ -455,7 +462,9 @@ CFrameWnd* CAppFrame::OpenModule(LPCSTR lpszNameOrPath, CString& strError)
     }
     ctx.m_pCurrentDoc = doc;
     frame->m_hMenuShared = d.textMenu;
-    if (!frame->Create(NULL, title, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault, d.frame, &ctx)) {
+    // Created hidden: InitialUpdateFrame shows and activates the frame after
+    // its views had their initial update.
+    if (!frame->Create(NULL, title, WS_CHILD | WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault, d.frame, &ctx)) {
         strError = "cannot create the window of " + CString(name.c_str());
         delete doc;
         return NULL;
@@ -498,16 +507,17 @@ CTextDocument* CAppFrame::GetActiveTextDocument()
     return doc && doc->IsKindOf(RUNTIME_CLASS(CTextDocument)) ? (CTextDocument*)doc : NULL;
 }
 
+// A document's OnSaveDocument reports why it did not save.
 BOOL CAppFrame::SaveDocument(CDocument* pDoc)
 {
     if (!pDoc) return FALSE;
-    BOOL ok = !pDoc->GetPathName().IsEmpty() && pDoc->OnSaveDocument(pDoc->GetPathName());
-    if (!ok) {
+    if (pDoc->GetPathName().IsEmpty()) {
         // Не удалось сохранить
-        AfxMessageBox("\xCD\xE5 \xF3\xE4\xE0\xEB\xEE\xF1\xFC \xF1\xEE\xF5\xF0\xE0\xED\xE8\xF2\xFC " + pDoc->GetPathName(),
+        AfxMessageBox("\xCD\xE5 \xF3\xE4\xE0\xEB\xEE\xF1\xFC \xF1\xEE\xF5\xF0\xE0\xED\xE8\xF2\xFC " + pDoc->GetTitle(),
                       MB_ICONEXCLAMATION);
+        return FALSE;
     }
-    return ok;
+    return pDoc->OnSaveDocument(pDoc->GetPathName());
 }
 
 // Closes every document (each through its own OnCloseDocument), then the

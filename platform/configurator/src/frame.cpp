@@ -238,7 +238,8 @@ void CMainFrame::FillModuleList()
         m_pImpl->listNames.push_back(m.fullName);
     }
     for (const std::string& rel : md->Config().OtherFiles()) {
-        ::SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)rel.c_str());
+        std::string shown;  // the list shows CP1251; the file system spells names in UTF-8
+        ::SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)(tp::Utf8ToCp1251(rel, shown) ? shown : rel).c_str());
         m_pImpl->listNames.push_back((fs::path(md->Config().Dir()) / rel).string());
     }
 }
@@ -316,9 +317,29 @@ END_MESSAGE_MAP()
 CChildFrame7::CChildFrame7() {}
 CChildFrame7::~CChildFrame7() {}
 
-__attribute__((noinline, noipa)) void CChildFrame7::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd)
+// The window shows its document's title, with " *" while the document (for
+// a workbook: any of its pages) has changes not yet saved.
+void CChildFrame7::OnUpdateFrameTitle(BOOL bAddToTitle)
+{
+    CDocument* doc = GetActiveDocument();
+    if (!bAddToTitle || !doc) {
+        CMDIChildWnd::OnUpdateFrameTitle(bAddToTitle);
+        return;
+    }
+    CString title = doc->GetTitle();
+    if (doc->IsModified()) title += " *";
+    CString old;
+    GetWindowText(old);
+    if (old != title) SetWindowText(title);
+}
+
+// A patch target: plug-ins write a 6-byte jump over its first bytes. The
+// empty barrier after the call keeps the call a call, so the body does not
+// shrink to a 5-byte tail jump into the base class.
+TP_PATCHABLE void CChildFrame7::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd)
 {
     CMDIChildWnd::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
+    __asm__ __volatile__("" ::: "memory");
 }
 
 // ---- CSplittFrame -----------------------------------------------------------------

@@ -5,9 +5,15 @@
 #include <tp/modules.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <elf.h>
+#include <fcntl.h>
 #include <filesystem>
+#include <link.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -112,6 +118,67 @@ void CConvigHost::SetToolBarSink(void (*pfn)(void*, const ToolBar&), void* ctx)
     m_pSinkCtx = ctx;
 }
 
+#if defined(__x86_64__)
+#define TP_ELF_MACHINE EM_X86_64
+#elif defined(__i386__)
+#define TP_ELF_MACHINE EM_386
+#elif defined(__aarch64__)
+#define TP_ELF_MACHINE EM_AARCH64
+#endif
+
+// Whether a file can be handed to the system loader: an ELF shared object
+// of this process's class, byte order and machine whose program headers and
+// segments lie inside the file. The loader maps the segments without
+// checking their length against the file, and touching a page past the end
+// of a truncated file kills the process with SIGBUS; so a file that fails
+// here is reported and never loaded.
+static bool CheckLibraryFile(const std::string& path, std::string& why)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::string("cannot open: ") + strerror(errno);
+        return false;
+    }
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0;
+    const unsigned long long size = ok ? (unsigned long long)st.st_size : 0;
+    auto readAt = [&](unsigned long long off, void* buf, size_t n) {
+        return off + n <= size && pread(fd, buf, n, (off_t)off) == (ssize_t)n;
+    };
+    ElfW(Ehdr) eh;
+    if (!ok || !readAt(0, &eh, sizeof(eh)) || memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0) {
+        why = "not a shared library (no ELF header)";
+    } else if (eh.e_ident[EI_CLASS] != (sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32) ||
+               eh.e_ident[EI_DATA] != (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? ELFDATA2LSB : ELFDATA2MSB)
+#ifdef TP_ELF_MACHINE
+               || eh.e_machine != TP_ELF_MACHINE
+#endif
+    ) {
+        why = "a shared library for another machine";
+    } else if (eh.e_type != ET_DYN) {
+        why = "not a shared library (ELF type " + std::to_string(eh.e_type) + ")";
+    } else if (eh.e_phentsize != sizeof(ElfW(Phdr)) || eh.e_phnum == 0 ||
+               eh.e_phoff + (unsigned long long)eh.e_phnum * sizeof(ElfW(Phdr)) > size) {
+        why = "truncated or damaged: its program headers lie outside the file (" + std::to_string(size) + " bytes)";
+    } else {
+        for (unsigned i = 0; i < eh.e_phnum; ++i) {
+            ElfW(Phdr) ph;
+            if (!readAt(eh.e_phoff + (unsigned long long)i * sizeof(ph), &ph, sizeof(ph))) {
+                why = "cannot read its program headers";
+                break;
+            }
+            unsigned long long end = (unsigned long long)ph.p_offset + ph.p_filesz;
+            if (ph.p_type != PT_NULL && (end < ph.p_offset || end > size)) {
+                why = "truncated: the file has " + std::to_string(size) + " bytes, its segments need " +
+                      std::to_string(end);
+                break;
+            }
+        }
+    }
+    close(fd);
+    return why.empty();
+}
+
 int CConvigHost::LoadPlugins(LPCSTR lpszNativeDir)
 {
     if (!lpszNativeDir || !*lpszNativeDir) return 0;
@@ -130,6 +197,11 @@ int CConvigHost::LoadPlugins(LPCSTR lpszNativeDir)
     int loaded = 0;
     for (const fs::path& file : files) {
         std::string name = file.filename().string();
+        std::string why;
+        if (!CheckLibraryFile(file.string(), why)) {
+            m_problems.push_back(name + ": cannot load: " + why);
+            continue;
+        }
         HMODULE h = LoadLibraryA(fs::absolute(file).string().c_str());
         if (!h) {
             std::string why = tp::LastLoaderMessage();

@@ -1,65 +1,25 @@
 #include "tp/script.h"
 
+#include <windows.h>
 #include <tp/cp1251.h>
+#include <tp/qtwin.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
 namespace tp {
 
-bool Utf8ToCp1251(const std::string& s, std::string& out)
-{
-    out.clear();
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = s[i];
-        unsigned cp;
-        int extra;
-        if (c < 0x80) { cp = c; extra = 0; }
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-        else return false;  // 4-byte forms are outside the code page anyway
-        for (int k = 1; k <= extra; ++k) {
-            if (i + k >= s.size()) return false;
-            unsigned char cc = s[i + k];
-            if ((cc & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        i += 1 + extra;
-        int b = cp < 0x80 ? (int)cp : UnicodeToCp1251((char16_t)cp);
-        if (b < 0) return false;
-        out += (char)b;
-    }
-    return true;
-}
-
-std::string Cp1251ToUtf8(const std::string& s)
-{
-    std::string out;
-    for (unsigned char c : s) {
-        unsigned cp = c < 0x80 ? c : Cp1251ToUnicode(c);
-        if (cp < 0x80) out += (char)cp;
-        else if (cp < 0x800) { out += (char)(0xC0 | (cp >> 6)); out += (char)(0x80 | (cp & 0x3F)); }
-        else {
-            out += (char)(0xE0 | (cp >> 12));
-            out += (char)(0x80 | ((cp >> 6) & 0x3F));
-            out += (char)(0x80 | (cp & 0x3F));
-        }
-    }
-    return out;
-}
-
 namespace {
 
 struct NamedKey { const char* name; unsigned vk; int ch; };
 const NamedKey kKeys[] = {
-    {"Enter", 0x0D, 0x0D}, {"Tab", 0x09, 0x09}, {"Back", 0x08, 0x08}, {"Del", 0x2E, -1},
-    {"Esc", 0x1B, 0x1B}, {"Left", 0x25, -1}, {"Right", 0x27, -1}, {"Up", 0x26, -1},
-    {"Down", 0x28, -1}, {"Home", 0x24, -1}, {"End", 0x23, -1}, {"PgUp", 0x21, -1},
-    {"PgDn", 0x22, -1}, {"Space", 0x20, 0x20}, {"Ins", 0x2D, -1},
-    {"F1", 0x70, -1}, {"F2", 0x71, -1}, {"F3", 0x72, -1}, {"F4", 0x73, -1}, {"F5", 0x74, -1},
-    {"F6", 0x75, -1}, {"F7", 0x76, -1}, {"F8", 0x77, -1}, {"F9", 0x78, -1}, {"F10", 0x79, -1},
-    {"F11", 0x7A, -1}, {"F12", 0x7B, -1},
+    {"Enter", VK_RETURN, '\r'}, {"Tab", VK_TAB, '\t'}, {"Back", VK_BACK, '\b'}, {"Del", VK_DELETE, -1},
+    {"Esc", VK_ESCAPE, 0x1B}, {"Left", VK_LEFT, -1}, {"Right", VK_RIGHT, -1}, {"Up", VK_UP, -1},
+    {"Down", VK_DOWN, -1}, {"Home", VK_HOME, -1}, {"End", VK_END, -1}, {"PgUp", VK_PRIOR, -1},
+    {"PgDn", VK_NEXT, -1}, {"Space", VK_SPACE, ' '}, {"Ins", VK_INSERT, -1},
+    {"F1", VK_F1, -1}, {"F2", VK_F2, -1}, {"F3", VK_F3, -1}, {"F4", VK_F4, -1}, {"F5", VK_F5, -1},
+    {"F6", VK_F6, -1}, {"F7", VK_F7, -1}, {"F8", VK_F8, -1}, {"F9", VK_F9, -1}, {"F10", VK_F10, -1},
+    {"F11", VK_F11, -1}, {"F12", VK_F12, -1},
 };
 
 /* One {...} token: modifiers joined by '+', then a key name or one character. */
@@ -71,9 +31,9 @@ bool ParseKeyToken(const std::string& tok, ScriptKey& key, std::string& err)
         size_t plus = rest.find('+');
         if (plus == std::string::npos || plus == 0 || plus + 1 >= rest.size()) break;
         std::string mod = rest.substr(0, plus);
-        if (mod == "Ctrl") key.mods |= 2;
-        else if (mod == "Shift") key.mods |= 1;
-        else if (mod == "Alt") key.mods |= 4;
+        if (mod == "Ctrl") key.mods |= KM_CONTROL;
+        else if (mod == "Shift") key.mods |= KM_SHIFT;
+        else if (mod == "Alt") key.mods |= KM_ALT;
         else break;
         rest = rest.substr(plus + 1);
     }
@@ -81,9 +41,9 @@ bool ParseKeyToken(const std::string& tok, ScriptKey& key, std::string& err)
         if (rest == k.name) {
             key.vk = k.vk;
             key.ch = k.ch;
-            if (key.mods & 4) key.ch = -1;
-            else if ((key.mods & 2) && k.vk == 0x08) key.ch = 0x7F;  // Ctrl+Backspace types DEL
-            else if ((key.mods & 2) && k.vk != 0x0D) key.ch = -1;
+            if (key.mods & KM_ALT) key.ch = -1;
+            else if ((key.mods & KM_CONTROL) && k.vk == VK_BACK) key.ch = 0x7F;  // Ctrl+Backspace types DEL
+            else if ((key.mods & KM_CONTROL) && k.vk != VK_RETURN) key.ch = -1;
             return true;
         }
     }
@@ -96,12 +56,12 @@ bool ParseKeyToken(const std::string& tok, ScriptKey& key, std::string& err)
     if (c >= 'a' && c <= 'z') c -= 32;
     if (c >= 'A' && c <= 'Z') {
         key.vk = c;
-        if (key.mods & 4) key.ch = -1;
-        else if (key.mods & 2) key.ch = c & 0x1F;       // Ctrl+letter types its control code
+        if (key.mods & KM_ALT) key.ch = -1;
+        else if (key.mods & KM_CONTROL) key.ch = c & 0x1F;       // Ctrl+letter types its control code
         else key.ch = c;                                 // Shift+letter: the capital
     } else if (c >= '0' && c <= '9') {
         key.vk = c;
-        key.ch = (key.mods & 6) ? -1 : c;
+        key.ch = (key.mods & (KM_CONTROL | KM_ALT)) ? -1 : c;
     } else {
         err = "unknown key {" + tok + "}";
         return false;
@@ -162,13 +122,19 @@ bool Unescape(const std::string& s, std::string& out, std::string& err)
     return true;
 }
 
+/* A decimal number: an optional '-' and digits only, so "010" is ten and
+ * "0x10" is no number (a leading zero never means octal, nor 0x hex). */
 bool ParseInt(const std::string& s, int& v)
 {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    long x = std::strtol(s.c_str(), &end, 0);
-    if (*end || x < -2147483647L || x > 2147483647L) return false;
-    v = (int)x;
+    size_t i = !s.empty() && s[0] == '-' ? 1 : 0;
+    if (i >= s.size()) return false;
+    long long x = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        x = x * 10 + (s[i] - '0');
+        if (x > 2147483647LL) return false;
+    }
+    v = (int)(s[0] == '-' ? -x : x);
     return true;
 }
 
@@ -194,8 +160,87 @@ bool Words(const std::string& s, int n, std::vector<std::string>& words, std::st
     return true;
 }
 
+// ---- Commands acting in an open modal dialog ----
+
+bool ParseDialogLine(const std::string& verb, const std::string& rest, ScriptCommand& c, std::string& err)
+{
+    std::vector<std::string> w;
+    std::string tail;
+    auto id = [&](const std::string& word) -> bool {
+        if (!ParseInt(word, c.n[0]) || c.n[0] < -1 || c.n[0] > 0xFFFF) {
+            err = verb + ": expected a control id, got '" + word + "'";
+            return false;
+        }
+        return true;
+    };
+    if (verb == "dialog-check") {
+        c.verb = ScriptCommand::DialogCheck;
+        if (!Words(rest, 2, w, nullptr) || (w[1] != "on" && w[1] != "off")) { err = "dialog-check needs ID on|off"; return false; }
+        c.flag = w[1] == "on";
+        return id(w[0]);
+    }
+    if (verb == "dialog-type") {
+        c.verb = ScriptCommand::DialogType;
+        if (!Words(rest, 1, w, &tail)) { err = "dialog-type needs ID TEXT"; return false; }
+        return id(w[0]) && ParseKeys(tail, c.keys, err);
+    }
+    if (verb == "dialog-pick") {
+        c.verb = ScriptCommand::DialogPick;
+        if (!Words(rest, 1, w, &tail) || tail.empty()) { err = "dialog-pick needs ID ENTRY"; return false; }
+        if (!id(w[0])) return false;
+        c.arg = tail;
+        c.n[1] = -1;
+        if (tail.find_first_not_of("0123456789") == std::string::npos) return ParseInt(tail, c.n[1]);
+        if (!Utf8ToCp1251(tail, c.text)) { err = "entry has a character outside Windows-1251"; return false; }
+        return true;
+    }
+    if (verb == "dialog-click") {
+        c.verb = ScriptCommand::DialogClick;
+        if (!Words(rest, 1, w, nullptr)) { err = "dialog-click needs ID"; return false; }
+        return id(w[0]);
+    }
+    if (verb == "dialog-font") {
+        c.verb = ScriptCommand::DialogFont;
+        if (rest == "cancel") return true;
+        // FACE may hold blanks: SIZE is the first word that is a number.
+        std::istringstream in(rest);
+        std::string word, face;
+        bool haveSize = false;
+        c.n[1] = 400;
+        while (in >> word) {
+            if (!haveSize && ParseInt(word, c.n[0]) && c.n[0] > 0) { haveSize = true; continue; }
+            if (haveSize && word == "bold") { c.n[1] = 700; continue; }
+            if (haveSize && word == "italic") { c.n[2] = 1; continue; }
+            if (haveSize) { err = "dialog-font: unknown word '" + word + "'"; return false; }
+            face += (face.empty() ? "" : " ") + word;
+        }
+        if (face.empty() || !haveSize) { err = "dialog-font needs FACE SIZE [bold] [italic] or cancel"; return false; }
+        if (!Utf8ToCp1251(face, c.text)) { err = "face has a character outside Windows-1251"; return false; }
+        c.flag = true;
+        return true;
+    }
+    if (verb == "dialog-color") {
+        c.verb = ScriptCommand::DialogColor;
+        if (rest == "cancel") return true;
+        if (!Words(rest, 3, w, nullptr)) { err = "dialog-color needs R G B or cancel"; return false; }
+        for (int i = 0; i < 3; ++i)
+            if (!ParseInt(w[i], c.n[i]) || c.n[i] < 0 || c.n[i] > 255) { err = "dialog-color: R, G and B are 0 to 255"; return false; }
+        c.flag = true;
+        return true;
+    }
+    if (verb == "dialog-screenshot") {
+        c.verb = ScriptCommand::DialogScreenshot;
+        c.arg = rest;
+        if (rest.empty()) { err = verb + " needs a file"; return false; }
+        return true;
+    }
+    err = "unknown command '" + verb + "'";
+    return false;
+}
+
 bool ParseLine(const std::string& verb, const std::string& rest, ScriptCommand& c, std::string& err)
 {
+    if (verb.compare(0, 7, "dialog-") == 0) return ParseDialogLine(verb, rest, c, err);
     std::vector<std::string> w;
     std::string tail;
     auto ints = [&](int count) -> bool {
@@ -210,9 +255,35 @@ bool ParseLine(const std::string& verb, const std::string& rest, ScriptCommand& 
         if (!Utf8ToCp1251(c.arg, c.text)) { err = "name has a character outside Windows-1251"; return false; }
         return true;
     }
-    if (verb == "type") {
-        c.verb = ScriptCommand::Type;
+    if (verb == "type" || verb == "type-paced") {
+        c.verb = verb == "type" ? ScriptCommand::Type : ScriptCommand::TypePaced;
         return ParseKeys(rest, c.keys, err);
+    }
+    if (verb == "page") {
+        c.verb = ScriptCommand::Page;
+        c.arg = rest.substr(0, rest.find_last_not_of(" \t") + 1);
+        if (c.arg.empty()) { err = "page needs a page name or number"; return false; }
+        c.n[0] = -1;
+        if (c.arg.find_first_not_of("0123456789") != std::string::npos) {
+            if (!Utf8ToCp1251(c.arg, c.text)) { err = "name has a character outside Windows-1251"; return false; }
+            return true;
+        }
+        if (!ParseInt(c.arg, c.n[0])) { err = "page number too large"; return false; }
+        return true;
+    }
+    if (verb == "answer") {
+        // The button ids of MessageBox's answers.
+        static const struct { const char* name; int id; } answers[] = {
+            {"ok", 1}, {"cancel", 2}, {"abort", 3}, {"retry", 4}, {"ignore", 5}, {"yes", 6}, {"no", 7}};
+        c.verb = ScriptCommand::Answer;
+        for (const auto& a : answers)
+            if (Words(rest, 1, w, nullptr) && w[0] == a.name) {
+                c.n[0] = a.id;
+                c.arg = a.name;
+                return true;
+            }
+        err = "answer needs yes, no, cancel, ok, retry, ignore or abort";
+        return false;
     }
     if (verb == "command") {
         c.verb = ScriptCommand::Command;

@@ -4,7 +4,11 @@
 #include "Frame.h"
 #include "tp/configmodel.h"
 
+#include <Scintilla.h>
 #include <afxres.h>
+#include <commdlg.h>
+#include <tp/cp1251.h>
+#include <tp/qtdialogs.h>
 #include <tp/qtwin.h>
 
 #include <QAbstractScrollArea>
@@ -17,18 +21,6 @@
 #include <sstream>
 
 namespace {
-
-// Scintilla messages the runner reads the control with.
-enum {
-    SCI_GETLENGTH = 2006, SCI_GETCURRENTPOS = 2008, SCI_GETANCHOR = 2009, SCI_MARKERGET = 2046,
-    SCI_GETCOLUMN = 2129, SCI_GETSELECTIONSTART = 2143, SCI_GETSELECTIONEND = 2145,
-    SCI_GETFIRSTVISIBLELINE = 2152, SCI_GETLINECOUNT = 2154, SCI_POINTYFROMPOSITION = 2165,
-    SCI_LINEFROMPOSITION = 2166, SCI_POSITIONFROMLINE = 2167, SCI_GETTEXT = 2182,
-    SCI_VISIBLEFROMDOCLINE = 2220, SCI_GETFOLDLEVEL = 2223, SCI_GETLINEVISIBLE = 2228,
-    SCI_GETFOLDEXPANDED = 2230, SCI_GETMARGINWIDTHN = 2243, SCI_TEXTHEIGHT = 2279,
-    SCI_LINESONSCREEN = 2370, SCI_SETFIRSTVISIBLELINE = 2613,
-    SC_FOLDLEVELHEADERFLAG = 0x2000,
-};
 
 std::string Json(const std::string& cp1251)
 {
@@ -161,7 +153,74 @@ bool MarginClick(CAppFrame* app, int margin, int line, bool ctrl, std::string& e
 
 bool InText(CTextDocument* doc, int line) { return line >= 0 && line < doc->GetLineCount(); }
 
-bool RunOne(CAppFrame* app, const tp::ScriptCommand& c, std::string& err)
+// What the message boxes of a running script are answered with, and what
+// they said during the current command.
+struct BoxAnswers {
+    struct Queued { int id; std::string name; int line; };
+    std::vector<Queued> queued;  // from answer lines, in order
+    size_t next = 0;
+    bool closing = false;        // close: an unanswered save prompt is No
+    bool declined = false;       // a queued No or Cancel was given
+    std::vector<std::string> texts;
+
+    int Answer(const tp::MessageBoxRecord& box)
+    {
+        texts.push_back(box.text);
+        UINT type = box.flags & MB_TYPEMASK;
+        if (type == MB_OK) return IDOK;
+        if (next < queued.size()) {
+            int id = queued[next++].id;
+            declined = declined || id == IDNO || id == IDCANCEL;
+            return id;
+        }
+        if (closing && (type == MB_YESNOCANCEL || type == MB_YESNO)) return IDNO;
+        return box.answer;  // the box's default button
+    }
+};
+
+// The time between two keys of a person's typing: the posted messages and
+// Qt's events (the paints the key caused among them) run, then the idle
+// work the message loop does when it has nothing else to do, then whatever
+// that posted.
+void LetTheKeySettle(CAppFrame* app)
+{
+    Pump();
+    for (LONG n = 0; n < 16 && app->OnIdle(n); ++n) {
+    }
+    Pump();
+}
+
+// A click on the tab of a workbook page, where the workbook view draws its
+// tabs: 100 pixels wide, 104 apart from x = 4, 22 high.
+bool ClickPage(CAppFrame* app, const tp::ScriptCommand& c, std::string& err)
+{
+    CFrameWnd* frame = app->GetMainFrame()->GetActiveFrame();
+    CWnd* client = frame ? CWnd::FromHandlePermanent(::GetDlgItem(frame->m_hWnd, AFX_IDW_PANE_FIRST)) : NULL;
+    if (!client || !client->IsKindOf(RUNTIME_CLASS(CWorkBookView))) {
+        err = "the active window is no workbook";
+        return false;
+    }
+    CWorkBookView* view = (CWorkBookView*)client;
+    CWorkBookDoc* wb = view->GetDocument();
+    int page = c.n[0];
+    for (int i = 0; page < 0 && i < wb->GetPageCount(); ++i)
+        if (tp::Cp1251EqualNoCase((LPCSTR)wb->GetPageTitle(i), c.text)) page = i;
+    if (page < 0 || page >= wb->GetPageCount()) {
+        err = "the workbook has no page " + c.arg;
+        return false;
+    }
+    LPARAM at = MAKELPARAM(4 + page * 104 + 50, 11);
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    view->SendMessage(WM_LBUTTONUP, 0, at);
+    Pump();
+    if (wb->GetActivePage() != page) {
+        err = "a click on the tab of page " + c.arg + " did not show it";
+        return false;
+    }
+    return true;
+}
+
+bool RunOne(CAppFrame* app, const tp::ScriptCommand& c, BoxAnswers& boxes, std::string& err)
 {
     CMainFrame* main = app->GetMainFrame();
     if (!main) { err = "no main frame"; return false; }
@@ -186,6 +245,24 @@ bool RunOne(CAppFrame* app, const tp::ScriptCommand& c, std::string& err)
             Pump();
         }
         return true;
+    case tp::ScriptCommand::TypePaced:
+        for (const tp::ScriptKey& k : c.keys) {
+            if (!k.isText) {
+                tp::KeyPress(k.vk, k.mods, k.ch);
+                LetTheKeySettle(app);
+                continue;
+            }
+            for (char ch : k.text) {
+                const char one[2] = {ch, 0};
+                tp::TypeText(one);
+                LetTheKeySettle(app);
+            }
+        }
+        return true;
+    case tp::ScriptCommand::Page:
+        return ClickPage(app, c, err);
+    case tp::ScriptCommand::Answer:
+        return true;  // queued by RunScript
     case tp::ScriptCommand::Command:
         main->SendMessage(WM_COMMAND, MAKEWPARAM(c.n[0], 0), 0);
         Pump();
@@ -233,19 +310,21 @@ bool RunOne(CAppFrame* app, const tp::ScriptCommand& c, std::string& err)
         if (!doc) { err = "no active document"; return false; }
         main->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_SAVE, 0), 0);
         Pump();
-        if (doc->IsModified()) { err = "saving " + std::string((LPCSTR)doc->GetPathName()) + " failed"; return false; }
+        // Not saved because the script answered No is what it asked for.
+        if (doc->IsModified() && !boxes.declined) {
+            err = "saving " + std::string((LPCSTR)doc->GetPathName()) + " failed";
+            if (!boxes.texts.empty()) err += ": " + tp::Cp1251ToUtf8(boxes.texts.back());
+            return false;
+        }
         return true;
     }
     case tp::ScriptCommand::Close: {
         CFrameWnd* f = main->GetActiveFrame();
         if (!f) { err = "no window to close"; return false; }
-        // A script closes without saving: the save prompt is answered "No".
-        tp::SetMessageBoxHandler([](const tp::MessageBoxRecord& box) {
-            UINT type = box.flags & 0x0F;
-            return type == MB_YESNOCANCEL || type == MB_YESNO ? IDNO : IDOK;
-        });
+        // A script closes without saving unless an answer line says Yes.
+        boxes.closing = true;
         f->SendMessage(WM_CLOSE);
-        tp::SetMessageBoxHandler(nullptr);
+        boxes.closing = false;
         Pump();
         return true;
     }
@@ -262,25 +341,173 @@ bool RunOne(CAppFrame* app, const tp::ScriptCommand& c, std::string& err)
         if (!tp::WriteFileBytes(c.arg, json)) { err = "cannot write " + c.arg; return false; }
         return true;
     }
+    default:
+        break;  // the dialog commands run in RunInDialog
     }
     err = "unknown command";
     return false;
+}
+
+// ---- Commands acting in an open modal dialog ----
+
+bool IsDialogVerb(tp::ScriptCommand::Verb v) { return v >= tp::ScriptCommand::DialogCheck; }
+
+// The next font or colour dialog is answered once, then the real one
+// comes back.
+void AnswerFontDialog(const tp::ScriptCommand& c)
+{
+    tp::ScriptCommand answer = c;
+    tp::SetChooseFontHandler([answer](CHOOSEFONTA& cf) -> BOOL {
+        tp::SetChooseFontHandler(nullptr);
+        if (!answer.flag || !cf.lpLogFont) return FALSE;
+        HDC dc = ::GetDC(NULL);
+        int dpi = ::GetDeviceCaps(dc, LOGPIXELSY);
+        ::ReleaseDC(NULL, dc);
+        LOGFONTA& lf = *cf.lpLogFont;
+        memset(lf.lfFaceName, 0, sizeof lf.lfFaceName);
+        lstrcpynA(lf.lfFaceName, answer.text.c_str(), LF_FACESIZE);
+        lf.lfHeight = -MulDiv(answer.n[0], dpi, 72);
+        lf.lfWeight = answer.n[1];
+        lf.lfItalic = (BYTE)(answer.n[2] ? 1 : 0);
+        cf.iPointSize = answer.n[0] * 10;
+        return TRUE;
+    });
+}
+
+void AnswerColorDialog(const tp::ScriptCommand& c)
+{
+    tp::ScriptCommand answer = c;
+    tp::SetChooseColorHandler([answer](CHOOSECOLORA& cc) -> BOOL {
+        tp::SetChooseColorHandler(nullptr);
+        if (!answer.flag) return FALSE;
+        cc.rgbResult = RGB(answer.n[0], answer.n[1], answer.n[2]);
+        return TRUE;
+    });
+}
+
+bool RunInDialog(HWND dlg, const tp::ScriptCommand& c, std::string& err)
+{
+    if (!::IsWindow(dlg) || !::IsWindowVisible(dlg)) { err = "the dialog is closed"; return false; }
+    if (c.verb == tp::ScriptCommand::DialogFont) { AnswerFontDialog(c); return true; }
+    if (c.verb == tp::ScriptCommand::DialogColor) { AnswerColorDialog(c); return true; }
+    if (c.verb == tp::ScriptCommand::DialogScreenshot) {
+        Pump();
+        QImage img = tp::GrabWindow(dlg);
+        if (img.isNull() || !img.save(QString::fromUtf8(c.arg.c_str()), "PNG")) { err = "cannot write " + c.arg; return false; }
+        return true;
+    }
+    const std::string id = std::to_string(c.n[0]);
+    HWND ctl = ::GetDlgItem(dlg, c.n[0]);
+    if (!ctl) { err = "the dialog has no control " + id; return false; }
+    if (!::IsWindowEnabled(ctl) || !::IsWindowVisible(ctl)) { err = "control " + id + " is disabled"; return false; }
+    switch (c.verb) {
+    case tp::ScriptCommand::DialogCheck:
+        if ((::SendMessageA(ctl, BM_GETCHECK, 0, 0) == BST_CHECKED) != c.flag) ::SendMessageA(ctl, BM_CLICK, 0, 0);
+        if ((::SendMessageA(ctl, BM_GETCHECK, 0, 0) == BST_CHECKED) != c.flag) { err = "control " + id + " does not take that state"; return false; }
+        break;
+    case tp::ScriptCommand::DialogType:
+        ::SetFocus(ctl);
+        ::SendMessageA(ctl, EM_SETSEL, 0, -1);
+        for (const tp::ScriptKey& k : c.keys) {
+            if (k.isText) tp::TypeText(k.text.c_str());
+            else tp::KeyPress(k.vk, k.mods, k.ch);
+            Pump();
+        }
+        break;
+    case tp::ScriptCommand::DialogPick: {
+        int index = c.n[1];
+        if (index < 0) index = (int)::SendMessageA(ctl, LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)c.text.c_str());
+        if (index < 0 || index >= (int)::SendMessageA(ctl, LB_GETCOUNT, 0, 0)) { err = "the list has no entry " + c.arg; return false; }
+        ::SetFocus(ctl);
+        ::SendMessageA(ctl, LB_SETCURSEL, (WPARAM)index, 0);
+        ::SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(c.n[0], LBN_SELCHANGE), (LPARAM)ctl);
+        break;
+    }
+    case tp::ScriptCommand::DialogClick:
+        ::SendMessageA(ctl, BM_CLICK, 0, 0);
+        break;
+    default:
+        break;
+    }
+    Pump();
+    return true;
+}
+
+// Runs command i, with the dialog commands that follow it acting in the
+// modal dialog it opens; returns the index of the next command.
+size_t RunWithDialog(CAppFrame* app, const std::vector<tp::ScriptCommand>& commands, size_t i, BoxAnswers& boxes,
+                     std::string& error)
+{
+    size_t end = i + 1;
+    while (end < commands.size() && IsDialogVerb(commands[end].verb)) ++end;
+    bool opened = false;
+    tp::SetModalHook([&](HWND dlg) {
+        if (opened) return;  // a dialog opened from within answers for itself
+        opened = true;
+        for (size_t k = i + 1; k < end && error.empty(); ++k) {
+            std::string err;
+            if (!RunInDialog(dlg, commands[k], err)) error = "line " + std::to_string(commands[k].line) + ": " + err;
+        }
+    });
+    std::string err;
+    bool ok = RunOne(app, commands[i], boxes, err);
+    tp::SetModalHook(nullptr);
+    tp::SetChooseFontHandler(nullptr);
+    tp::SetChooseColorHandler(nullptr);
+    if (!ok && error.empty()) error = "line " + std::to_string(commands[i].line) + ": " + err;
+    if (!opened && error.empty()) error = "line " + std::to_string(commands[i + 1].line) + ": no dialog is open";
+    return end;
 }
 
 }  // namespace
 
 namespace tp {
 
+// Every message box of the script is answered here, never left waiting for
+// a person: by the answer lines, else by its default button (the texts of
+// the boxes still reach the log, and stderr offscreen).
 int RunScript(CAppFrame* app, const std::vector<ScriptCommand>& commands, std::string& error)
 {
-    for (const ScriptCommand& c : commands) {
-        std::string err;
-        if (!RunOne(app, c, err)) {
-            error = "line " + std::to_string(c.line) + ": " + err;
-            return 1;
+    BoxAnswers boxes;
+    SetMessageBoxHandler([&boxes](const MessageBoxRecord& box) { return boxes.Answer(box); });
+    int rc = 0;
+    error.clear();
+    for (size_t i = 0; i < commands.size();) {
+        const ScriptCommand& c = commands[i];
+        if (c.verb == ScriptCommand::Answer) {
+            boxes.queued.push_back({c.n[0], c.arg, c.line});
+            ++i;
+            continue;
         }
+        if (IsDialogVerb(c.verb)) {
+            error = "line " + std::to_string(c.line) + ": no dialog is open";
+            rc = 1;
+            break;
+        }
+        boxes.texts.clear();
+        boxes.declined = false;
+        size_t next = i + 1;
+        if (next < commands.size() && IsDialogVerb(commands[next].verb)) {
+            next = RunWithDialog(app, commands, i, boxes, error);
+        } else {
+            std::string err;
+            if (!RunOne(app, c, boxes, err)) error = "line " + std::to_string(c.line) + ": " + err;
+        }
+        if (error.empty() && boxes.next < boxes.queued.size()) {
+            const BoxAnswers::Queued& q = boxes.queued[boxes.next];
+            error = "line " + std::to_string(c.line) + ": no message box asked for the answer " + q.name + " of line " +
+                    std::to_string(q.line);
+        }
+        boxes.queued.clear();
+        boxes.next = 0;
+        if (!error.empty()) {
+            rc = 1;
+            break;
+        }
+        i = next;
     }
-    return 0;
+    SetMessageBoxHandler(nullptr);
+    return rc;
 }
 
 int RunScriptFile(CAppFrame* app, const std::string& path, std::string& error)
@@ -336,6 +563,8 @@ bool DumpActiveWindow(CAppFrame* app, std::string& json, std::string& error)
         o << ",\n  \"control\": {\n    \"text\": " << Json(ctext) << ",\n";
         o << "    \"selection\": [" << pos(start) << ", " << pos(end) << "],\n";
         o << "    \"anchor\": " << Sci(sci, SCI_GETANCHOR) << ",\n    \"caret\": " << Sci(sci, SCI_GETCURRENTPOS) << ",\n";
+        // The document line shown at the top (folded lines take no rows).
+        o << "    \"firstVisibleLine\": " << Sci(sci, SCI_DOCLINEFROMVISIBLE, Sci(sci, SCI_GETFIRSTVISIBLELINE)) << ",\n";
         int lines = (int)Sci(sci, SCI_GETLINECOUNT);
         std::ostringstream markers, collapsed, hidden;
         std::vector<std::vector<int>> byMarker(32);
@@ -357,7 +586,12 @@ bool DumpActiveWindow(CAppFrame* app, std::string& json, std::string& error)
         }
         o << "    \"markers\": {" << markers.str() << "},\n";
         o << "    \"collapsed\": [" << collapsed.str() << "],\n";
-        o << "    \"hidden\": [" << hidden.str() << "]\n  }";
+        o << "    \"hidden\": [" << hidden.str() << "],\n";
+        // Text and background colour (COLORREF) of styles 0 to 39, by number.
+        o << "    \"styles\": [";
+        for (int st = 0; st < 40; ++st)
+            o << (st ? ", " : "") << "[" << Sci(sci, SCI_STYLEGETFORE, st) << ", " << Sci(sci, SCI_STYLEGETBACK, st) << "]";
+        o << "]\n  }";
     }
     o << "\n}\n";
     json = o.str();

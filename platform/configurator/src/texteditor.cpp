@@ -1,6 +1,7 @@
 // TxtEdt.dll: CTextEditor, the Configurator's own text editor, and
 // CBodyTextView, the view of module texts.
 #include "txtedt_internal.h"
+#include "opaque.h"
 
 #include <tp/cp1251.h>
 #include <tp/modules.h>
@@ -9,15 +10,18 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace tp {
 struct EditorState {
     int top = 0;        // first visible line
     int left = 0;       // first visible (tab-expanded) column
     int cx = 0, cy = 0; // client size
-    int lineH = 16, charW = 8;
+    int lineH = 16;
+    double charW = 8;   // advance of one character cell, in pixels (fractional)
     bool focus = false;
     int goalCol = -1;   // visual column kept by Up/Down/PgUp/PgDn
     bool keepGoal = false;
@@ -33,44 +37,95 @@ const int kGutter = 14;  // bookmark margin, pixels
 // Configurator's one find box.
 std::string g_findText;
 
-int VisualCol(const std::string& line, int byteCol)
+// The client x of a visual column's left edge: the text is drawn in one
+// run from the first visible column, so a column stands where the font's
+// real advance puts it, not on a whole-pixel grid.
+int ColumnX(const tp::EditorState& s, int vcol) { return kGutter + (int)std::lround((vcol - s.left) * s.charW); }
+
+// The visual column whose left edge is nearest to the client x.
+int ColumnAtX(const tp::EditorState& s, int x)
 {
+    return s.left + std::max(0, (int)std::floor((x - kGutter) / s.charW + 0.5));
+}
+
+// Whole columns that fit into the view's text area.
+int VisibleColumns(const tp::EditorState& s) { return std::max(1, (int)((s.cx - kGutter) / s.charW)); }
+
+
+// Runs of bytes without a tab are stepped over with memchr: on a long line
+// the columns of the caret cost a scan for tabs, not a loop per byte.
+int VisualCol(std::string_view line, int byteCol)
+{
+    size_t n = std::min<size_t>(std::max(byteCol, 0), line.size()), i = 0;
     int v = 0;
-    for (int i = 0; i < byteCol && i < (int)line.size(); ++i)
-        v = line[i] == '\t' ? (v / kTabWidth + 1) * kTabWidth : v + 1;
+    while (i < n) {
+        const char* tab = (const char*)memchr(line.data() + i, '\t', n - i);
+        if (!tab) return v + (int)(n - i);
+        v += (int)(tab - (line.data() + i));
+        v = (v / kTabWidth + 1) * kTabWidth;
+        i = tab - line.data() + 1;
+    }
     return v;
 }
 
-int ByteColFromVisual(const std::string& line, int vcol)
+int ByteColFromVisual(std::string_view line, int vcol)
 {
+    size_t i = 0;
     int v = 0;
-    for (int i = 0; i < (int)line.size(); ++i) {
-        int next = line[i] == '\t' ? (v / kTabWidth + 1) * kTabWidth : v + 1;
-        if (vcol < next) return (vcol - v) * 2 < next - v ? i : i + 1;
+    while (i < line.size()) {
+        const char* tab = (const char*)memchr(line.data() + i, '\t', line.size() - i);
+        size_t run = tab ? tab - (line.data() + i) : line.size() - i;
+        if (vcol < v + (int)run) return (int)i + std::max(0, vcol - v);
+        v += (int)run;
+        i += run;
+        if (!tab) break;
+        int next = (v / kTabWidth + 1) * kTabWidth;
+        if (vcol < next) return (vcol - v) * 2 < next - v ? (int)i : (int)i + 1;
         v = next;
+        ++i;
     }
     return (int)line.size();
 }
 
-std::string Expand(const std::string& line)
+// The visual columns [left, left + count) of a line, tabs expanded: a
+// paint of a long line costs what the view shows, not the line's length.
+std::string ExpandVisible(std::string_view line, int left, int count)
 {
     std::string out;
-    for (char c : line) {
-        if (c == '\t') out.append(kTabWidth - out.size() % kTabWidth, ' ');
-        else out += c;
+    int end = left + count;
+    size_t i = 0;
+    int v = 0;
+    while (i < line.size() && v < left) {
+        if (line[i] != '\t') {
+            const char* tab = (const char*)memchr(line.data() + i, '\t', line.size() - i);
+            size_t run = tab ? tab - (line.data() + i) : line.size() - i;
+            size_t skip = std::min<size_t>(run, left - v);
+            i += skip;
+            v += (int)skip;
+            continue;
+        }
+        int next = (v / kTabWidth + 1) * kTabWidth;
+        if (next > left) out.append(std::min(next, end) - left, ' ');  // the tab's visible part
+        v = next;
+        ++i;
+    }
+    for (; i < line.size() && v < end; ++i) {
+        int next = line[i] == '\t' ? (v / kTabWidth + 1) * kTabWidth : v + 1;
+        if (line[i] == '\t') out.append(std::min(next, end) - v, ' ');
+        else out += line[i];
+        v = next;
     }
     return out;
 }
 
 bool IsWordByte(unsigned char c)
 {
-    return c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-           c >= 0xC0 || c == 0xA8 || c == 0xB8;
+    return c == '_' || (c >= '0' && c <= '9') || tp::Cp1251IsLetter(c);
 }
 
-unsigned char Lower(unsigned char c) { return AfxCp1251ToLower(c); }
+unsigned char Lower(unsigned char c) { return tp::Cp1251Lower(c); }
 
-bool MatchAt(const std::string& line, size_t at, const std::string& what)
+bool MatchAt(std::string_view line, size_t at, std::string_view what)
 {
     if (at + what.size() > line.size()) return false;
     for (size_t i = 0; i < what.size(); ++i)
@@ -86,6 +141,18 @@ bool KeyDown(int vk) { return GetKeyState(vk) < 0; }
 }  // namespace
 
 // ---- CTextEditor -----------------------------------------------------------
+
+// Moves an editor's selection after a change of its document. MoveCaret
+// also sets the document's selection; the document's own (the place after
+// the change, where the editing view goes next) is kept.
+static void FollowChange(CTextEditor* ed, CTextDocument* doc, CPoint ptFirst, CPoint ptSecond)
+{
+    if (ptFirst == ed->m_ptFirst && ptSecond == ed->m_ptSecond) return;
+    CPoint docFirst, docSecond;
+    doc->GetSel(docFirst, docSecond);
+    ed->MoveCaret(ptFirst, ptSecond, FALSE);
+    doc->SetSel(docFirst, docSecond);
+}
 
 IMPLEMENT_DYNCREATE(CTextEditor, CView)
 
@@ -108,13 +175,13 @@ BEGIN_MESSAGE_MAP(CTextEditor, CView)
     ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
     ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
     ON_COMMAND(ID_EDIT_SELECT_ALL, OnEditSelectAll)
-    ON_COMMAND(33285, OnFindSelection)
-    ON_COMMAND(33289, OnFindNext)
-    ON_COMMAND(33294, OnFindPrev)
-    ON_COMMAND(33295, OnGotoProcedure)
-    ON_COMMAND(33908, OnNextBookmark)
-    ON_COMMAND(33909, OnPrevBookmark)
-    ON_COMMAND(33910, OnToggleBookmark)
+    ON_COMMAND(ID_TEXT_FIND_SELECTION, OnFindSelection)
+    ON_COMMAND(ID_TEXT_FIND_NEXT, OnFindNext)
+    ON_COMMAND(ID_TEXT_FIND_PREV, OnFindPrev)
+    ON_COMMAND(ID_TEXT_GOTO_PROCEDURE, OnGotoProcedure)
+    ON_COMMAND(ID_TEXT_NEXT_BOOKMARK, OnNextBookmark)
+    ON_COMMAND(ID_TEXT_PREV_BOOKMARK, OnPrevBookmark)
+    ON_COMMAND(ID_TEXT_TOGGLE_BOOKMARK, OnToggleBookmark)
 END_MESSAGE_MAP()
 
 #pragma GCC diagnostic push
@@ -154,24 +221,29 @@ int CTextEditor::OnCreate(LPCREATESTRUCT lpCreateStruct)
     CClientDC dc(this);
     TEXTMETRIC tm;
     HGDIOBJ old = dc.SelectObject((HGDIOBJ)GetStockObject(ANSI_FIXED_FONT));
-    if (dc.GetTextMetrics(&tm)) {
-        m_pState->lineH = std::max<int>(tm.tmHeight + tm.tmExternalLeading, 8);
-        m_pState->charW = std::max<int>(tm.tmAveCharWidth, 4);
-    }
+    if (dc.GetTextMetrics(&tm)) m_pState->lineH = std::max<int>(tm.tmHeight + tm.tmExternalLeading, 8);
+    // The cell width from a long run: the average width is rounded to whole
+    // pixels, which puts column 70 two characters away from its glyph.
+    const int kRun = 256;
+    std::string run(kRun, 'x');
+    CSize extent = dc.GetTextExtent(run.c_str(), kRun);
+    if (extent.cx > 0) m_pState->charW = std::max(extent.cx / (double)kRun, 1.0);
     dc.SelectObject(old);
     return 0;
 }
 
 // A new view starts at the document's selection (where the last view of
-// the document left it), with that line near the top.
+// the document left it), with that line near the top. Like every change of
+// the selection, it goes through MoveCaret.
 void CTextEditor::OnInitialUpdate()
 {
     CView::OnInitialUpdate();
     CTextDocument* doc = GetDocument();
-    m_ptFirst = m_ptSecond = CPoint(0, 0);
-    if (doc) doc->GetSel(m_ptFirst, m_ptSecond);
+    CPoint first(0, 0), second(0, 0);
+    if (doc) doc->GetSel(first, second);
     m_pState->left = 0;
-    m_pState->top = std::max<int>(0, m_ptSecond.y - 3);
+    m_pState->top = std::max<int>(0, second.y - 3);
+    MoveCaret(first, second, FALSE);
     UpdateBars(TRUE);
 }
 
@@ -181,18 +253,22 @@ void CTextEditor::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
     if (!doc) return;
     tp::TextStore& store = doc->Store();
     if (lHint == TXT_HINT_REPLACE && pHint) {
-        // Other views keep their selection where its text went.
+        // The selection stays where its text went.
         const TextChange* ch = (const TextChange*)pHint;
-        m_ptFirst = ToPoint(store.Clamp(ch->Map(ToPos(m_ptFirst))));
-        m_ptSecond = ToPoint(store.Clamp(ch->Map(ToPos(m_ptSecond))));
+        FollowChange(this, doc, ToPoint(store.Clamp(ch->Map(ToPos(m_ptFirst)))),
+                     ToPoint(store.Clamp(ch->Map(ToPos(m_ptSecond)))));
         UpdateBars(TRUE);
     } else if (lHint == TXT_HINT_SETTEXT) {
-        m_ptFirst = m_ptSecond = CPoint(0, 0);
         m_pState->top = m_pState->left = 0;
+        FollowChange(this, doc, CPoint(0, 0), CPoint(0, 0));
         UpdateBars(TRUE);
     }
     (void)pSender;
     if (m_hWnd) Invalidate(FALSE);
+    // The window's title shows whether the text has unsaved changes.
+    if (lHint == TXT_HINT_REPLACE || lHint == TXT_HINT_SETTEXT) {
+        if (CFrameWnd* frame = m_hWnd ? GetParentFrame() : NULL) frame->OnUpdateFrameTitle(TRUE);
+    }
 }
 
 void CTextEditor::OnDraw(CDC* pDC)
@@ -213,7 +289,7 @@ void CTextEditor::OnDraw(CDC* pDC)
     int rows = s.cy / s.lineH + 1;
     for (int r = 0; r < rows && s.top + r < store.LineCount(); ++r) {
         int line = s.top + r;
-        const std::string& text = store.Line(line);
+        std::string_view text = store.Line(line);
         int y = r * s.lineH;
         if (store.IsBookmark(line)) {
             CRect mark(3, y + s.lineH / 4, kGutter - 3, y + s.lineH - s.lineH / 4);
@@ -223,13 +299,13 @@ void CTextEditor::OnDraw(CDC* pDC)
         if (lo != hi && line >= lo.line && line <= hi.line) {
             int v1 = line == lo.line ? VisualCol(text, lo.col) : 0;
             int v2 = line == hi.line ? VisualCol(text, hi.col) : VisualCol(text, (int)text.size()) + 1;
-            CRect sel(kGutter + (v1 - s.left) * s.charW, y, kGutter + (v2 - s.left) * s.charW, y + s.lineH);
+            CRect sel(ColumnX(s, v1), y, ColumnX(s, v2), y + s.lineH);
             pDC->FillSolidRect(&sel, RGB(173, 214, 255));
         }
-        std::string shown = Expand(text);
-        if ((int)shown.size() > s.left) {
+        std::string shown = ExpandVisible(text, s.left, VisibleColumns(s) + 2);
+        if (!shown.empty()) {
             pDC->SetTextColor(RGB(0, 0, 0));
-            pDC->TextOut(kGutter, y, shown.c_str() + s.left, (int)shown.size() - s.left);
+            pDC->TextOut(kGutter, y, shown.c_str(), (int)shown.size());
         }
     }
     pDC->SelectObject(oldFont);
@@ -243,7 +319,7 @@ void CTextEditor::OnSize(UINT nType, int cx, int cy)
     UpdateBars(TRUE);
 }
 
-__attribute__((noinline, noipa)) void CTextEditor::UpdateBars(int bRedraw)
+TP_PATCHABLE void CTextEditor::UpdateBars(int bRedraw)
 {
     CTextDocument* doc = GetDocument();
     if (!m_hWnd || !doc) return;
@@ -260,7 +336,7 @@ __attribute__((noinline, noipa)) void CTextEditor::UpdateBars(int bRedraw)
     si.nPos = s.top;
     SetScrollInfo(SB_VERT, &si, bRedraw);
     si.nMax = 255;
-    si.nPage = std::max(1, (s.cx - kGutter) / s.charW);
+    si.nPage = VisibleColumns(s);
     si.nPos = s.left;
     SetScrollInfo(SB_HORZ, &si, bRedraw);
 }
@@ -287,11 +363,11 @@ void CTextEditor::SetShowCaret(int bShow)
     if (!doc) return;
     tp::TextPos caret = doc->Store().Clamp(ToPos(m_ptSecond));
     int v = VisualCol(doc->Store().Line(caret.line), caret.col);
-    SetCaretPos(CPoint(kGutter + (v - s.left) * s.charW, (caret.line - s.top) * s.lineH));
+    SetCaretPos(CPoint(ColumnX(s, v), (caret.line - s.top) * s.lineH));
     ShowCaret();
 }
 
-__attribute__((noinline, noipa)) void CTextEditor::MoveCaret(CPoint ptFirst, CPoint ptSecond, int bScroll)
+TP_PATCHABLE void CTextEditor::MoveCaret(CPoint ptFirst, CPoint ptSecond, int bScroll)
 {
     CTextDocument* doc = GetDocument();
     if (!doc) return;
@@ -305,7 +381,7 @@ __attribute__((noinline, noipa)) void CTextEditor::MoveCaret(CPoint ptFirst, CPo
         // Keeps the caret inside the view, one page at a time.
         tp::EditorState& s = *m_pState;
         int page = std::max(1, s.cy / s.lineH);
-        int cols = std::max(1, (s.cx - kGutter) / s.charW);
+        int cols = VisibleColumns(s);
         int v = VisualCol(store.Line(m_ptSecond.y), m_ptSecond.x);
         CPoint top(s.left, s.top);
         if (m_ptSecond.y < s.top) top.y = m_ptSecond.y;
@@ -325,7 +401,8 @@ __attribute__((noinline, noipa)) void CTextEditor::MoveCaret(CPoint ptFirst, CPo
 static void ReplaceSelection(CTextEditor* ed, CTextDocument* doc, tp::TextPos a, tp::TextPos b, const std::string& text)
 {
     doc->SetSel(ToPoint(a), ToPoint(b));
-    doc->Replace(text.c_str());
+    // The whole text by its length: a NUL byte does not end it.
+    doc->ReplaceBytes(text.data(), (int)text.size());
     CPoint p1, p2;
     doc->GetSel(p1, p2);
     ed->MoveCaret(p2, p2, TRUE);
@@ -353,11 +430,11 @@ void CTextEditor::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
             ReplaceSelection(this, doc, lo, hi, "");
         } else if (c == 0x0D) {
             // Enter keeps the indentation of the line it breaks.
-            const std::string& line = store.Line(lo.line);
+            std::string_view line = store.Line(lo.line);
             size_t ind = 0;
             while (ind < line.size() && ind < (size_t)lo.col && (line[ind] == '\t' || line[ind] == ' ')) ++ind;
             store.BreakUndoGroup();
-            ReplaceSelection(this, doc, lo, hi, "\r\n" + line.substr(0, ind));
+            ReplaceSelection(this, doc, lo, hi, "\r\n" + std::string(line.substr(0, ind)));
         } else if (c == 0x09 && lo.line != hi.line) {
             // Tab over several lines indents them (Shift+Tab takes one level
             // away) and leaves them selected.
@@ -365,7 +442,7 @@ void CTextEditor::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
             bool outdent = KeyDown(VK_SHIFT);
             std::string block;
             for (int l = lo.line; l <= last; ++l) {
-                std::string t = store.Line(l);
+                std::string t(store.Line(l));
                 if (outdent) {
                     if (!t.empty() && t[0] == '\t') t.erase(0, 1);
                     else {
@@ -421,7 +498,7 @@ void CTextEditor::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         case VK_LEFT:
             if (!shift && lo != hi) caret = lo;
             else if (ctrl) {
-                const std::string& t = store.Line(caret.line);
+                std::string_view t = store.Line(caret.line);
                 int c = caret.col;
                 while (c > 0 && !IsWordByte(t[c - 1])) --c;
                 while (c > 0 && IsWordByte(t[c - 1])) --c;
@@ -434,7 +511,7 @@ void CTextEditor::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         case VK_RIGHT:
             if (!shift && lo != hi) caret = hi;
             else if (ctrl) {
-                const std::string& t = store.Line(caret.line);
+                std::string_view t = store.Line(caret.line);
                 int c = caret.col, n = (int)t.size();
                 while (c < n && IsWordByte(t[c])) ++c;
                 while (c < n && !IsWordByte(t[c])) ++c;
@@ -459,7 +536,7 @@ void CTextEditor::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
             if (ctrl) caret = tp::TextPos(0, 0);
             else {
                 // First non-blank, then column 0.
-                const std::string& t = store.Line(caret.line);
+                std::string_view t = store.Line(caret.line);
                 int ind = 0;
                 while (ind < (int)t.size() && (t[ind] == '\t' || t[ind] == ' ')) ++ind;
                 caret.col = caret.col == ind ? 0 : ind;
@@ -500,7 +577,7 @@ CPoint CTextEditor::GetPointFromTextPos(CPoint pt)
     CTextDocument* doc = GetDocument();
     tp::EditorState& s = *m_pState;
     int v = doc ? VisualCol(doc->Store().Line(doc->Store().Clamp(ToPos(pt)).line), pt.x) : pt.x;
-    return CPoint(kGutter + (v - s.left) * s.charW, (pt.y - s.top) * s.lineH);
+    return CPoint(ColumnX(s, v), (pt.y - s.top) * s.lineH);
 }
 
 int CTextEditor::GetLineHeight() { return m_pState->lineH; }
@@ -521,7 +598,7 @@ void CTextEditor::OnLButtonDown(UINT nFlags, CPoint point)
         if (s.top + point.y / s.lineH < store.LineCount()) doc->SetBookMark(line, !doc->IsSetBookMark(line));
         return;
     }
-    int vcol = s.left + std::max(0, (point.x - kGutter + s.charW / 2) / s.charW);
+    int vcol = ColumnAtX(s, point.x);
     CPoint p(ByteColFromVisual(store.Line(line), vcol), line);
     s.goalCol = -1;
     store.BreakUndoGroup();
@@ -538,7 +615,7 @@ void CTextEditor::OnMouseMove(UINT nFlags, CPoint point)
     tp::EditorState& s = *m_pState;
     int row = point.y < 0 ? -1 : point.y / s.lineH;
     int line = std::max(0, std::min(store.LineCount() - 1, s.top + row));
-    int vcol = s.left + std::max(0, (point.x - kGutter + s.charW / 2) / s.charW);
+    int vcol = ColumnAtX(s, point.x);
     CPoint p(ByteColFromVisual(store.Line(line), vcol), line);
     if (p != m_ptSecond) MoveCaret(m_ptFirst, p, TRUE);
 }
@@ -673,7 +750,7 @@ void CTextEditor::OnFindSelection()
     if (lo.line == hi.line && lo != hi) {
         g_findText = store.GetRange(lo, hi);
     } else {
-        const std::string& t = store.Line(hi.line);
+        std::string_view t = store.Line(hi.line);
         int b = hi.col, e = hi.col;
         while (b > 0 && IsWordByte(t[b - 1])) --b;
         while (e < (int)t.size() && IsWordByte(t[e])) ++e;
@@ -693,7 +770,7 @@ void CTextEditor::OnFindNext()
     int n = store.LineCount();
     for (int i = 0; i <= n; ++i) {
         int line = (from.line + i) % n;
-        const std::string& t = store.Line(line);
+        std::string_view t = store.Line(line);
         size_t start = i == 0 ? from.col : 0;
         for (size_t at = start; at + g_findText.size() <= t.size(); ++at) {
             if (i == n && (int)at >= from.col) return;
@@ -714,7 +791,7 @@ void CTextEditor::OnFindPrev()
     int n = store.LineCount();
     for (int i = 0; i <= n; ++i) {
         int line = ((from.line - i) % n + n) % n;
-        const std::string& t = store.Line(line);
+        std::string_view t = store.Line(line);
         int startMax = i == 0 ? from.col - (int)g_findText.size() : (int)t.size() - (int)g_findText.size();
         for (int at = startMax; at >= 0; --at) {
             if (MatchAt(t, at, g_findText)) {
@@ -734,7 +811,7 @@ void CTextEditor::OnGotoProcedure()
     static const char* const kHeads[] = {"\xCF\xF0\xEE\xF6\xE5\xE4\xF3\xF0\xE0", "\xD4\xF3\xED\xEA\xF6\xE8\xFF",
                                          "Procedure", "Function"};
     for (int line = store.Clamp(ToPos(m_ptSecond)).line; line >= 0; --line) {
-        const std::string& t = store.Line(line);
+        std::string_view t = store.Line(line);
         size_t ind = t.find_first_not_of(" \t");
         if (ind == std::string::npos) continue;
         for (const char* h : kHeads) {

@@ -16,6 +16,7 @@ enum {
 class TextChange : public CObject {
 public:
     tp::TextPos start, oldEnd, newEnd;
+    int lineDelta = 0;  /* lines after the change minus lines before */
     /* Where a point that stood at p before the change stands now. */
     tp::TextPos Map(tp::TextPos p) const;
 };

@@ -5,8 +5,12 @@
 
 #include <Seven.h>
 #include <Type32.h>
+#include <tp/script.h>
+
+#include <Qsci/qsciscintillabase.h>
 
 #include <ctime>
+#include <functional>
 
 using namespace cfgtest;
 
@@ -103,6 +107,247 @@ TEST(TextDocument, EveryEditUndoAndRedoGoesThroughTheExportedReplace)
     EXPECT_EQ(ReplaceSpy::Calls(), 3);
     EXPECT_EQ(Text(doc), "abcd");
     ReplaceSpy::D() = nullptr;
+}
+
+namespace {
+
+// A real Scintilla kept in step with a document only by diverting the
+// document's exported _Replace, SetText and SetBookMark, as a plug-in's view
+// does: a change that takes another path leaves it behind.
+struct Mirror {
+    typedef QsciScintillaBase Q;
+    QsciScintillaBase* sci = nullptr;
+    Detour* replace = nullptr;
+    Detour* setText = nullptr;
+    Detour* setBookMark = nullptr;
+    Detour* moveCaret = nullptr;
+    CPoint first, second;  /* the editor's selection as the last MoveCaret left it */
+    static Mirror& Get()
+    {
+        static Mirror m;
+        return m;
+    }
+    long Pos(CPoint p) { return (long)sci->SendScintilla(Q::SCI_POSITIONFROMLINE, (unsigned long)p.y) + p.x; }
+    static void OnReplace(CTextDocument* doc, LPCSTR text)
+    {
+        Mirror& m = Get();
+        CPoint a, b;
+        doc->GetSel(a, b);
+        long pa = m.Pos(a), pb = m.Pos(b);
+        m.sci->SendScintilla(Q::SCI_SETTARGETRANGE, std::min(pa, pb), std::max(pa, pb));
+        m.sci->SendScintilla(Q::SCI_REPLACETARGET, (unsigned long)strlen(text), text);
+        m.replace->Unpatch();
+        m.replace->Original<void (*)(CTextDocument*, LPCSTR)>()(doc, text);
+        m.replace->Repatch();
+    }
+    static int OnSetText(CTextDocument* doc, LPCSTR text)
+    {
+        Mirror& m = Get();
+        m.setText->Unpatch();
+        int r = m.setText->Original<int (*)(CTextDocument*, LPCSTR)>()(doc, text);
+        m.setText->Repatch();
+        m.sci->SendScintilla(Q::SCI_SETTEXT, 0UL, text);
+        return r;
+    }
+    static void OnMoveCaret(CTextEditor* ed, CPoint a, CPoint b, int scroll)
+    {
+        Mirror& m = Get();
+        m.moveCaret->Unpatch();
+        m.moveCaret->Original<void (*)(CTextEditor*, CPoint, CPoint, int)>()(ed, a, b, scroll);
+        m.moveCaret->Repatch();
+        m.first = ed->m_ptFirst;
+        m.second = ed->m_ptSecond;
+        m.sci->SendScintilla(Q::SCI_SETSEL, (unsigned long)m.Pos(m.first), m.Pos(m.second));
+    }
+    static void OnSetBookMark(CTextDocument* doc, int line, int on)
+    {
+        Mirror& m = Get();
+        m.setBookMark->Unpatch();
+        m.setBookMark->Original<void (*)(CTextDocument*, int, int)>()(doc, line, on);
+        m.setBookMark->Repatch();
+        if (on) m.sci->SendScintilla(Q::SCI_MARKERADD, (unsigned long)line, 0L);
+        else
+            while (m.sci->SendScintilla(Q::SCI_MARKERGET, (unsigned long)line) & 1)
+                m.sci->SendScintilla(Q::SCI_MARKERDELETE, (unsigned long)line, 0L);
+    }
+};
+
+}  // namespace
+
+TEST(TextDocument, EveryChangeOfTextAndBookmarksReachesTheDivertedFunctions)
+{
+    typedef QsciScintillaBase Q;
+    tp::EnsureApplication();
+    QsciScintillaBase sci;
+    sci.SendScintilla(Q::SCI_SETCODEPAGE, 0L);
+    sci.SendScintilla(Q::SCI_SETUNDOCOLLECTION, 0L);
+    Mirror& m = Mirror::Get();
+    m.sci = &sci;
+    Detour replace(Export("TxtEdt.dll", "?_Replace@CTextDocument@@IAEXPBD@Z"), (void*)&Mirror::OnReplace);
+    Detour setText(Export("TxtEdt.dll", "?SetText@CTextDocument@@QAEHPBD@Z"), (void*)&Mirror::OnSetText);
+    Detour setBookMark(Export("TxtEdt.dll", "?SetBookMark@CTextDocument@@QAEXHH@Z"), (void*)&Mirror::OnSetBookMark);
+    ASSERT_TRUE(replace.ok() && setText.ok() && setBookMark.ok());
+    m.replace = &replace;
+    m.setText = &setText;
+    m.setBookMark = &setBookMark;
+
+    CBodyTextDoc doc;
+    const std::string start = "first\nsecond\r\nthird\rfourth\r\n\tfifth";
+    Load(doc, start);
+    sci.SendScintilla(Q::SCI_SETTEXT, 0UL, start.c_str());
+    struct Op { const char* name; std::function<void()> run; };
+    const Op ops[] = {
+        {"mark two lines", [&] { doc.SetBookMark(1, TRUE); doc.SetBookMark(3, TRUE); }},
+        {"replace across lines", [&] { doc.SetSel(CPoint(3, 0), CPoint(2, 2)); doc.Replace("X\r\nY"); }},
+        {"join the marked lines", [&] { doc.SetSel(CPoint(1, 2), CPoint(0, 3)); doc.Replace(""); }},
+        {"enter at a marked line's start", [&] { doc.SetSel(CPoint(0, 2), CPoint(0, 2)); doc.Replace("\r\n"); }},
+        {"a CR before a lone LF", [&] { doc.SetSel(CPoint(1, 0), CPoint(1, 0)); doc.Replace("\r"); }},
+        {"undo", [&] { doc.Undo(); }},
+        {"undo", [&] { doc.Undo(); }},
+        {"redo", [&] { doc.Redo(); }},
+        {"undo all", [&] { while (doc.CanUndo()) doc.Undo(); }},
+        {"redo all", [&] { while (doc.CanRedo()) doc.Redo(); }},
+        {"clear a mark", [&] { doc.SetBookMark(2, FALSE); }},
+        {"set text", [&] { doc.SetText("a\r\nb\nc"); }},
+        {"mark after set text", [&] { doc.SetBookMark(2, TRUE); }},
+        {"undo the set text", [&] { doc.Undo(); }},
+        {"redo the set text", [&] { doc.Redo(); }},
+    };
+    for (const Op& op : ops) {
+        op.run();
+        const char* p = (const char*)sci.SendScintilla(Q::SCI_GETCHARACTERPOINTER);
+        ASSERT_EQ(Text(doc), std::string(p, (size_t)sci.SendScintilla(Q::SCI_GETLENGTH))) << op.name;
+        ASSERT_EQ(doc.GetLineCount(), (int)sci.SendScintilla(Q::SCI_GETLINECOUNT)) << op.name;
+        for (int l = 0; l < doc.GetLineCount(); ++l)
+            EXPECT_EQ(doc.IsSetBookMark(l) != 0, (sci.SendScintilla(Q::SCI_MARKERGET, (unsigned long)l) & 1) != 0)
+                << op.name << ", line " << l;
+    }
+    m.sci = nullptr;
+}
+
+// A text written into the document as a view writes what its control
+// changed: each insertion at the host point the control gives for its
+// position after the change (line, and column as bytes from the line's
+// start). The control turning every line end into CR LF is such a change:
+// a column may then stand past the end of the host's line, in its line end.
+TEST(TextDocument, InsertionsAtAControlsPointsAfterTheChangeKeepTheCopiesEqual)
+{
+    typedef QsciScintillaBase Q;
+    tp::EnsureApplication();
+    const char* texts[] = {"a\nb\nc\rd\r\ne\nf", "\r\r\n\n\r", "x\ry\rz\r", "\n\nlast"};
+    for (const char* text : texts) {
+        CBodyTextDoc doc;
+        Load(doc, text);
+        QsciScintillaBase sci;
+        sci.SendScintilla(Q::SCI_SETCODEPAGE, 0L);
+        sci.SendScintilla(Q::SCI_SETTEXT, 0UL, text);
+        sci.SendScintilla(Q::SCI_SETMODEVENTMASK, (unsigned long)Q::SC_MOD_INSERTTEXT);
+        QObject::connect(&sci, &QsciScintillaBase::SCN_MODIFIED,
+                         [&](int pos, int type, const char* bytes, int len, int, int, int, int, int, int) {
+                             if (!(type & Q::SC_MOD_INSERTTEXT)) return;
+                             int line = (int)sci.SendScintilla(Q::SCI_LINEFROMPOSITION, (unsigned long)pos);
+                             int x = pos - (int)sci.SendScintilla(Q::SCI_POSITIONFROMLINE, (unsigned long)line);
+                             doc.SetSel(CPoint(x, line), CPoint(x, line));
+                             doc.Replace(std::string(bytes, len).c_str());
+                         });
+        sci.SendScintilla(Q::SCI_CONVERTEOLS, (unsigned long)Q::SC_EOL_CRLF);
+        const char* p = (const char*)sci.SendScintilla(Q::SCI_GETCHARACTERPOINTER);
+        EXPECT_EQ(Text(doc), std::string(p, (size_t)sci.SendScintilla(Q::SCI_GETLENGTH))) << text;
+        EXPECT_EQ(doc.GetLineCount(), (int)sci.SendScintilla(Q::SCI_GETLINECOUNT)) << text;
+    }
+}
+
+// The same through the host editor, driven through the platform's input
+// path and the main frame's commands: every edit, bookmark and caret move of
+// the editor reaches the diverted functions (the caret through MoveCaret).
+class EditorMirror : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        Host::Start("documents_mirror");
+        ASSERT_TRUE(tp::WriteFileBytes(Host::Dir() + "/mirror.txt", ""));
+    }
+    static void TearDownTestSuite() { Host::Stop(); }
+};
+
+TEST_F(EditorMirror, EveryChangeOfTheHostEditorReachesTheDivertedFunctions)
+{
+    typedef QsciScintillaBase Q;
+    CFrameWnd* frame = Host::Open((Host::Dir() + "/mirror.txt").c_str());
+    ASSERT_TRUE(frame);
+    CTextDocument* doc = Host::App()->GetActiveTextDocument();
+    CTextEditor* editor = Host::App()->GetActiveTextEditor();
+    ASSERT_TRUE(doc && editor);
+    QsciScintillaBase sci;
+    sci.SendScintilla(Q::SCI_SETCODEPAGE, 0L);
+    sci.SendScintilla(Q::SCI_SETUNDOCOLLECTION, 0L);
+    Mirror& m = Mirror::Get();
+    m.sci = &sci;
+    Detour replace(Export("TxtEdt.dll", "?_Replace@CTextDocument@@IAEXPBD@Z"), (void*)&Mirror::OnReplace);
+    Detour setText(Export("TxtEdt.dll", "?SetText@CTextDocument@@QAEHPBD@Z"), (void*)&Mirror::OnSetText);
+    Detour setBookMark(Export("TxtEdt.dll", "?SetBookMark@CTextDocument@@QAEXHH@Z"), (void*)&Mirror::OnSetBookMark);
+    Detour moveCaret(Export("TxtEdt.dll", "?MoveCaret@CTextEditor@@QAEXVCPoint@@0H@Z"), (void*)&Mirror::OnMoveCaret);
+    ASSERT_TRUE(replace.ok() && setText.ok() && setBookMark.ok() && moveCaret.ok());
+    m.replace = &replace;
+    m.setText = &setText;
+    m.setBookMark = &setBookMark;
+    m.moveCaret = &moveCaret;
+
+    auto keys = [&](const std::string& k) {
+        std::vector<tp::ScriptCommand> cmds;
+        std::string err;
+        ASSERT_TRUE(tp::ParseScript("type " + k, cmds, err)) << err;
+        for (const tp::ScriptKey& key : cmds[0].keys) {
+            if (key.isText) tp::TypeText(key.text.c_str());
+            else tp::KeyPress(key.vk, key.mods, key.ch);
+        }
+        tp::ProcessPendingMessages();
+    };
+    auto command = [&](UINT id) {
+        Host::App()->GetMainFrame()->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+        tp::ProcessPendingMessages();
+    };
+    struct Step { const char* name; std::function<void()> run; };
+    const Step steps[] = {
+        {"a whole text", [&] { doc->SetText("\t\xCF\xF0\xEE\xF6\xE5\xE4\xF3\xF0\xE0 A()\r\n\tx = 1;\r\nend\r\n"); }},
+        {"caret", [&] { editor->MoveCaret(CPoint(3, 1), CPoint(3, 1), TRUE); }},
+        {"typing", [&] { keys("ab"); }},
+        {"enter keeps the indentation", [&] { keys("{Enter}y"); }},
+        {"bookmark command", [&] { command(ID_TEXT_TOGGLE_BOOKMARK); }},
+        {"arrows", [&] { keys("{Up}{End}{Shift+Down}{Shift+Down}"); }},
+        {"tab over lines", [&] { keys("{Tab}"); }},
+        {"shift tab", [&] { keys("{Shift+Tab}"); }},
+        {"home, backspace at a line start joins", [&] { keys("{Down}{Home}{Home}{Back}"); }},
+        {"delete at a line end joins", [&] { keys("{End}{Del}"); }},
+        {"cut", [&] { keys("{Shift+Left}{Shift+Left}"); command(ID_EDIT_CUT); }},
+        {"paste", [&] { keys("{Ctrl+Home}"); command(ID_EDIT_PASTE); }},
+        {"select all, typing", [&] { command(ID_EDIT_SELECT_ALL); keys("q{Enter}r{Enter}s"); }},
+        {"undo", [&] { keys("{Ctrl+Z}{Ctrl+Z}"); }},
+        {"undo to the start", [&] { for (int i = 0; i < 20; ++i) keys("{Ctrl+Z}"); }},
+        {"redo", [&] { for (int i = 0; i < 20; ++i) keys("{Ctrl+Y}"); }},
+        {"bookmark in the margin", [&] {
+             CPoint top = editor->GetPointFromTextPos(CPoint(0, 1));
+             editor->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, top.y + 2));
+             editor->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(2, top.y + 2));
+             tp::ProcessPendingMessages();
+         }},
+        {"enter at a marked line's start", [&] { editor->MoveCaret(CPoint(0, 1), CPoint(0, 1), TRUE); keys("{Enter}"); }},
+    };
+    for (const Step& st : steps) {
+        st.run();
+        CString text;
+        doc->GetText(text);
+        const char* p = (const char*)sci.SendScintilla(Q::SCI_GETCHARACTERPOINTER);
+        ASSERT_EQ(std::string((LPCSTR)text, text.GetLength()), std::string(p, (size_t)sci.SendScintilla(Q::SCI_GETLENGTH)))
+            << st.name;
+        for (int l = 0; l < doc->GetLineCount(); ++l)
+            EXPECT_EQ(doc->IsSetBookMark(l) != 0, (sci.SendScintilla(Q::SCI_MARKERGET, (unsigned long)l) & 1) != 0)
+                << st.name << ", line " << l;
+        EXPECT_EQ(editor->m_ptFirst, m.first) << st.name;
+        EXPECT_EQ(editor->m_ptSecond, m.second) << st.name;
+    }
+    m.sci = nullptr;
+    Host::CloseAll();
 }
 
 TEST(TextDocument, BookmarksWalkWrapsToTheFirstMarkedLine)

@@ -5,6 +5,8 @@
 
 #include <tp/script.h>
 
+#include <map>
+
 using namespace cfgtest;
 
 namespace {
@@ -34,6 +36,10 @@ protected:
     {
         doc->SetText(text.c_str());
         editor->MoveCaret(first, second, TRUE);
+        Type(keys);
+    }
+    void Type(const std::string& keys)
+    {
         std::vector<tp::ScriptCommand> cmds;
         std::string err;
         ASSERT_TRUE(tp::ParseScript("type " + keys, cmds, err)) << err;
@@ -111,8 +117,7 @@ TEST_F(Editor, EditingRules)
 
 TEST_F(Editor, CommandsActOnTheSelection)
 {
-    // Find the selected word (33285), next (33289), previous (33294), the
-    // procedure header (33295), bookmarks (33910, 33908, 33909).
+    // Find the selected word, next, previous, the procedure header, bookmarks.
     const char* text =
         "\xCF\xF0\xEE\xF6\xE5\xE4\xF3\xF0\xE0 \xC0()\r\n"  // Процедура А()
         "\tx = 1;\r\n"
@@ -162,6 +167,20 @@ TEST_F(Editor, CutCopyPasteThroughTheClipboard)
     Run("", CPoint(0, 0), CPoint(0, 0), "{Ctrl+V}{Ctrl+V}");
     EXPECT_EQ(Text(), "\xE1\xE2\r\nx\xE1\xE2\r\nx");
     EXPECT_EQ(editor->m_ptSecond, CPoint(1, 2));
+
+    // A NUL byte travels with the rest of the text.
+    const std::string withNul("ab\0cd\r\nef", 9);
+    const std::string path = Host::Dir() + "/nul.txt";
+    ASSERT_TRUE(tp::WriteFileBytes(path, withNul));
+    ASSERT_TRUE(doc->OnOpenDocument(path.c_str()));
+    ASSERT_EQ(Text(), withNul);
+    editor->MoveCaret(CPoint(1, 0), CPoint(4, 0), TRUE);
+    Type("{Ctrl+X}");
+    EXPECT_EQ(Text(), "ad\r\nef");
+    editor->MoveCaret(CPoint(2, 1), CPoint(2, 1), TRUE);
+    Type("{Ctrl+V}");
+    EXPECT_EQ(Text(), std::string("ad\r\nefb\0c", 9));
+    EXPECT_EQ(editor->m_ptSecond, CPoint(5, 1));
 }
 
 namespace {
@@ -269,4 +288,92 @@ TEST_F(Editor, MouseClicksDragsAndTheBookmarkMargin)
     editor->SendMessage(WM_LBUTTONUP, 0, margin);
     EXPECT_FALSE(doc->IsSetBookMark(2));
     EXPECT_EQ(editor->m_ptSecond, CPoint(3, 1));  // the margin does not move the caret
+}
+
+namespace {
+// The selection each editor had right after its last MoveCaret, as a
+// plug-in's hook on MoveCaret reads it.
+std::map<CTextEditor*, std::pair<CPoint, CPoint>> g_seen;
+Detour* g_seenDetour;
+void OnMoveCaretSeen(CTextEditor* ed, CPoint a, CPoint b, int scroll)
+{
+    g_seenDetour->Unpatch();
+    g_seenDetour->Original<void (*)(CTextEditor*, CPoint, CPoint, int)>()(ed, a, b, scroll);
+    g_seenDetour->Repatch();
+    g_seen[ed] = {ed->m_ptFirst, ed->m_ptSecond};
+}
+}  // namespace
+
+// Every change of a host editor's selection goes through MoveCaret: a new
+// view's first selection, a view whose text another view changed, a whole
+// new text.
+TEST_F(Editor, EverySelectionChangeGoesThroughMoveCaret)
+{
+    Detour detour(Export("TxtEdt.dll", "?MoveCaret@CTextEditor@@QAEXVCPoint@@0H@Z"), (void*)&OnMoveCaretSeen);
+    ASSERT_TRUE(detour.ok());
+    g_seenDetour = &detour;
+    g_seen.clear();
+    auto checkAll = [&](const char* step) {
+        POSITION pos = doc->GetFirstViewPosition();
+        while (pos) {
+            CTextEditor* ed = (CTextEditor*)doc->GetNextView(pos);
+            ASSERT_TRUE(g_seen.count(ed)) << step << ": a view's selection was set without MoveCaret";
+            EXPECT_EQ(g_seen[ed].first, ed->m_ptFirst) << step;
+            EXPECT_EQ(g_seen[ed].second, ed->m_ptSecond) << step;
+        }
+    };
+
+    doc->SetText("alpha beta\r\ngamma");
+    editor->MoveCaret(CPoint(6, 0), CPoint(10, 0), TRUE);
+    Host::App()->GetMainFrame()->SendMessage(WM_COMMAND, ID_WINDOW_SPLIT);  // a second view opens at the selection
+    tp::ProcessPendingMessages();
+    CSplitterWnd* splitter = ((CSplittFrame*)frame)->GetSplitter();
+    ASSERT_EQ(splitter->GetRowCount(), 2);
+    CTextEditor* second = (CTextEditor*)splitter->GetPane(1, 0);
+    EXPECT_EQ(second->m_ptSecond, CPoint(10, 0));
+    checkAll("split");
+
+    editor->MoveCaret(CPoint(0, 0), CPoint(0, 0), TRUE);
+    editor->SetFocus();
+    tp::TypeText("XY");  // the other view's selection moves with its text
+    tp::ProcessPendingMessages();
+    EXPECT_EQ(Text(), "XYalpha beta\r\ngamma");
+    EXPECT_EQ(second->m_ptFirst, CPoint(8, 0));
+    EXPECT_EQ(second->m_ptSecond, CPoint(12, 0));
+    EXPECT_EQ(editor->m_ptSecond, CPoint(2, 0)) << "the typing view stays after its text";
+    checkAll("typing");
+
+    doc->SetText("new");
+    checkAll("whole text");
+    EXPECT_EQ(second->m_ptSecond, CPoint(0, 0));
+    Host::App()->GetMainFrame()->SendMessage(WM_COMMAND, ID_WINDOW_SPLIT);
+    tp::ProcessPendingMessages();
+    g_seenDetour = nullptr;
+}
+
+// Columns stand where the font draws them: a click lands on the column
+// under the pointer and the caret is drawn at its glyph, also far right on
+// a long line (the font's advance is not a whole number of pixels).
+TEST_F(Editor, ClicksAndTheCaretFollowTheFontsRealAdvance)
+{
+    std::string line;
+    for (int i = 0; i < 12; ++i) line += "0123456789";
+    Run(line, CPoint(0, 0), CPoint(0, 0), "");
+    frame->MoveWindow(0, 0, 1100, 300);
+    tp::ProcessPendingMessages();
+    CClientDC dc(editor);
+    HGDIOBJ old = dc.SelectObject((HGDIOBJ)GetStockObject(ANSI_FIXED_FONT));
+    const int left = editor->GetPointFromTextPos(CPoint(0, 0)).x;
+    const int y = editor->GetLineHeight() / 2;
+    for (int col : {1, 35, 60, 70, 110}) {
+        SCOPED_TRACE(col);
+        const int x = left + dc.GetTextExtent(line.c_str(), col).cx;  // where the glyph of col starts
+        editor->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x + 2, y));
+        editor->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x + 2, y));
+        tp::ProcessPendingMessages();
+        EXPECT_EQ(editor->m_ptSecond, CPoint(col, 0));
+        EXPECT_NEAR(CWnd::GetCaretPos().x, x, 1);
+        EXPECT_NEAR(editor->GetPointFromTextPos(CPoint(col, 0)).x, x, 1);
+    }
+    dc.SelectObject(old);
 }

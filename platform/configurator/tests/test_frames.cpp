@@ -441,3 +441,108 @@ TEST_F(Frames, APaneReplacedTheWayAPlugInDoesItKeepsWorking)
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(Host::App()->GetMainFrame()->GetActiveFrame(), nullptr);
 }
+
+namespace {
+// Puts a CReplacementView in place of a split window's pane during the
+// window's first activation, as a plug-in's activation hook does, then lets
+// the frame's own OnMDIActivate run.
+struct ReplaceOnFirstActivation {
+    static Detour*& D()
+    {
+        static Detour* d = nullptr;
+        return d;
+    }
+    static CReplacementView*& View()
+    {
+        static CReplacementView* v = nullptr;
+        return v;
+    }
+    static void Handler(CChildFrame7* self, BOOL b, CWnd* a, CWnd* d)
+    {
+        if (b && !View() && self->IsKindOf(RUNTIME_CLASS(CSplittFrame))) {
+            CSplitterWnd* splitter = ((CSplittFrame*)self)->GetSplitter();
+            CView* old = (CView*)splitter->GetPane(0, 0);
+            CDocument* doc = old ? old->GetDocument() : nullptr;
+            if (old && doc) {
+                old->SetParent(self);
+                old->ShowWindow(SW_HIDE);
+                CCreateContext ctx;
+                ctx.m_pNewViewClass = RUNTIME_CLASS(CReplacementView);
+                ctx.m_pCurrentDoc = doc;
+                splitter->CreateView(0, 0, RUNTIME_CLASS(CReplacementView), CSize(0, 0), &ctx);
+                View() = (CReplacementView*)splitter->GetPane(0, 0);
+                POSITION pOld = doc->m_viewList.Find(old), pNew = doc->m_viewList.Find(View());
+                doc->m_viewList.SetAt(pOld, View());
+                doc->m_viewList.SetAt(pNew, old);
+                View()->OnInitialUpdate();
+                splitter->RecalcLayout();
+                splitter->SetActivePane(0, 0, NULL);
+            }
+        }
+        D()->Unpatch();
+        D()->Original<void (*)(CChildFrame7*, BOOL, CWnd*, CWnd*)>()(self, b, a, d);
+        D()->Repatch();
+    }
+};
+}  // namespace
+
+// A new module window is activated once its views had their initial update,
+// so a view put in place during the first activation gets exactly one.
+TEST_F(Frames, AViewReplacedInTheFirstActivationHasOneInitialUpdate)
+{
+    void* target = Export("Frame.dll", "?OnMDIActivate@CChildFrame7@@IAEXHPAVCWnd@@0@Z");
+    ASSERT_TRUE(target);
+    Detour detour(target, (void*)&ReplaceOnFirstActivation::Handler);
+    ASSERT_TRUE(detour.ok());
+    ReplaceOnFirstActivation::D() = &detour;
+    ReplaceOnFirstActivation::View() = nullptr;
+    CFrameWnd* frame = Host::Open(kGlobal);
+    ReplaceOnFirstActivation::D() = nullptr;
+    ASSERT_TRUE(frame);
+    CReplacementView* view = ReplaceOnFirstActivation::View();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->m_nInitialUpdates, 1);
+    EXPECT_TRUE(frame->IsWindowVisible());
+    EXPECT_EQ(Host::App()->GetMainFrame()->GetActiveFrame(), frame);
+    EXPECT_EQ(frame->GetActiveView(), view);
+}
+
+// A window shows "*" after its title while its module has unsaved changes:
+// typing adds it, saving takes it away, and so does undoing back to the
+// saved text; a form's window shows its module page's changes.
+TEST_F(Frames, AModifiedModuleShowsAStarInItsTitle)
+{
+    auto title = [](CWnd* w) {
+        CString s;
+        w->GetWindowText(s);
+        return std::string((LPCSTR)s);
+    };
+    for (const char* name : {kGlobal, kForm}) {
+        SCOPED_TRACE(name);
+        CFrameWnd* f = Host::Open(name);
+        ASSERT_TRUE(f);
+        const std::string clean = title(f);
+        EXPECT_EQ(clean.find('*'), std::string::npos);
+        const std::string file = (LPCSTR)Host::App()->GetActiveTextDocument()->GetPathName();
+        std::string saved;
+        ASSERT_TRUE(tp::ReadFileBytes(file, saved));
+        CTextEditor* editor = Host::App()->GetActiveTextEditor();
+        ASSERT_TRUE(editor);
+        editor->SetFocus();
+        tp::TypeText("q");
+        tp::ProcessPendingMessages();
+        EXPECT_EQ(title(f), clean + " *");
+        Host::App()->GetMainFrame()->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
+        EXPECT_EQ(title(f), clean) << "back to the saved text";
+        tp::TypeText("z");
+        tp::ProcessPendingMessages();
+        EXPECT_EQ(title(f), clean + " *");
+        Host::App()->GetMainFrame()->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+        tp::ProcessPendingMessages();
+        EXPECT_EQ(title(f), clean);
+        Host::App()->GetActiveTextDocument()->SetText(kGlobal);
+        EXPECT_EQ(title(f), clean + " *");
+        Host::CloseAll();
+        ASSERT_TRUE(tp::WriteFileBytes(file, saved));
+    }
+}

@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QToolBar>
 
+#include <elf.h>
+
 using namespace cfgtest;
 
 namespace {
@@ -178,5 +180,47 @@ TEST(PluginHostBase, AnUnusableBaseDirectoryIsRefused)
     EXPECT_TRUE(fs::is_directory(dir + "/fresh/Config"));
     EXPECT_EQ(host.LoadPlugins((dir + "/no such folder").c_str()), 0);
     EXPECT_EQ(host.Problems().size(), 1u);
+    fs::remove_all(dir);
+}
+
+// A plug-in file cut short (a copy that stopped, a full disk) is refused
+// before the system loader maps it, which would kill the process with a bus
+// error; the whole file still loads.
+TEST(PluginHostFiles, ATruncatedLibraryIsReportedAndNotLoaded)
+{
+    std::string whole;
+    ASSERT_TRUE(tp::ReadFileBytes(std::string(TP_TEST_PLUGINS_DIR) + "/noexport.dll", whole));
+    ASSERT_GT(whole.size(), sizeof(Elf64_Ehdr));
+    // Where the file's segments end, read from its program headers.
+    const Elf64_Ehdr* eh = (const Elf64_Ehdr*)whole.data();
+    size_t segEnd = 0, dynamicPage = 0;
+    for (int i = 0; i < eh->e_phnum; ++i) {
+        const Elf64_Phdr* ph = (const Elf64_Phdr*)(whole.data() + eh->e_phoff + i * sizeof(Elf64_Phdr));
+        segEnd = std::max<size_t>(segEnd, ph->p_offset + ph->p_filesz);
+        if (ph->p_type == PT_DYNAMIC) dynamicPage = ph->p_offset & ~(size_t)4095;
+    }
+    ASSERT_GT(dynamicPage, 0u);
+    struct Case { size_t size; const char* reason; };
+    const Case cases[] = {
+        {0, "no ELF header"},
+        {40, "no ELF header"},
+        {sizeof(Elf64_Ehdr) + 8, "program headers lie outside the file"},
+        {dynamicPage, "truncated"},  // the loader would read its dynamic section past the end
+        {segEnd - 1, "truncated"},
+        {whole.size(), "no SetConvigService export"},  // loads; it is just no plug-in
+    };
+    std::string dir = TempDir("truncated");
+    for (const Case& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        ASSERT_TRUE(tp::WriteFileBytes(dir + "/cut.dll", whole.substr(0, c.size)));
+        ASSERT_TRUE(tp::WriteFileBytes(dir + "/text.dll", "MZ not even ELF"));
+        CConvigHost host;
+        EXPECT_EQ(host.LoadPlugins(dir.c_str()), 0);
+        ASSERT_EQ(host.Problems().size(), 2u) << c.size;
+        EXPECT_EQ(host.Problems()[0].rfind("cut.dll: ", 0), 0u);
+        EXPECT_NE(host.Problems()[0].find(c.reason), std::string::npos) << c.size << ": " << host.Problems()[0];
+        EXPECT_NE(host.Problems()[1].find("text.dll: cannot load: not a shared library"), std::string::npos);
+    }
     fs::remove_all(dir);
 }

@@ -79,6 +79,11 @@ TEST(Script, ABadLineIsNamed)
         {"type \xE2\x82\xAC\xF0\x9F\x98\x80\n", "line 1: text has a character outside"},
         {"open\n", "line 1: open needs"},
         {"save now\n", "line 1: save takes"},
+        {"type-paced {Nope}\n", "line 1: unknown key"},
+        {"page\n", "line 1: page needs"},
+        {"page 99999999999\n", "line 1: page number too large"},
+        {"answer\n", "line 1: answer needs"},
+        {"answer yes please\n", "line 1: answer needs"},
     };
     for (const Case& c : cases) {
         std::vector<ScriptCommand> cmds;
@@ -89,13 +94,23 @@ TEST(Script, ABadLineIsNamed)
     }
 }
 
-TEST(Script, Utf8AndCp1251ConvertBothWays)
+// Numbers are decimal whatever their leading zeros; C's octal and hex
+// prefixes are no numbers.
+TEST(Script, NumbersAreDecimal)
 {
-    std::string cp;
-    ASSERT_TRUE(tp::Utf8ToCp1251("Ёё№ Яz", cp));
-    EXPECT_EQ(cp, "\xA8\xB8\xB9 \xDFz");
-    EXPECT_EQ(tp::Cp1251ToUtf8(cp), "Ёё№ Яz");
-    EXPECT_FALSE(tp::Utf8ToCp1251("\xD0", cp));       // cut sequence
-    EXPECT_FALSE(tp::Utf8ToCp1251("\x80", cp));       // stray continuation
-    EXPECT_FALSE(tp::Utf8ToCp1251("\xE4\xB8\xAD", cp));  // no CP1251 byte
+    struct Case { const char* line; int value; };  // value -1: refused
+    const Case cases[] = {
+        {"host-bookmark 010 on", 10}, {"host-bookmark 0 on", 0},       {"host-bookmark 0x10 on", -1},
+        {"host-bookmark 1e3 on", -1}, {"host-bookmark +5 on", -1},      {"host-bookmark 2147483648 on", -1},
+        {"command 020060", 20060},    {"command 0x4E5C", -1},           {"host-bookmark - on", -1},
+    };
+    for (const Case& c : cases) {
+        std::vector<ScriptCommand> cmds;
+        std::string err;
+        bool ok = tp::ParseScript(c.line, cmds, err);
+        EXPECT_EQ(ok, c.value >= 0) << c.line << " -> " << err;
+        if (ok && c.value >= 0) {
+            EXPECT_EQ(cmds[0].n[0], c.value) << c.line;
+        }
+    }
 }

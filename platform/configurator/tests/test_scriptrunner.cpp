@@ -6,7 +6,9 @@
 #include <ScintillaTypes.h>
 #include <tp/scriptrunner.h>
 
+#include <QEvent>
 #include <QImage>
+#include <QWidget>
 
 #include <cstdio>
 #include <sys/wait.h>
@@ -204,5 +206,119 @@ TEST_F(Script, DumpAndMarginClicksReachAScintillaChildOfTheView)
     EXPECT_EQ(err, "line 1: the control shows no margin 3");
     ASSERT_EQ(Run("margin-click 2 0 ctrl\ndump " + dump + "\n", err), 0) << err;
     EXPECT_NE(Read(dump).find("\"collapsed\": []"), std::string::npos);
+    // The top line is a document line: the three lines of the collapsed
+    // block take no rows on screen.
+    std::string lines;
+    for (int i = 0; i < 300; ++i) lines += "x\r\n";
+    send(2282, lines.size(), (LPARAM)lines.c_str());  // SCI_APPENDTEXT
+    ASSERT_EQ(Run("margin-click 2 0\n", err), 0) << err;
+    send(2613, 40, 0);                                // SCI_SETFIRSTVISIBLELINE
+    ASSERT_EQ(Run("dump " + dump + "\n", err), 0) << err;
+    EXPECT_NE(Read(dump).find("\"firstVisibleLine\": 43,"), std::string::npos) << Read(dump).substr(Read(dump).find("\"selection"));
     DestroyWindow(sci);
+}
+
+TEST_F(Script, PageClicksTheWorkbooksTab)
+{
+    std::string err;
+    ASSERT_EQ(Run("open Справочник.Контрагенты.Форма.Модуль\npage Форма\n", err), 0) << err;
+    CFrameWnd* frame = Host::App()->GetMainFrame()->GetActiveFrame();
+    ASSERT_TRUE(frame);
+    CWorkBookDoc* wb = (CWorkBookDoc*)frame->GetActiveDocument();
+    ASSERT_TRUE(wb->IsKindOf(RUNTIME_CLASS(CWorkBookDoc)));
+    EXPECT_EQ(wb->GetActivePage(), 0);
+    EXPECT_EQ(Host::App()->GetActiveTextEditor(), nullptr);  // the form shows, no text
+    ASSERT_EQ(Run("page 1\ntype Ю\n", err), 0) << err;
+    EXPECT_EQ(wb->GetActivePage(), 1);
+    ASSERT_TRUE(Host::App()->GetActiveTextDocument());
+    CString line;
+    Host::App()->GetActiveTextDocument()->GetLine(0, line);
+    EXPECT_EQ(((LPCSTR)line)[0], '\xDE');  // the keys reach the module's page
+    ASSERT_EQ(Run("page форма\npage модуль\n", err), 0) << err;  // names in any case
+    EXPECT_EQ(wb->GetActivePage(), 1);
+
+    struct Case { const char* script; const char* expect; };
+    const Case cases[] = {
+        {"page 2\n", "line 1: the workbook has no page 2"},
+        {"page Отчёт\n", "line 1: the workbook has no page Отчёт"},
+        {"open Глобальный модуль\npage 0\n", "line 2: the active window is no workbook"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run(c.script, err), 1) << c.script;
+        EXPECT_EQ(err, c.expect);
+    }
+}
+
+// The answers of message boxes: a question that changes what happens to a
+// file is answered by the script, and an answer no box asked for is an
+// error (the script expected a question that did not come).
+TEST_F(Script, AnswersReachTheQuestionsOfTheNextCommand)
+{
+    const std::string file = Host::Dir() + "/Global.txt", original = Read(file);
+    std::string err;
+    // Another program changes the module's file while it is open.
+    ASSERT_EQ(Run("open Глобальный модуль\ntype a\n", err), 0) << err;
+    ASSERT_TRUE(tp::WriteFileBytes(file, "theirs"));
+    ASSERT_EQ(Run("save\n", err), 1);  // unanswered, the question's default is No
+    EXPECT_EQ(err.rfind("line 1: saving " + file + " failed: Файл \"" + file + "\" изменён другой программой", 0), 0u) << err;
+    ASSERT_EQ(Run("answer no\nsave\n", err), 0) << err;
+    EXPECT_EQ(Read(file), "theirs");
+    ASSERT_EQ(Run("answer yes\nsave\n", err), 0) << err;
+    EXPECT_EQ(Read(file), "a" + original);
+    // close asks to save: No unless answered.
+    ASSERT_EQ(Run("type b\nanswer yes\nclose\n", err), 0) << err;
+    EXPECT_EQ(Read(file), "ab" + original);
+    EXPECT_EQ(Host::App()->GetMainFrame()->GetActiveFrame(), nullptr);
+    // A read-only module is not saved, and the script says why.
+    fs::permissions(file, fs::perms(0444));
+    EXPECT_EQ(Run("open Глобальный модуль\ntype c\nsave\n", err), 1);
+    EXPECT_NE(err.find("line 3: saving " + file + " failed: Не удалось сохранить " + file + ": файл только для чтения"),
+              std::string::npos) << err;
+    fs::permissions(file, fs::perms(0644));
+    EXPECT_EQ(Read(file), "ab" + original);
+
+    struct Case { const char* script; const char* expect; };
+    const Case cases[] = {
+        {"answer yes\ntype x\n", "line 2: no message box asked for the answer yes of line 1"},
+        {"answer no\nanswer yes\nclose\n", "line 3: no message box asked for the answer yes of line 2"},
+        {"answer perhaps\n", "line 1: answer needs yes, no"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run(c.script, err), 1) << c.script;
+        EXPECT_EQ(err.rfind(c.expect, 0), 0u) << err;
+    }
+    ASSERT_TRUE(tp::WriteFileBytes(file, original));
+}
+
+// Paced typing lets the editor paint after every key, as it does between a
+// person's keys; the burst form sends a run of characters before it paints.
+TEST_F(Script, PacedTypingPaintsAfterEachKey)
+{
+    std::string err;
+    ASSERT_EQ(Run("open Глобальный модуль\n", err), 0) << err;
+    CTextEditor* editor = Host::App()->GetActiveTextEditor();
+    ASSERT_TRUE(editor);
+    QWidget* w = tp::WidgetFromHwnd(editor->m_hWnd);
+    ASSERT_TRUE(w);
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    w->installEventFilter(&counter);
+    ASSERT_EQ(Run("type abcdef\n", err), 0) << err;
+    const int burst = counter.paints;
+    counter.paints = 0;
+    ASSERT_EQ(Run("type-paced abcdef{Enter}\n", err), 0) << err;
+    const int paced = counter.paints;
+    w->removeEventFilter(&counter);
+    EXPECT_GE(burst, 1);
+    EXPECT_LE(burst, 2);
+    EXPECT_GE(paced, 7);
+    CString line;
+    Host::App()->GetActiveTextDocument()->GetLine(0, line);
+    EXPECT_EQ(std::string((LPCSTR)line), "abcdefabcdef");
 }

@@ -2,6 +2,8 @@
 #include "tp/configmodel.h"
 
 #include <gtest/gtest.h>
+#include <Qsci/qsciscintillabase.h>
+#include <tp/qtwin.h>
 
 #include <filesystem>
 #include <random>
@@ -16,6 +18,13 @@ static TextStore Loaded(const std::string& s)
     TextStore t;
     t.Load(s.data(), s.size());
     return t;
+}
+
+static std::string Escaped(const std::string& s)
+{
+    std::string out;
+    for (char c : s) out += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
+    return "\"" + out + "\"";
 }
 
 static void Put(TextStore& t, TextPos a, TextPos b, const std::string& s) { t.Replace(a, b, s.data(), s.size()); }
@@ -37,10 +46,29 @@ TEST(TextStore, LoadGetTextIsByteForByte)
         EXPECT_EQ(t.GetLength(), s.size());
         EXPECT_FALSE(t.IsModified());
     }
-    TextStore t = Loaded("a\nb\rc\r\n\r\n\r");
+    // Lines end at CR LF, LF and CR, each line keeping its own line end.
+    struct Lines { const char* text; std::vector<std::string> lines; };
+    const Lines split[] = {
+        {"a\nb\rc\r\n\r\n\r", {"a", "b", "c", "", "", ""}},
+        {"\n\r", {"", "", ""}},
+        {"x\r\r\ny\n\nz", {"x", "", "y", "", "z"}},
+        {"only LF\nlines\n", {"only LF", "lines", ""}},
+    };
+    for (const Lines& c : split) {
+        TextStore t = Loaded(c.text);
+        ASSERT_EQ(t.LineCount(), (int)c.lines.size()) << c.text;
+        for (int l = 0; l < t.LineCount(); ++l) EXPECT_EQ(std::string(t.Line(l)), c.lines[l]) << c.text << " line " << l;
+        EXPECT_EQ(t.GetText(), c.text);
+    }
+    // Typing after a lone LF or CR, and a CR typed before an LF that makes
+    // one line end of the two.
+    TextStore t = Loaded("a\nb\rc");
+    Put(t, {1, 1}, {1, 1}, "!");
+    Put(t, {2, 1}, {2, 1}, "?");
+    EXPECT_EQ(t.GetText(), "a\nb!\rc?");
+    Put(t, {0, 1}, {0, 1}, "\r");
     EXPECT_EQ(t.LineCount(), 3);
-    EXPECT_EQ(t.Line(0), "a\nb\rc");
-    EXPECT_EQ(t.Line(2), "\r");
+    EXPECT_EQ(t.GetText(), "a\r\nb!\rc?");
 }
 
 TEST(TextStore, ReplaceAcrossLinesAndClamping)
@@ -142,9 +170,14 @@ TEST(TextStore, BookmarksMoveWithTheirLinesAndWalkWraps)
     Put(t, {3, 0}, {3, 0}, "\r\n");
     EXPECT_TRUE(t.IsBookmark(4));
     EXPECT_FALSE(t.IsBookmark(3));
-    // Deleting a marked line takes the mark with it.
-    Put(t, {6, 2}, {7, 2}, "");
-    EXPECT_EQ(t.NextBookmark(-1), 4);
+    // Deleting a line break: the marks of the line that goes join the line
+    // it is joined to.
+    Put(t, {6, 2}, {7, 0}, "");
+    EXPECT_TRUE(t.IsBookmark(6));
+    EXPECT_FALSE(t.IsBookmark(7));
+    EXPECT_EQ(t.GetText(), "l0\r\nA\r\nB\r\n\r\nl1\r\nl2\r\nl3l4\r\nl5");
+    EXPECT_EQ(t.NextBookmark(6), 4);  // wraps
+    t.SetBookmark(6, false);
     EXPECT_EQ(t.NextBookmark(4), 4);  // the only one: not above the start ends a walk
     t.SetBookmark(4, false);
     EXPECT_EQ(t.NextBookmark(-1), -1);
@@ -200,4 +233,89 @@ TEST(TextStore, SampleModulesRoundTripThroughAFile)
     }
     EXPECT_FALSE(tp::WriteFileBytes((tmp / "no/such/dir/f.txt").string(), "x"));
     fs::remove_all(tmp);
+}
+
+// The same edits in the store and in a real Scintilla (QScintilla), from
+// texts full of lone CRs and LFs: after every edit both have the same lines
+// and the same marked lines. The edits are replacements at places outside a
+// CR LF (where a caret can be), undo steps and whole-text replacements.
+TEST(TextStore, LinesAndBookmarksFollowTheEditingComponent)
+{
+    typedef QsciScintillaBase Q;
+    tp::EnsureApplication();
+    QsciScintillaBase sci;
+    sci.SendScintilla(Q::SCI_SETCODEPAGE, 0L);
+    sci.SendScintilla(Q::SCI_SETUNDOCOLLECTION, 0L);
+    auto sciText = [&]() {
+        const char* p = (const char*)sci.SendScintilla(Q::SCI_GETCHARACTERPOINTER);
+        return std::string(p, (size_t)sci.SendScintilla(Q::SCI_GETLENGTH));
+    };
+    auto sciReplace = [&](long a, long b, const std::string& with) {
+        sci.SendScintilla(Q::SCI_SETTARGETRANGE, a, b);
+        sci.SendScintilla(Q::SCI_REPLACETARGET, (unsigned long)with.size(), with.c_str());
+    };
+    auto sciPos = [&](TextPos p) { return (long)sci.SendScintilla(Q::SCI_POSITIONFROMLINE, (unsigned long)p.line) + p.col; };
+    auto hostPos = [&](long pos) {
+        int line = (int)sci.SendScintilla(Q::SCI_LINEFROMPOSITION, (unsigned long)pos);
+        return TextPos(line, (int)(pos - sci.SendScintilla(Q::SCI_POSITIONFROMLINE, (unsigned long)line)));
+    };
+    const char* pieces[] = {"", "a", "bc", "\r", "\n", "\r\n", "\n\r", "x\r\ny", "\r\n\r\n", "\r\r", "\n\n"};
+    const int kPieces = sizeof(pieces) / sizeof(pieces[0]);
+    std::mt19937 rng(2024);
+    for (int round = 0; round < 100; ++round) {
+        std::string text;
+        for (int i = 0; i < 25; ++i) text += pieces[rng() % kPieces];
+        sci.SendScintilla(Q::SCI_SETTEXT, 0UL, text.c_str());
+        TextStore t = Loaded(text);
+        for (int step = 0; step < 120; ++step) {
+            int kind = rng() % 12;
+            std::string before = sciText(), marks, did;
+            for (int l = 0; l < (int)sci.SendScintilla(Q::SCI_GETLINECOUNT); ++l)
+                if (sci.SendScintilla(Q::SCI_MARKERGET, (unsigned long)l) & 1) marks += std::to_string(l) + " ";
+            int lines = (int)sci.SendScintilla(Q::SCI_GETLINECOUNT);
+            if (kind < 3) {
+                int line = rng() % lines;
+                bool on = rng() % 3 != 0;
+                // A bookmark is on or off; the control may hold marker 0 more than
+                // once on a line (after two marked lines are joined).
+                if (on && !(sci.SendScintilla(Q::SCI_MARKERGET, (unsigned long)line) & 1))
+                    sci.SendScintilla(Q::SCI_MARKERADD, (unsigned long)line, 0L);
+                while (!on && (sci.SendScintilla(Q::SCI_MARKERGET, (unsigned long)line) & 1))
+                    sci.SendScintilla(Q::SCI_MARKERDELETE, (unsigned long)line, 0L);
+                t.SetBookmark(line, on);
+            } else if (kind == 3 && t.CanUndo()) {
+                TextStore::Step s = t.PeekUndo();
+                sciReplace(sciPos(s.start), sciPos(s.end), s.text);
+                did = "undo [" + std::to_string(sciPos(s.start)) + "," + std::to_string(sciPos(s.end)) + ") by " + Escaped(s.text);
+                t.ApplyUndo();
+            } else if (kind == 4) {
+                std::string with = std::string(pieces[rng() % kPieces]) + pieces[rng() % kPieces];
+                sci.SendScintilla(Q::SCI_SETTEXT, 0UL, with.c_str());
+                t.Replace(TextPos(0, 0), TextPos(1 << 30, 0), with.data(), with.size());
+            } else {
+                long len = (long)text.size(), a = len ? rng() % (len + 1) : 0, b = len ? rng() % (len + 1) : 0;
+                std::string cur = sciText();
+                auto outsideCrLf = [&](long p) { return p > 0 && p < (long)cur.size() && cur[p - 1] == '\r' && cur[p] == '\n' ? p - 1 : p; };
+                a = outsideCrLf(std::min(a, (long)cur.size()));
+                b = outsideCrLf(std::min(b, (long)cur.size()));
+                if (b < a) std::swap(a, b);
+                std::string with = pieces[rng() % kPieces];
+                TextPos pa = hostPos(a), pb = hostPos(b);
+                sciReplace(a, b, with);
+                did = "[" + std::to_string(a) + "," + std::to_string(b) + ") by " + Escaped(with);
+                t.Replace(pa, pb, with.data(), with.size());
+            }
+            text = sciText();
+            ASSERT_EQ(t.GetText(), text) << "round " << round << " step " << step;
+            ASSERT_EQ(t.LineCount(), (int)sci.SendScintilla(Q::SCI_GETLINECOUNT)) << "round " << round << " step " << step;
+            for (int l = 0; l < t.LineCount(); ++l) {
+                long s = (long)sci.SendScintilla(Q::SCI_POSITIONFROMLINE, (unsigned long)l);
+                long e = (long)sci.SendScintilla(Q::SCI_GETLINEENDPOSITION, (unsigned long)l);
+                ASSERT_EQ(std::string(t.Line(l)), text.substr(s, e - s)) << "round " << round << " step " << step << " line " << l;
+                bool marked = (sci.SendScintilla(Q::SCI_MARKERGET, (unsigned long)l) & 1) != 0;
+                ASSERT_EQ(t.IsBookmark(l), marked) << "round " << round << " step " << step << " line " << l << ": "
+                                                   << Escaped(before) << " marked " << marks << "kind " << kind << " " << did;
+            }
+        }
+    }
 }

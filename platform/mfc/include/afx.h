@@ -11,6 +11,8 @@
 #include <type_traits>
 #include <utility>
 
+TP_BEGIN_EXPORTS
+
 /* Linkage and calling-convention words of MFC code; none has a meaning on
  * this target except the export of extension classes. */
 #define AFX_EXT_CLASS __attribute__((visibility("default")))
@@ -315,8 +317,6 @@ inline bool operator>=(const CString& s1, const CString& s2) { return s1.Compare
 inline bool operator>=(const CString& s1, LPCTSTR s2) { return s1.Compare(s2) >= 0; }
 inline bool operator>=(LPCTSTR s1, const CString& s2) { return s2.Compare(s1) <= 0; }
 
-/* Windows-1251 case mapping used by CString and the collections. */
-BYTE AFXAPI AfxCp1251ToLower(BYTE ch);
-BYTE AFXAPI AfxCp1251ToUpper(BYTE ch);
+TP_END_EXPORTS
 
 #endif /* TP_AFX_H */

@@ -5,6 +5,8 @@
 #include "afxwin.h"
 #include <richedit.h>
 
+TP_BEGIN_EXPORTS
+
 class AFX_EXT_CLASS CRichEditCtrl : public CWnd {
     DECLARE_DYNAMIC(CRichEditCtrl)
 public:
@@ -60,5 +62,7 @@ public:
     void Cut();
     void Paste();
 };
+
+TP_END_EXPORTS
 
 #endif /* TP_AFXCMN_H */

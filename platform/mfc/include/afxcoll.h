@@ -6,6 +6,8 @@
 #include "afx.h"
 #include "afxtempl.h"
 
+TP_BEGIN_EXPORTS
+
 #define TP_AFX_COLLECTION(name, base) \
     class AFX_EXT_CLASS name : public base { \
         DECLARE_DYNAMIC(name) \
@@ -54,5 +56,7 @@ TP_AFX_COLLECTION(CMapWordToPtr, _TpCMapWordToPtrBase)
 
 #undef TP_AFX_COLLECTION
 #undef TP_AFX_ARRAY
+
+TP_END_EXPORTS
 
 #endif /* TP_AFXCOLL_H */

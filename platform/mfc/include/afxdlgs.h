@@ -6,6 +6,8 @@
 #include <commdlg.h>
 #include <richedit.h>
 
+TP_BEGIN_EXPORTS
+
 class AFX_EXT_CLASS CCommonDialog : public CDialog {
     DECLARE_DYNAMIC(CCommonDialog)
 public:
@@ -64,5 +66,7 @@ public:
 
     static COLORREF c_CustColors[16];
 };
+
+TP_END_EXPORTS
 
 #endif /* TP_AFXDLGS_H */

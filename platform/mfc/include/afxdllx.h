@@ -6,4 +6,8 @@
 
 #include "afxwin.h"
 
+TP_BEGIN_EXPORTS
+
+TP_END_EXPORTS
+
 #endif /* TP_AFXDLLX_H */

@@ -4,6 +4,8 @@
 
 #include "afxwin.h"
 
+TP_BEGIN_EXPORTS
+
 /* Splitter styles. */
 #define SPLS_DYNAMIC_SPLIT 0x0001
 #define SPLS_INVERT_TRACKER 0x0002
@@ -103,5 +105,7 @@ public:
 
     DECLARE_MESSAGE_MAP()
 };
+
+TP_END_EXPORTS
 
 #endif /* TP_AFXEXT_H */

@@ -4,6 +4,8 @@
 
 #include "afxwin.h"
 
+TP_BEGIN_EXPORTS
+
 #define WM_SETMESSAGESTRING 0x0362
 #define WM_IDLEUPDATECMDUI  0x0363
 #define WM_INITIALUPDATE    0x0364
@@ -17,5 +19,7 @@
 #define WM_DISABLEMODAL     0x036C
 #define WM_FLOATSTATUS      0x036D
 #define WM_ACTIVATETOPLEVEL 0x036E
+
+TP_END_EXPORTS
 
 #endif /* TP_AFXPRIV_H */

@@ -7,6 +7,8 @@
 #include <new>
 #include <vector>
 
+TP_BEGIN_EXPORTS
+
 template<class TYPE, class ARG_TYPE>
 inline BOOL CompareElements(const TYPE* pElement1, const ARG_TYPE* pElement2)
 {
@@ -456,5 +458,7 @@ protected:
     int m_nCount;
     int m_nBlockSize;
 };
+
+TP_END_EXPORTS
 
 #endif /* TP_AFXTEMPL_H */

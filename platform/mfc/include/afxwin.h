@@ -9,6 +9,8 @@
 #include "afxcoll.h"
 #include "afxres.h"
 
+TP_BEGIN_EXPORTS
+
 class CSize;
 class CPoint;
 class CRect;
@@ -1559,5 +1561,7 @@ void AFXAPI AfxFormatString1(CString& rString, UINT nIDS, LPCTSTR lpsz1);
 void AFXAPI AfxFormatString2(CString& rString, UINT nIDS, LPCTSTR lpsz1, LPCTSTR lpsz2);
 /* Deletes the temporary window, DC, GDI and menu objects. */
 void AFXAPI AfxDeleteTempMaps();
+
+TP_END_EXPORTS
 
 #endif /* TP_AFXWIN_H */

@@ -33,15 +33,51 @@ CDialog::~CDialog()
         DestroyWindow();
 }
 
+/* The template of the modal dialog being created, read at its WM_INITDIALOG. */
+static LPCDLGTEMPLATEA s_lpModalTemplate = NULL;
+
+/* Whether a template leaves the dialog's place open: x and y both 0 (in a
+ * DLGTEMPLATEEX after version, signature, help id, styles and item count;
+ * in a DLGTEMPLATE after the styles and item count). */
+static BOOL TemplateAtOrigin(LPCDLGTEMPLATEA lpTemplate)
+{
+    if (lpTemplate == NULL)
+        return FALSE;
+    const BYTE* p = (const BYTE*)lpTemplate;
+    WORD wVersion, wSignature;
+    memcpy(&wVersion, p, 2);
+    memcpy(&wSignature, p + 2, 2);
+    size_t nAt = (wVersion == 1 && wSignature == 0xFFFF) ? 18 : 10;
+    short x, y;
+    memcpy(&x, p + nAt, 2);
+    memcpy(&y, p + nAt + 2, 2);
+    return x == 0 && y == 0;
+}
+
+/* Keeps: a modal dialog whose template puts it at 0, 0 and that neither
+ * moves nor shows itself in OnInitDialog is centred over its owner (the
+ * screen without one), as the framework places it. */
 INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM)
 {
     if (message == WM_INITDIALOG) {
         CDialog* pDlg = DYNAMIC_DOWNCAST(CDialog, CWnd::FromHandlePermanent(hWnd));
         if (pDlg == NULL)
             return TRUE;
-        if (pDlg->m_bModal)
+        BOOL bAutoCenter = FALSE;
+        if (pDlg->m_bModal) {
             AfxGetThreadState()->m_hWndModal = hWnd;
-        return pDlg->OnInitDialog();
+            bAutoCenter = TemplateAtOrigin(s_lpModalTemplate);
+        }
+        RECT rcBefore;
+        ::GetWindowRect(hWnd, &rcBefore);
+        BOOL bResult = pDlg->OnInitDialog();
+        if (bAutoCenter && ::IsWindow(hWnd) && !(::GetWindowLongA(hWnd, GWL_STYLE) & (WS_CHILD | WS_VISIBLE))) {
+            RECT rcAfter;
+            ::GetWindowRect(hWnd, &rcAfter);
+            if (rcAfter.left == rcBefore.left && rcAfter.top == rcBefore.top)
+                pDlg->CenterWindow();
+        }
+        return bResult;
     }
     return FALSE;
 }
@@ -85,7 +121,10 @@ int CDialog::DoModal()
     m_bModal = TRUE;
 
     AfxHookWindowCreate(this);
+    LPCDLGTEMPLATEA lpOuterTemplate = s_lpModalTemplate;
+    s_lpModalTemplate = lpDialogTemplate;
     INT_PTR nResult = ::DialogBoxIndirectParamA(hInst, lpDialogTemplate, hWndParent, AfxDlgProc, 0);
+    s_lpModalTemplate = lpOuterTemplate;
     AfxUnhookWindowCreate();
 
     m_bModal = FALSE;
@@ -165,12 +204,11 @@ void CDialog::OnOK()
 
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
+/* The dialog keys (Tab, Enter, Escape) of modal and modeless dialogs alike
+ * are taken by the dialog manager on the input path, right after this. */
 BOOL CDialog::PreTranslateMessage(MSG* pMsg)
 {
-    /* A modeless dialog runs the dialog keys (Tab, Enter, Escape) itself. */
-    if (!m_bModal && m_hWnd != NULL && pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST)
-        return ::IsDialogMessageA(m_hWnd, pMsg);
-    return FALSE;
+    return CWnd::PreTranslateMessage(pMsg);
 }
 
 void CDialog::NextDlgCtrl() const { ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, 0, 0); }

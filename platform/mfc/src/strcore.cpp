@@ -2,6 +2,8 @@
  * sharing between copies); the empty string points at one static buffer. */
 #include "afx_internal.h"
 
+#include <tp/cp1251.h>
+
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -15,43 +17,7 @@ struct NilString {
 NilString g_nil = { { -1, 0, 0 }, 0 };
 LPTSTR NilChars() { return g_nil.data.data(); }
 const char kWhiteSpace[] = " \t\r\n\v\f";
-
-/* Windows-1251 letter case: Latin, the Cyrillic alphabet 0xC0..0xFF, and
- * the letters of the 0x80..0xBF range with their pairs. */
-struct CaseTables {
-    BYTE lower[256];
-    BYTE upper[256];
-    CaseTables()
-    {
-        for (int i = 0; i < 256; i++)
-            lower[i] = upper[i] = (BYTE)i;
-        for (int c = 'A'; c <= 'Z'; c++)
-            Pair((BYTE)c, (BYTE)(c + 32));
-        for (int c = 0xC0; c <= 0xDF; c++)
-            Pair((BYTE)c, (BYTE)(c + 32));
-        static const BYTE pairs[][2] = {
-            {0x80, 0x90}, {0x81, 0x83}, {0x8A, 0x9A}, {0x8C, 0x9C}, {0x8D, 0x9D},
-            {0x8E, 0x9E}, {0x8F, 0x9F}, {0xA1, 0xA2}, {0xA3, 0xBC}, {0xA5, 0xB4},
-            {0xA8, 0xB8}, {0xAA, 0xBA}, {0xAF, 0xBF}, {0xB2, 0xB3}, {0xBD, 0xBE},
-        };
-        for (const auto& p : pairs)
-            Pair(p[0], p[1]);
-    }
-    void Pair(BYTE up, BYTE low)
-    {
-        lower[up] = low;
-        upper[low] = up;
-    }
-};
-const CaseTables& Tables()
-{
-    static const CaseTables tables;
-    return tables;
-}
 }  // namespace
-
-BYTE AFXAPI AfxCp1251ToLower(BYTE ch) { return Tables().lower[ch]; }
-BYTE AFXAPI AfxCp1251ToUpper(BYTE ch) { return Tables().upper[ch]; }
 
 static CString g_emptyString;
 const CString& afxEmptyString = g_emptyString;
@@ -309,9 +275,8 @@ int CString::CompareNoCase(LPCTSTR lpsz) const
 {
     const BYTE* a = (const BYTE*)m_pchData;
     const BYTE* b = (const BYTE*)(lpsz ? lpsz : "");
-    const CaseTables& t = Tables();
     for (;; a++, b++) {
-        BYTE ca = t.lower[*a], cb = t.lower[*b];
+        BYTE ca = tp::Cp1251Lower(*a), cb = tp::Cp1251Lower(*b);
         if (ca != cb)
             return ca < cb ? -1 : 1;
         if (ca == 0)
@@ -373,16 +338,14 @@ CString CString::SpanExcluding(LPCTSTR lpszCharSet) const
 
 void CString::MakeUpper()
 {
-    const CaseTables& t = Tables();
     for (BYTE* p = (BYTE*)m_pchData; *p; p++)
-        *p = t.upper[*p];
+        *p = tp::Cp1251Upper(*p);
 }
 
 void CString::MakeLower()
 {
-    const CaseTables& t = Tables();
     for (BYTE* p = (BYTE*)m_pchData; *p; p++)
-        *p = t.lower[*p];
+        *p = tp::Cp1251Lower(*p);
 }
 
 void CString::MakeReverse()

@@ -329,6 +329,44 @@ TEST_F(FrameTest, ClosingADocumentDestroysItsFramesAndDeletesIt)
     EXPECT_EQ(m_pMain->GetActiveFrame(), m_pMain);
 }
 
+// The order of a template's new frame: its views' initial update, then its
+// first activation (the frame is created hidden; InitialUpdateFrame shows
+// and activates it).
+std::vector<std::string> g_order;
+class COrderView : public CTestView {
+    DECLARE_DYNCREATE(COrderView)
+public:
+    void OnInitialUpdate() override { g_order.push_back("initial update"); }
+};
+IMPLEMENT_DYNCREATE(COrderView, CTestView)
+class COrderFrame : public CMDIChildWnd {
+    DECLARE_DYNCREATE(COrderFrame)
+public:
+    afx_msg void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd)
+    {
+        if (bActivate) g_order.push_back(IsWindowVisible() ? "activate" : "activate while hidden");
+        CMDIChildWnd::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(COrderFrame, CMDIChildWnd)
+BEGIN_MESSAGE_MAP(COrderFrame, CMDIChildWnd)
+    ON_WM_MDIACTIVATE()
+END_MESSAGE_MAP()
+
+TEST_F(FrameTest, ATemplatesNewFrameIsActivatedAfterItsInitialUpdate)
+{
+    CMultiDocTemplate* pTemplate =
+        new CMultiDocTemplate(0, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(COrderFrame), RUNTIME_CLASS(COrderView));
+    g_order.clear();
+    CDocument* pDoc = pTemplate->OpenDocumentFile(NULL);
+    ASSERT_NE(pDoc, nullptr);
+    EXPECT_EQ(g_order, (std::vector<std::string>{"initial update", "activate"}));
+    EXPECT_TRUE(m_pMain->MDIGetActive() && m_pMain->MDIGetActive()->IsWindowVisible());
+    pDoc->OnCloseDocument();
+    delete pTemplate;
+}
+
 class CHintView : public CTestView {
     DECLARE_DYNCREATE(CHintView)
 public:

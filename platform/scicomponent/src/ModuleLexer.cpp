@@ -74,6 +74,7 @@
 #include "ModuleLexer.h"
 
 #include <Qsci/qsciscintillabase.h>
+#include <tp/cp1251.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -112,17 +113,14 @@ struct Tables {
     unsigned char lower[256];
     unsigned char word[256];  // lower case of a letter, digit or "_"; 0 for the rest
     Tables() {
+        // Letters with a case (Latin and Cyrillic) are word bytes.
         for (int c = 0; c < 256; ++c) {
-            cls[c] = C_OTHER;
-            lower[c] = static_cast<unsigned char>(c);
+            lower[c] = Cp1251Lower(static_cast<unsigned char>(c));
+            const bool cased = lower[c] != c || Cp1251Upper(static_cast<unsigned char>(c)) != c;
+            cls[c] = cased ? C_WORD : C_OTHER;
         }
         cls[' '] = cls['\t'] = cls['\v'] = cls['\f'] = C_BLANK;
         cls['\r'] = cls['\n'] = C_EOL;
-        for (int c = 'a'; c <= 'z'; ++c) cls[c] = C_WORD;
-        for (int c = 'A'; c <= 'Z'; ++c) {
-            cls[c] = C_WORD;
-            lower[c] = static_cast<unsigned char>(c + 32);
-        }
         cls['_'] = C_WORD;
         for (int c = '0'; c <= '9'; ++c) cls[c] = C_DIGIT;
         for (const char* p = "!$%&()*+,-.:;<=>?@[\\]^`{|}~"; *p; ++p) cls[static_cast<unsigned char>(*p)] = C_OPER;
@@ -130,18 +128,6 @@ struct Tables {
         cls['\''] = C_APOS;
         cls['/'] = C_SLASH;
         cls['#'] = C_HASH;
-        // Cyrillic letters of CP1251, capitals with their small letters.
-        for (int c = 0xC0; c <= 0xFF; ++c) cls[c] = C_WORD;
-        for (int c = 0xC0; c <= 0xDF; ++c) lower[c] = static_cast<unsigned char>(c + 32);
-        static const unsigned char pairs[][2] = {
-            {0x80, 0x90}, {0x81, 0x83}, {0x8A, 0x9A}, {0x8C, 0x9C}, {0x8D, 0x9D}, {0x8E, 0x9E},
-            {0x8F, 0x9F}, {0xA1, 0xA2}, {0xA3, 0xBC}, {0xA5, 0xB4}, {0xA8, 0xB8}, {0xAA, 0xBA},
-            {0xAF, 0xBF}, {0xB2, 0xB3}, {0xBD, 0xBE},
-        };
-        for (const auto& p : pairs) {
-            cls[p[0]] = cls[p[1]] = C_WORD;
-            lower[p[0]] = p[1];
-        }
         for (int c = 0; c < 256; ++c) word[c] = (cls[c] == C_WORD || cls[c] == C_DIGIT) ? lower[c] : 0;
     }
 };
@@ -149,23 +135,6 @@ struct Tables {
 const Tables& T() {
     static const Tables t;
     return t;
-}
-
-/* The block words are written here in UTF-8; the lexer sees CP1251. */
-std::string Utf8ToCp1251(const char* s) {
-    std::string out;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p;) {
-        if (*p < 0x80) {
-            out += static_cast<char>(*p++);
-            continue;
-        }
-        unsigned cp = ((p[0] & 0x1F) << 6) | (p[1] & 0x3F);
-        p += 2;
-        if (cp >= 0x410 && cp <= 0x44F) out += static_cast<char>(0xC0 + (cp - 0x410));
-        else if (cp == 0x401) out += static_cast<char>(0xA8);
-        else if (cp == 0x451) out += static_cast<char>(0xB8);
-    }
-    return out;
 }
 
 /* Sets n bytes to one style. Words are short, and a call of memset costs
@@ -187,8 +156,6 @@ inline void FillShort(char* p, size_t n, char v) {
 }
 
 }  // namespace
-
-unsigned char Cp1251Lower(unsigned char c) { return T().lower[c]; }
 
 // ---------------------------------------------------------------- WordTable
 
@@ -255,7 +222,7 @@ uint8_t WordTable::Find(const unsigned char* lower, size_t len) const {
 // -------------------------------------------------------------- ModuleLexer
 
 namespace {
-/* The language's block words; the lexer sees them in CP1251. */
+/* The language's block words, written here in UTF-8; the lexer sees them in CP1251. */
 const struct { const char* words; uint8_t token; } kBlockWords[] = {
     {"процедура procedure функция function", T_METHOD},
     {"конецпроцедуры endprocedure конецфункции endfunction", T_ENDMETHOD},
@@ -280,7 +247,11 @@ ModuleLexer::ModuleLexer(SciFnDirect fn, sptr_t ptr, size_t maxNodes)
 
 void ModuleLexer::RebuildWords() {
     words_.Clear();
-    for (const auto& b : kBlockWords) words_.AddList(Utf8ToCp1251(b.words).c_str(), static_cast<uint8_t>(b.token << 2));
+    std::string cp1251;
+    for (const auto& b : kBlockWords) {
+        Utf8ToCp1251(b.words, cp1251);
+        words_.AddList(cp1251.c_str(), static_cast<uint8_t>(b.token << 2));
+    }
     words_.AddList(list0_.c_str(), 1);
     words_.AddList(list1_.c_str(), 2);
 }

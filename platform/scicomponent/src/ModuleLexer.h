@@ -85,9 +85,6 @@ private:
     uint64_t lengths_[256] = {};
 };
 
-/* CP1251 lower case of a byte (Latin and Cyrillic letters). */
-unsigned char Cp1251Lower(unsigned char c);
-
 class ModuleLexer {
 public:
     /* fn/ptr: the control's real direct function. maxNodes bounds the

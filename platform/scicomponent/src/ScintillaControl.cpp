@@ -3,6 +3,8 @@
 #include "FoldState.h"
 #include "Fonts.h"
 
+#include <tp/qtwin.h>
+
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -150,7 +152,7 @@ void ScintillaControl::StyleNeeded(int position) {
     }
     // A container lexer of the caller's own: the parent styles.
     SCNotification scn = {};
-    scn.nmhdr.code = 2000;  // SCN_STYLENEEDED
+    scn.nmhdr.code = ::SCN_STYLENEEDED;
     scn.position = position;
     if (onNotify) onNotify(scn);
 }
@@ -384,53 +386,9 @@ sptr_t ScintillaControl::RestoreFoldState(uptr_t block) {
 
 // ----------------------------------------------------------------- keyboard
 
-namespace {
-
-int QtKeyOfVirtualKey(unsigned int vk, bool& keypad) {
-    keypad = false;
-    if (vk >= '0' && vk <= '9') return Qt::Key_0 + static_cast<int>(vk - '0');
-    if (vk >= 'A' && vk <= 'Z') return Qt::Key_A + static_cast<int>(vk - 'A');
-    if (vk >= 0x70 && vk <= 0x87) return Qt::Key_F1 + static_cast<int>(vk - 0x70);
-    switch (vk) {
-    case 0x08: return Qt::Key_Backspace;
-    case 0x09: return Qt::Key_Tab;
-    case 0x0D: return Qt::Key_Return;
-    case 0x1B: return Qt::Key_Escape;
-    case 0x20: return Qt::Key_Space;
-    case 0x21: return Qt::Key_PageUp;
-    case 0x22: return Qt::Key_PageDown;
-    case 0x23: return Qt::Key_End;
-    case 0x24: return Qt::Key_Home;
-    case 0x25: return Qt::Key_Left;
-    case 0x26: return Qt::Key_Up;
-    case 0x27: return Qt::Key_Right;
-    case 0x28: return Qt::Key_Down;
-    case 0x2D: return Qt::Key_Insert;
-    case 0x2E: return Qt::Key_Delete;
-    case 0x6A: keypad = true; return Qt::Key_Asterisk;
-    case 0x6B: keypad = true; return Qt::Key_Plus;
-    case 0x6D: keypad = true; return Qt::Key_Minus;
-    case 0x6F: keypad = true; return Qt::Key_Slash;
-    case 0xBA: return Qt::Key_Semicolon;
-    case 0xBB: return Qt::Key_Equal;
-    case 0xBC: return Qt::Key_Comma;
-    case 0xBD: return Qt::Key_Minus;
-    case 0xBE: return Qt::Key_Period;
-    case 0xBF: return Qt::Key_Slash;
-    case 0xC0: return Qt::Key_QuoteLeft;
-    case 0xDB: return Qt::Key_BracketLeft;
-    case 0xDC: return Qt::Key_Backslash;
-    case 0xDD: return Qt::Key_BracketRight;
-    case 0xDE: return Qt::Key_Apostrophe;
-    default: return 0;
-    }
-}
-
-}  // namespace
-
 bool ScintillaControl::KeyDown(unsigned int vk, int modifiers) {
     bool keypad = false;
-    const int key = QtKeyOfVirtualKey(vk, keypad);
+    const int key = QtKeyOfVirtualKey(vk, &keypad);
     lastKeyConsumed_ = false;
     if (!key) return false;
     Qt::KeyboardModifiers mods = Qt::NoModifier;
@@ -477,21 +435,21 @@ void ScintillaControl::ConnectNotifications() {
         onNotify(scn);
     };
     connect(this, &Q::SCN_STYLENEEDED, this, [this](int pos) { StyleNeeded(pos); });
-    connect(this, &Q::SCN_CHARADDED, this, [send](int ch) { send(2001, [&](SCNotification& s) { s.ch = ch; }); });
-    connect(this, &Q::SCN_SAVEPOINTREACHED, this, [send]() { send(2002, [](SCNotification&) {}); });
-    connect(this, &Q::SCN_SAVEPOINTLEFT, this, [send]() { send(2003, [](SCNotification&) {}); });
-    connect(this, &Q::SCN_MODIFYATTEMPTRO, this, [send]() { send(2004, [](SCNotification&) {}); });
+    connect(this, &Q::SCN_CHARADDED, this, [send](int ch) { send(::SCN_CHARADDED, [&](SCNotification& s) { s.ch = ch; }); });
+    connect(this, &Q::SCN_SAVEPOINTREACHED, this, [send]() { send(::SCN_SAVEPOINTREACHED, [](SCNotification&) {}); });
+    connect(this, &Q::SCN_SAVEPOINTLEFT, this, [send]() { send(::SCN_SAVEPOINTLEFT, [](SCNotification&) {}); });
+    connect(this, &Q::SCN_MODIFYATTEMPTRO, this, [send]() { send(::SCN_MODIFYATTEMPTRO, [](SCNotification&) {}); });
     connect(this, &Q::SCN_DOUBLECLICK, this, [send](int pos, int line, int mods) {
-        send(2006, [&](SCNotification& s) { s.position = pos; s.line = line; s.modifiers = mods; });
+        send(::SCN_DOUBLECLICK, [&](SCNotification& s) { s.position = pos; s.line = line; s.modifiers = mods; });
     });
     connect(this, &Q::SCN_UPDATEUI, this, [this, send](int updated) {
-        send(2007, [&](SCNotification& s) { s.updated = updated; });
+        send(::SCN_UPDATEUI, [&](SCNotification& s) { s.updated = updated; });
         if (onScroll) onScroll();
     });
     connect(this, &Q::SCN_MODIFIED, this,
             [send](int pos, int type, const char* text, int len, int added, int line, int now, int prev, int token,
                    int annotation) {
-                send(2008, [&](SCNotification& s) {
+                send(::SCN_MODIFIED, [&](SCNotification& s) {
                     s.position = pos;
                     s.modificationType = type;
                     s.text = text;
@@ -505,70 +463,70 @@ void ScintillaControl::ConnectNotifications() {
                 });
             });
     connect(this, &Q::SCN_MACRORECORD, this, [send](unsigned int msg, unsigned long wp, void* lp) {
-        send(2009, [&](SCNotification& s) {
+        send(::SCN_MACRORECORD, [&](SCNotification& s) {
             s.message = static_cast<int>(msg);
             s.wParam = wp;
             s.lParam = reinterpret_cast<sptr_t>(lp);
         });
     });
     connect(this, &Q::SCN_MARGINCLICK, this, [send](int pos, int mods, int margin) {
-        send(2010, [&](SCNotification& s) { s.position = pos; s.modifiers = mods; s.margin = margin; });
+        send(::SCN_MARGINCLICK, [&](SCNotification& s) { s.position = pos; s.modifiers = mods; s.margin = margin; });
     });
     connect(this, &Q::SCN_NEEDSHOWN, this, [send](int pos, int len) {
-        send(2011, [&](SCNotification& s) { s.position = pos; s.length = len; });
+        send(::SCN_NEEDSHOWN, [&](SCNotification& s) { s.position = pos; s.length = len; });
     });
-    connect(this, &Q::SCN_PAINTED, this, [send]() { send(2013, [](SCNotification&) {}); });
+    connect(this, &Q::SCN_PAINTED, this, [send]() { send(::SCN_PAINTED, [](SCNotification&) {}); });
     connect(this, QOverload<const char*, int, int, int, int>::of(&Q::SCN_USERLISTSELECTION), this,
             [send](const char* text, int id, int ch, int method, int pos) {
-                send(2014, [&](SCNotification& s) {
+                send(::SCN_USERLISTSELECTION, [&](SCNotification& s) {
                     s.text = text; s.listType = id; s.ch = ch; s.listCompletionMethod = method; s.position = pos;
                 });
             });
     connect(this, &Q::SCN_DWELLSTART, this, [send](int pos, int x, int y) {
-        send(2016, [&](SCNotification& s) { s.position = pos; s.x = x; s.y = y; });
+        send(::SCN_DWELLSTART, [&](SCNotification& s) { s.position = pos; s.x = x; s.y = y; });
     });
     connect(this, &Q::SCN_DWELLEND, this, [send](int pos, int x, int y) {
-        send(2017, [&](SCNotification& s) { s.position = pos; s.x = x; s.y = y; });
+        send(::SCN_DWELLEND, [&](SCNotification& s) { s.position = pos; s.x = x; s.y = y; });
     });
-    connect(this, &Q::SCN_ZOOM, this, [send]() { send(2018, [](SCNotification&) {}); });
+    connect(this, &Q::SCN_ZOOM, this, [send]() { send(::SCN_ZOOM, [](SCNotification&) {}); });
     connect(this, &Q::SCN_HOTSPOTCLICK, this, [send](int pos, int mods) {
-        send(2019, [&](SCNotification& s) { s.position = pos; s.modifiers = mods; });
+        send(::SCN_HOTSPOTCLICK, [&](SCNotification& s) { s.position = pos; s.modifiers = mods; });
     });
     connect(this, &Q::SCN_HOTSPOTDOUBLECLICK, this, [send](int pos, int mods) {
-        send(2020, [&](SCNotification& s) { s.position = pos; s.modifiers = mods; });
+        send(::SCN_HOTSPOTDOUBLECLICK, [&](SCNotification& s) { s.position = pos; s.modifiers = mods; });
     });
     connect(this, &Q::SCN_CALLTIPCLICK, this, [send](int dir) {
-        send(2021, [&](SCNotification& s) { s.position = dir; });
+        send(::SCN_CALLTIPCLICK, [&](SCNotification& s) { s.position = dir; });
     });
     connect(this, QOverload<const char*, int, int, int>::of(&Q::SCN_AUTOCSELECTION), this,
             [send](const char* text, int pos, int ch, int method) {
-                send(2022, [&](SCNotification& s) {
+                send(::SCN_AUTOCSELECTION, [&](SCNotification& s) {
                     s.text = text; s.position = pos; s.ch = ch; s.listCompletionMethod = method;
                 });
             });
     connect(this, &Q::SCN_INDICATORCLICK, this, [send](int pos, int mods) {
-        send(2023, [&](SCNotification& s) { s.position = pos; s.modifiers = mods; });
+        send(::SCN_INDICATORCLICK, [&](SCNotification& s) { s.position = pos; s.modifiers = mods; });
     });
     connect(this, &Q::SCN_INDICATORRELEASE, this, [send](int pos, int mods) {
-        send(2024, [&](SCNotification& s) { s.position = pos; s.modifiers = mods; });
+        send(::SCN_INDICATORRELEASE, [&](SCNotification& s) { s.position = pos; s.modifiers = mods; });
     });
-    connect(this, &Q::SCN_AUTOCCANCELLED, this, [send]() { send(2025, [](SCNotification&) {}); });
-    connect(this, &Q::SCN_AUTOCCHARDELETED, this, [send]() { send(2026, [](SCNotification&) {}); });
+    connect(this, &Q::SCN_AUTOCCANCELLED, this, [send]() { send(::SCN_AUTOCCANCELLED, [](SCNotification&) {}); });
+    connect(this, &Q::SCN_AUTOCCHARDELETED, this, [send]() { send(::SCN_AUTOCCHARDELETED, [](SCNotification&) {}); });
     connect(this, &Q::SCN_HOTSPOTRELEASECLICK, this, [send](int pos, int mods) {
-        send(2027, [&](SCNotification& s) { s.position = pos; s.modifiers = mods; });
+        send(::SCN_HOTSPOTRELEASECLICK, [&](SCNotification& s) { s.position = pos; s.modifiers = mods; });
     });
-    connect(this, &Q::SCN_FOCUSIN, this, [send]() { send(2028, [](SCNotification&) {}); });
-    connect(this, &Q::SCN_FOCUSOUT, this, [send]() { send(2029, [](SCNotification&) {}); });
+    connect(this, &Q::SCN_FOCUSIN, this, [send]() { send(::SCN_FOCUSIN, [](SCNotification&) {}); });
+    connect(this, &Q::SCN_FOCUSOUT, this, [send]() { send(::SCN_FOCUSOUT, [](SCNotification&) {}); });
     connect(this, &Q::SCN_AUTOCCOMPLETED, this, [send](const char* text, int pos, int ch, int method) {
-        send(2030, [&](SCNotification& s) {
+        send(::SCN_AUTOCCOMPLETED, [&](SCNotification& s) {
             s.text = text; s.position = pos; s.ch = ch; s.listCompletionMethod = method;
         });
     });
     connect(this, &Q::SCN_MARGINRIGHTCLICK, this, [send](int pos, int mods, int margin) {
-        send(2031, [&](SCNotification& s) { s.position = pos; s.modifiers = mods; s.margin = margin; });
+        send(::SCN_MARGINRIGHTCLICK, [&](SCNotification& s) { s.position = pos; s.modifiers = mods; s.margin = margin; });
     });
     connect(this, &Q::SCN_AUTOCSELECTIONCHANGE, this, [send](const char* text, int id, int pos) {
-        send(2032, [&](SCNotification& s) { s.text = text; s.listType = id; s.position = pos; });
+        send(::SCN_AUTOCSELECTIONCHANGE, [&](SCNotification& s) { s.text = text; s.listType = id; s.position = pos; });
     });
     QScrollBar* vsb = verticalScrollBar();
     connect(vsb, &QScrollBar::valueChanged, this, [this](int) { if (onScroll) onScroll(); });

@@ -92,14 +92,14 @@ QWidget* CreateControl(HWND hwnd, QWidget* parentWidget, const CREATESTRUCTA&) {
         scn.nmhdr.idFrom = id;
         if (parent) SendMessageA(parent, WM_NOTIFY, id, reinterpret_cast<LPARAM>(&scn));
     };
-    // The WM_COMMAND notifications: SCEN_CHANGE, SCEN_SETFOCUS, SCEN_KILLFOCUS.
+    // The WM_COMMAND notifications.
     auto command = [hwnd](WORD code) {
         HWND parent = GetParent(hwnd);
         if (parent) SendMessageA(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), code), reinterpret_cast<LPARAM>(hwnd));
     };
-    QObject::connect(c, &Q::SCEN_CHANGE, c, [command]() { command(768); });
-    QObject::connect(c, &Q::SCN_FOCUSIN, c, [command]() { command(512); });
-    QObject::connect(c, &Q::SCN_FOCUSOUT, c, [command]() { command(256); });
+    QObject::connect(c, &Q::SCEN_CHANGE, c, [command]() { command(::SCEN_CHANGE); });
+    QObject::connect(c, &Q::SCN_FOCUSIN, c, [command]() { command(::SCEN_SETFOCUS); });
+    QObject::connect(c, &Q::SCN_FOCUSOUT, c, [command]() { command(::SCEN_KILLFOCUS); });
     c->onScroll = [hwnd, c]() { PublishScroll(hwnd, c); };
     return c;
 }

@@ -319,7 +319,7 @@ TEST(ModuleLexer, EditsRestyleFromTheLastKnownLine) {
     LexAll(c);
     Sci_Position firstStyled = -1;
     c.onNotify = [&](SCNotification& n) {
-        if (n.nmhdr.code == 2008 && (n.modificationType & Q::SC_MOD_CHANGESTYLE) && firstStyled < 0) firstStyled = n.position;
+        if (n.nmhdr.code == SCN_MODIFIED && (n.modificationType & Q::SC_MOD_CHANGESTYLE) && firstStyled < 0) firstStyled = n.position;
     };
     const Sci_Position line = 450;
     const Sci_Position at = Send(c, Q::SCI_POSITIONFROMLINE, line) + 3;

@@ -89,7 +89,7 @@ protected:
     std::vector<Note> Modified() {
         std::vector<Note> m;
         for (const Note& n : g_notes)
-            if (n.code == 2008) m.push_back(n);
+            if (n.code == SCN_MODIFIED) m.push_back(n);
         return m;
     }
     HWND parent = nullptr;
@@ -199,7 +199,7 @@ TEST_F(ScintillaWindow, UpdateUiAndMarginClicks) {
     S(Q::SCI_GOTOPOS, 8);
     tp::ProcessPendingMessages();
     bool updated = false;
-    for (const Note& n : g_notes) updated |= n.code == 2007;
+    for (const Note& n : g_notes) updated |= n.code == SCN_UPDATEUI;
     EXPECT_TRUE(updated);
     // A click in margin 1 on the second line.
     ScintillaControl* c = qobject_cast<ScintillaControl*>(tp::WidgetFromHwnd(sci));
@@ -212,7 +212,7 @@ TEST_F(ScintillaWindow, UpdateUiAndMarginClicks) {
     QApplication::sendEvent(c->viewport(), &release);
     const Note* click = nullptr;
     for (const Note& n : g_notes)
-        if (n.code == 2010) click = &n;
+        if (n.code == SCN_MARGINCLICK) click = &n;
     ASSERT_NE(click, nullptr);
     EXPECT_EQ(click->margin, 1);
     EXPECT_EQ(click->position, S(Q::SCI_POSITIONFROMLINE, 1));
@@ -296,12 +296,12 @@ TEST_F(ScintillaWindow, ScrollPositionFocusAndVisibility) {
     EXPECT_EQ(GetFocus(), sci);
     EXPECT_TRUE(S(Q::SCI_GETFOCUS));
     ASSERT_FALSE(g_commands.empty());
-    EXPECT_EQ(g_commands.back(), MAKEWPARAM(kId, 512));  // SCEN_SETFOCUS
+    EXPECT_EQ(g_commands.back(), MAKEWPARAM(kId, SCEN_SETFOCUS));
     SetFocus(parent);
     tp::ProcessPendingMessages();
     EXPECT_FALSE(S(Q::SCI_GETFOCUS));
     ASSERT_FALSE(g_commands.empty());
-    EXPECT_EQ(g_commands.back(), MAKEWPARAM(kId, 256));  // SCEN_KILLFOCUS
+    EXPECT_EQ(g_commands.back(), MAKEWPARAM(kId, SCEN_KILLFOCUS));
     ShowWindow(sci, SW_HIDE);
     EXPECT_FALSE(w->isVisible());
     EXPECT_FALSE(IsWindowVisible(sci));

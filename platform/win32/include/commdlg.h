@@ -96,9 +96,11 @@ typedef LPCHOOSECOLORA LPCHOOSECOLOR;
 #ifdef __cplusplus
 extern "C" {
 #endif
+TP_BEGIN_EXPORTS
 BOOL WINAPI ChooseFontA(LPCHOOSEFONTA lpcf);
 BOOL WINAPI ChooseColorA(LPCHOOSECOLORA lpcc);
 DWORD WINAPI CommDlgExtendedError(void);
+TP_END_EXPORTS
 #ifdef __cplusplus
 }
 #endif

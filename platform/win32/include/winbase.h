@@ -19,6 +19,7 @@
 extern "C" {
 #endif
 #endif
+TP_BEGIN_EXPORTS
 
 /* ---- Errors -------------------------------------------------------------- */
 
@@ -71,9 +72,11 @@ void WINAPI SetLastError(DWORD dwErrCode);
 #define DLL_THREAD_ATTACH 2
 #define DLL_THREAD_DETACH 3
 
-/* The entry point a loaded module may define (found by the name DllMain). */
+/* The entry point a loaded module may define (found by the name DllMain;
+ * declared here so that a module's definition is visible to the loader). */
 #ifndef RC_INVOKED
 typedef BOOL (WINAPI* PDLL_ENTRY)(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID lpvReserved);
+BOOL WINAPI DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID lpvReserved);
 
 HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName);
 DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
@@ -290,6 +293,7 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL hMem);
 SIZE_T WINAPI GlobalSize(HGLOBAL hMem);
 #endif
 
+TP_END_EXPORTS
 #ifdef __cplusplus
 #ifndef RC_INVOKED
 }

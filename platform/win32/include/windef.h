@@ -10,9 +10,10 @@
 #include <stdint.h>
 #endif
 
-/* Calling conventions and declaration specifiers have no meaning on this
- * target; __declspec(dllexport) gives the symbol default visibility so the
- * module loader finds it, everything else is dropped. */
+/* Calling conventions have no meaning on this target. Of the declaration
+ * specifiers, __declspec(dllexport) gives the symbol default visibility so
+ * the module loader finds it, noinline and noreturn keep their meaning, and
+ * everything else is dropped. */
 #define WINAPI
 #define APIENTRY
 #define CALLBACK
@@ -26,7 +27,16 @@
 #define _TP_DECLSPEC_noreturn __attribute__((noreturn))
 #define _TP_DECLSPEC_novtable
 #define __declspec(x) _TP_DECLSPEC_##x
-#define WINAPI_EXPORT __attribute__((visibility("default")))
+
+/* The libraries build with hidden visibility: what they export is declared
+ * between these two, in their public headers. */
+#ifndef RC_INVOKED
+#define TP_BEGIN_EXPORTS _Pragma("GCC visibility push(default)")
+#define TP_END_EXPORTS _Pragma("GCC visibility pop")
+#else
+#define TP_BEGIN_EXPORTS
+#define TP_END_EXPORTS
+#endif
 
 #ifndef NULL
 #  ifdef __cplusplus

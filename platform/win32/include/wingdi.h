@@ -340,6 +340,7 @@ typedef LPTEXTMETRICA LPTEXTMETRIC;
 #ifdef __cplusplus
 extern "C" {
 #endif
+TP_BEGIN_EXPORTS
 
 int WINAPI GetDeviceCaps(HDC hdc, int index);
 
@@ -399,6 +400,7 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
 BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc,
                        int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop);
 
+TP_END_EXPORTS
 #ifdef __cplusplus
 }
 #endif

@@ -831,6 +831,7 @@ typedef LPMDICREATESTRUCTA LPMDICREATESTRUCT;
 #ifdef __cplusplus
 extern "C" {
 #endif
+TP_BEGIN_EXPORTS
 
 /* ---- Window classes --------------------------------------------------- */
 ATOM WINAPI RegisterClassA(const WNDCLASSA* lpWndClass);
@@ -1016,6 +1017,7 @@ BOOL WINAPI UnionRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2
 BOOL WINAPI SubtractRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2);
 BOOL WINAPI EqualRect(const RECT* lprc1, const RECT* lprc2);
 
+TP_END_EXPORTS
 #ifdef __cplusplus
 }
 #endif

@@ -437,6 +437,7 @@ typedef DLGITEMTEMPLATE* LPDLGITEMTEMPLATE;
 #ifdef __cplusplus
 extern "C" {
 #endif
+TP_BEGIN_EXPORTS
 
 /* Menus. Item texts are CP1251 and keep their "&" mnemonics. */
 HMENU WINAPI CreateMenu(void);
@@ -526,6 +527,7 @@ LONG WINAPI GetDialogBaseUnits(void);
 #define DialogBoxIndirect DialogBoxIndirectA
 #define DialogBox DialogBoxA
 
+TP_END_EXPORTS
 #ifdef __cplusplus
 }
 #endif

@@ -111,8 +111,6 @@ void Click(HWND hwnd) {
 LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     ButtonData* d = Data(hwnd);
     if (!d) return DefWindowProcA(hwnd, msg, wParam, lParam);
-    if ((msg == WM_KEYDOWN || msg == WM_CHAR || msg == WM_KEYUP) && DialogKeyFromControl(hwnd, msg, wParam))
-        return 0;
     switch (msg) {
     case WM_SETTEXT: {
         LRESULT r = DefWindowProcA(hwnd, msg, wParam, lParam);

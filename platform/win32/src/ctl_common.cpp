@@ -24,18 +24,6 @@ LRESULT CopyTextOut(const std::string& text, WPARAM cch, LPARAM buffer) {
     return static_cast<LRESULT>(n);
 }
 
-unsigned char Cp1251Lower(unsigned char c) {
-    if (c < 0x80) return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
-    int lower = UnicodeToCp1251(QChar(Cp1251ToUnicode(c)).toLower().unicode());
-    return lower < 0 ? c : static_cast<unsigned char>(lower);
-}
-
-unsigned char Cp1251Upper(unsigned char c) {
-    if (c < 0x80) return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
-    int upper = UnicodeToCp1251(QChar(Cp1251ToUnicode(c)).toUpper().unicode());
-    return upper < 0 ? c : static_cast<unsigned char>(upper);
-}
-
 QString LabelText(const char* cp1251) { return FromCp1251(cp1251 ? cp1251 : ""); }
 
 DWORD ControlStyle(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }

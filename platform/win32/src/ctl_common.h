@@ -17,10 +17,6 @@ void NotifyParent(HWND control, UINT code);
  * count copied (0 for a null buffer or cch 0). */
 LRESULT CopyTextOut(const std::string& text, WPARAM cch, LPARAM buffer);
 
-/* Lower- or upper-case form of a CP1251 byte (Cyrillic included). */
-unsigned char Cp1251Lower(unsigned char c);
-unsigned char Cp1251Upper(unsigned char c);
-
 /* Text of a control label for Qt: CP1251 to Unicode; "&" mnemonics kept
  * (Qt reads them the same way). */
 QString LabelText(const char* cp1251);
@@ -41,10 +37,11 @@ void RegisterDialogClass();
 /* The dialog a control belongs to (its nearest ancestor of the dialog
  * class), or null. */
 HWND DialogOfControl(HWND control);
-/* Dialog keyboard handling for a key message that reached a control:
- * Tab/Shift+Tab, Enter, Escape and arrows between buttons. Returns true
- * when the dialog took the key. */
-bool DialogKeyFromControl(HWND control, UINT msg, WPARAM wParam);
+/* The dialog manager's step of the input path, as a dialog's message loop
+ * runs it: a key message for a dialog or one of its controls goes to
+ * IsDialogMessageA of that dialog. True when the dialog took it (it is then
+ * not dispatched). */
+bool DialogKeyFromInput(MSG& msg);
 
 }  // namespace tp
 

@@ -264,8 +264,6 @@ LRESULT OnKeyDown(HWND hwnd, EditData& d, WPARAM vk) {
 LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     EditData* d = Data(hwnd);
     if (!d) return DefWindowProcA(hwnd, msg, wParam, lParam);
-    if ((msg == WM_KEYDOWN || msg == WM_CHAR || msg == WM_KEYUP) && DialogKeyFromControl(hwnd, msg, wParam))
-        return 0;
     switch (msg) {
     case WM_CREATE: {
         const CREATESTRUCTA* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);

@@ -92,8 +92,6 @@ LRESULT CALLBACK ListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     ListWidget* l = List(hwnd);
     if (!l) return DefWindowProcA(hwnd, msg, wParam, lParam);
     int n = static_cast<int>(l->items.size());
-    if ((msg == WM_KEYDOWN || msg == WM_CHAR || msg == WM_KEYUP) && DialogKeyFromControl(hwnd, msg, wParam))
-        return 0;
     int index = static_cast<int>(wParam);
     switch (msg) {
     case LB_ADDSTRING: {

@@ -255,8 +255,6 @@ void ReplaceSel(HWND hwnd, RichWidget* r, const char* text) {
 LRESULT CALLBACK RichProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     RichWidget* r = Rich(hwnd);
     if (!r) return DefWindowProcA(hwnd, msg, wParam, lParam);
-    if ((msg == WM_KEYDOWN || msg == WM_CHAR || msg == WM_KEYUP) && DialogKeyFromControl(hwnd, msg, wParam))
-        return 0;
     switch (msg) {
     case WM_CREATE: {
         const CREATESTRUCTA* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);

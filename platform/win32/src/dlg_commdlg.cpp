@@ -8,9 +8,17 @@
 #include <tp/qtdialogs.h>
 #include <tp/qtwin.h>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <cstring>
 
@@ -55,6 +63,43 @@ LONG WinWeight(int qt) {
     return best->win;
 }
 
+/* The common dialogs read as on a Russian system, when Qt's Russian texts
+ * are installed. */
+void UseRussianTexts() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+        qApp->installTranslator(translator);
+    else
+        delete translator;
+}
+
+/* A face name the font list knows: one it lacks ("Courier") is the face
+ * that stands for it here. */
+QString KnownFamily(const QFont& font) {
+    if (QFontDatabase().families().contains(font.family(), Qt::CaseInsensitive)) return font.family();
+    return QFontInfo(font).family();
+}
+
+/* The face's own name of the style nearest the font's weight and slant
+ * ("Regular", "Bold Italic"), by which the dialog selects it. */
+QString NearestStyle(const QFont& font) {
+    QFontDatabase db;
+    QString best;
+    int bestDistance = 1 << 30;
+    for (const QString& style : db.styles(font.family())) {
+        int distance = std::abs(db.weight(font.family(), style) - font.weight()) +
+                       (db.italic(font.family(), style) != font.italic() ? 1000 : 0);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = style;
+        }
+    }
+    return best;
+}
+
 BOOL RunFontDialog(CHOOSEFONTA& cf) {
     int dpi = ScreenDpi();
     QFont initial;
@@ -62,7 +107,10 @@ BOOL RunFontDialog(CHOOSEFONTA& cf) {
         const LOGFONTA& lf = *cf.lpLogFont;
         char face[LF_FACESIZE + 1] = {};
         memcpy(face, lf.lfFaceName, LF_FACESIZE);
-        if (face[0]) initial.setFamily(FromCp1251(face));
+        if (face[0]) {
+            initial.setFamily(FromCp1251(face));
+            initial.setFamily(KnownFamily(initial));
+        }
         if (lf.lfHeight != 0) initial.setPointSizeF(std::abs(lf.lfHeight) * 72.0 / dpi);
         initial.setWeight(QtWeight(lf.lfWeight));
         initial.setItalic(lf.lfItalic != 0);
@@ -72,11 +120,24 @@ BOOL RunFontDialog(CHOOSEFONTA& cf) {
     QFontDialog::FontDialogOptions options;
     if (cf.Flags & CF_FIXEDPITCHONLY) options |= QFontDialog::MonospacedFonts;
     if (cf.Flags & CF_SCALABLEONLY) options |= QFontDialog::ScalableFonts;
+    UseRussianTexts();
+    QString style = NearestStyle(initial);
+    if (!style.isEmpty()) initial.setStyleName(style);
+    QFontDialog dialog(initial);
+    dialog.setOptions(options);
+    dialog.setCurrentFont(initial);
+    /* the script list is disabled with CF_NOSCRIPTSEL; strike-out and
+     * underline are offered with CF_EFFECTS only */
+    for (QComboBox* combo : dialog.findChildren<QComboBox*>())
+        combo->setEnabled(!(cf.Flags & CF_NOSCRIPTSEL));
+    for (QGroupBox* group : dialog.findChildren<QGroupBox*>())
+        if (!group->findChildren<QCheckBox*>().isEmpty()) group->setVisible((cf.Flags & CF_EFFECTS) != 0);
     bool ok = false;
     QFont chosen;
     {
         ModalOwnerDisabler disable(cf.hwndOwner);
-        chosen = QFontDialog::getFont(&ok, initial, nullptr, QString(), options);
+        ok = dialog.exec() == QDialog::Accepted;
+        chosen = dialog.selectedFont();
     }
     if (!ok) return FALSE;
     if (cf.lpLogFont) {
@@ -90,7 +151,11 @@ BOOL RunFontDialog(CHOOSEFONTA& cf) {
             lf.lfUnderline = chosen.underline() ? 1 : 0;
             lf.lfStrikeOut = chosen.strikeOut() ? 1 : 0;
         }
-        QByteArray face = ToCp1251(chosen.family());
+        /* a face name without the foundry Qt may add ("Nimbus Mono PS [urw]") */
+        QString family = chosen.family();
+        int foundry = family.indexOf(QStringLiteral(" ["));
+        if (foundry > 0 && family.endsWith(QLatin1Char(']'))) family.truncate(foundry);
+        QByteArray face = ToCp1251(family);
         memset(lf.lfFaceName, 0, LF_FACESIZE);
         strncpy(lf.lfFaceName, face.constData(), LF_FACESIZE - 1);
         cf.iPointSize = static_cast<INT>(points * 10 + 0.5);
@@ -109,6 +174,7 @@ BOOL RunColorDialog(CHOOSECOLORA& cc) {
             COLORREF c = cc.lpCustColors[i];
             QColorDialog::setCustomColor(i, QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
         }
+    UseRussianTexts();
     QColor chosen;
     {
         ModalOwnerDisabler disable(cc.hwndOwner);

@@ -170,8 +170,6 @@ bool DialogKey(HWND hDlg, HWND control, MSG& msg) {
     }
 }
 
-/* Pixels of a dialog font and its base units: the average width of the
- * 52 Latin letters, rounded, and the character height. */
 /* The faces dialog templates name, shown with the closest face here (the
  * Helvetica-metric sans faces come nearest to their widths). */
 void SubstituteDialogFaces() {
@@ -185,6 +183,19 @@ void SubstituteDialogFaces() {
             QFont::insertSubstitutions(QString::fromLatin1(face), near);
 }
 
+/* The bitmap faces draw their letters smaller than their em: at 8 points
+ * on 96 dots per inch "MS Sans Serif" has an em of 11 pixels, capitals of 8
+ * and letters of about 5.8 pixels on average, which the outline faces that
+ * stand for it reach at an em of 10. Their em is taken at 10/11. */
+bool IsBitmapDialogFace(const std::string& face) {
+    const char* const faces[] = {"MS Sans Serif", "MS Shell Dlg"};
+    for (const char* f : faces)
+        if (lstrcmpiA(face.c_str(), f) == 0) return true;
+    return false;
+}
+
+/* Pixels of a dialog font and its base units: the average width of the
+ * 52 Latin letters, rounded, and the character height. */
 void MeasureFont(DialogState& s, const DialogTemplate& t) {
     if (!t.hasFont) {
         LONG units = GetDialogBaseUnits();
@@ -198,7 +209,8 @@ void MeasureFont(DialogState& s, const DialogTemplate& t) {
     if (dpi <= 0) dpi = 96;
     SubstituteDialogFaces();
     QFont font(FromCp1251(t.face.c_str()));
-    font.setPixelSize(std::max(1, MulDiv(t.pointSize, dpi, 72)));
+    int em = IsBitmapDialogFace(t.face) ? MulDiv(t.pointSize * 10, dpi, 72 * 11) : MulDiv(t.pointSize, dpi, 72);
+    font.setPixelSize(std::max(1, em));
     if (t.weight >= 700) font.setBold(true);
     font.setItalic(t.italic);
     QFontMetrics fm(font);
@@ -337,7 +349,11 @@ INT_PTR RunModal(HWND hDlg, HWND owner) {
                 s = StateOf(hDlg);
                 if (s) s->loop = nullptr;
             } else {
-                EndDialog(hDlg, IDCANCEL);
+                /* nobody to answer: closed as with its close box, so the
+                 * dialog's own Cancel handling runs */
+                SendMessageA(hDlg, WM_CLOSE, 0, 0);
+                s = StateOf(hDlg);
+                if (s && !s->ended) EndDialog(hDlg, IDCANCEL);
             }
         }
     }
@@ -358,13 +374,6 @@ HWND DialogOfControl(HWND control) {
     return nullptr;
 }
 
-/* Tab, Enter and Escape typed into a control act when their character (or,
- * for a key without one, the key's release) reaches the same control, so
- * the character never lands in the next focus window or behind a closed
- * dialog. */
-static HWND g_pendingControl = nullptr;
-static WPARAM g_pendingKey = 0;
-
 static WPARAM KeyOfChar(WPARAM c) {
     switch (c & 0xFF) {
     case '\t': return VK_TAB;
@@ -374,28 +383,10 @@ static WPARAM KeyOfChar(WPARAM c) {
     }
 }
 
-bool DialogKeyFromControl(HWND control, UINT msg, WPARAM wParam) {
-    if (msg != WM_KEYDOWN && msg != WM_CHAR && msg != WM_KEYUP) return false;
-    HWND hDlg = DialogOfControl(control);
-    if (!hDlg) return false;
-    MSG m = {};
-    m.hwnd = control;
-    m.message = WM_KEYDOWN;
-    m.wParam = msg == WM_CHAR ? KeyOfChar(wParam) : wParam;
-    bool deferred = m.wParam == VK_TAB || m.wParam == VK_RETURN || m.wParam == VK_ESCAPE;
-    if (msg == WM_KEYDOWN) {
-        if (!deferred) return DialogKey(hDlg, control, m);
-        LRESULT code = DlgCode(control, &m);
-        if ((code & DLGC_WANTMESSAGE) || (m.wParam == VK_TAB && (code & DLGC_WANTTAB))) return false;
-        g_pendingControl = control;
-        g_pendingKey = m.wParam;
-        return true;
-    }
-    if (!deferred || g_pendingControl != control || g_pendingKey != m.wParam) return false;
-    g_pendingControl = nullptr;
-    g_pendingKey = 0;
-    DialogKey(hDlg, control, m);
-    return true;
+bool DialogKeyFromInput(MSG& msg) {
+    if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST || !msg.hwnd) return false;
+    HWND hDlg = StateOf(msg.hwnd) ? msg.hwnd : DialogOfControl(msg.hwnd);
+    return hDlg && IsDialogMessageA(hDlg, &msg);
 }
 
 static LRESULT CALLBACK DialogClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -512,8 +503,8 @@ HWND WINAPI CreateDialogParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND 
 
 /* Keeps: creates the dialog, disables the owner, runs until EndDialog and
  * returns its result; -1 when the dialog cannot be created. Tests drive it
- * through tp::SetModalHook; offscreen a dialog still open after the hook
- * ends with IDCANCEL, never blocking. */
+ * through tp::SetModalHook; offscreen a dialog still open after the hook is
+ * closed with WM_CLOSE (IDCANCEL), never blocking. */
 INT_PTR WINAPI DialogBoxIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATEA hDialogTemplate, HWND hWndParent,
                                        DLGPROC lpDialogFunc, LPARAM dwInitParam) {
     HWND owner = tp::TopLevelOwner(hWndParent);

@@ -60,17 +60,20 @@ static int ShowQtBox(const MessageBoxRecord& box) {
     case MB_ICONASTERISK: mb.setIcon(QMessageBox::Information); break;
     default: break;
     }
-    struct Pair { int id; QMessageBox::StandardButton qt; };
+    /* the buttons read as on a Russian system */
+    struct Pair { int id; QMessageBox::StandardButton qt; const char* text; };
     static const Pair pairs[] = {
-        {IDOK, QMessageBox::Ok},         {IDCANCEL, QMessageBox::Cancel}, {IDABORT, QMessageBox::Abort},
-        {IDRETRY, QMessageBox::Retry},   {IDIGNORE, QMessageBox::Ignore}, {IDYES, QMessageBox::Yes},
-        {IDNO, QMessageBox::No}};
+        {IDOK, QMessageBox::Ok, "ОК"},               {IDCANCEL, QMessageBox::Cancel, "Отмена"},
+        {IDABORT, QMessageBox::Abort, "Прервать"},   {IDRETRY, QMessageBox::Retry, "Повторить"},
+        {IDIGNORE, QMessageBox::Ignore, "Пропустить"}, {IDYES, QMessageBox::Yes, "Да"},
+        {IDNO, QMessageBox::No, "Нет"}};
     int def = DefaultButton(box.flags);
     std::vector<int> ids = BoxButtons(box.flags);
     for (int id : ids)
         for (const Pair& p : pairs)
             if (p.id == id) {
                 QPushButton* b = mb.addButton(p.qt);
+                b->setText(QString::fromUtf8(p.text));
                 if (id == def) mb.setDefaultButton(b);
             }
     bool hasCancel = std::find(ids.begin(), ids.end(), IDCANCEL) != ids.end();

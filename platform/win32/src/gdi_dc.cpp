@@ -111,8 +111,6 @@ void FreeDC(HDC hdc) {
     delete d;
 }
 
-bool IsDC(HDC hdc) { return gdi::DcOf(hdc) != nullptr; }
-
 }  // namespace detail
 }  // namespace tp
 

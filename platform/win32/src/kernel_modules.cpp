@@ -43,7 +43,6 @@ struct Module {
     void* dl = nullptr;                // dlopen handle while LoadLibraryA references it
     int loadCount = 0;                 // LoadLibraryA references
     bool attached = false;             // DllMain has seen DLL_PROCESS_ATTACH
-    bool threadCalls = true;
 };
 
 // The registry lock plays the loader lock: it is held across LoadLibraryA
@@ -491,7 +490,7 @@ FARPROC WINAPI GetProcAddress(HMODULE h, LPCSTR name) {
 }
 
 // Keeps: TRUE for a known module; thread notifications are never sent here,
-// so the flag changes nothing else.
+// so there is nothing to turn off.
 BOOL WINAPI DisableThreadLibraryCalls(HMODULE h) {
     std::lock_guard<std::recursive_mutex> lock(Reg().mutex);
     Module* m = Find(h);
@@ -499,7 +498,6 @@ BOOL WINAPI DisableThreadLibraryCalls(HMODULE h) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    m->threadCalls = false;
     return TRUE;
 }
 

@@ -201,31 +201,6 @@ bool RegisterModuleResources(const void* anyAddressInModule, const void* data, s
     return true;
 }
 
-std::string Utf16ToCp1251(const char16_t* text, ptrdiff_t length) {
-    std::string out;
-    if (!text) return out;
-    const size_t n = length < 0 ? Utf16Length(text) : (size_t)length;
-    out.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-        const char16_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            out += '?';  // one character outside the code page
-            ++i;
-            continue;
-        }
-        const int b = UnicodeToCp1251(c);
-        out += b < 0 ? '?' : char(b);
-    }
-    return out;
-}
-
-size_t Utf16Length(const char16_t* text) {
-    size_t n = 0;
-    if (text)
-        while (text[n]) ++n;
-    return n;
-}
-
 const void* FindResourceData(HMODULE module, const char* type, const char* name, DWORD* size) {
     HRSRC r = FindResourceA(module, name, type);
     if (!r) return nullptr;

@@ -1,11 +1,9 @@
 // Strings, code pages and arithmetic of the kernel32 subset. The ANSI code
-// page is Windows-1251: case rules and letter tests follow the Unicode
-// characters of its bytes.
+// page is Windows-1251; its case rules and letter tests are those of
+// tp/cp1251.h.
 #include <windows.h>
 
 #include "tp/cp1251.h"
-
-#include <QChar>
 
 #include <climits>
 #include <cstdarg>
@@ -16,31 +14,6 @@
 
 namespace {
 
-struct CaseTables {
-    unsigned char upper[256];
-    unsigned char lower[256];
-    bool alpha[256];
-    bool isUpper[256];
-    bool isLower[256];
-    CaseTables() {
-        for (int b = 0; b < 256; ++b) {
-            const QChar c(tp::Cp1251ToUnicode((unsigned char)b));
-            const int up = tp::UnicodeToCp1251(c.toUpper().unicode());
-            const int lo = tp::UnicodeToCp1251(c.toLower().unicode());
-            upper[b] = (unsigned char)(up < 0 ? b : up);
-            lower[b] = (unsigned char)(lo < 0 ? b : lo);
-            alpha[b] = c.isLetter();
-            isUpper[b] = c.isUpper();
-            isLower[b] = c.isLower();
-        }
-    }
-};
-
-const CaseTables& Tables() {
-    static const CaseTables t;
-    return t;
-}
-
 // Order of characters for lstrcmpA: by their Unicode value, so that the
 // Cyrillic letters of the code page sort alphabetically, with Ё and ё put
 // right after Е and е as the Russian alphabet has them.
@@ -49,6 +22,21 @@ int Weight(unsigned char b) {
     if (u == 0x0401) return 0x0415 * 2 + 1;
     if (u == 0x0451) return 0x0435 * 2 + 1;
     return u * 2;
+}
+
+// The case conversions of CharUpperA/CharLowerA and their Buff forms.
+template <unsigned char (*Map)(unsigned char)>
+LPSTR MapString(LPSTR s) {
+    if (IS_INTRESOURCE(s)) return (LPSTR)(ULONG_PTR)Map((unsigned char)(ULONG_PTR)s);
+    for (char* p = s; *p; ++p) *p = (char)Map((unsigned char)*p);
+    return s;
+}
+
+template <unsigned char (*Map)(unsigned char)>
+DWORD MapBuffer(LPSTR s, DWORD n) {
+    if (!s) return 0;
+    for (DWORD i = 0; i < n; ++i) s[i] = (char)Map((unsigned char)s[i]);
+    return n;
 }
 
 }  // namespace
@@ -116,9 +104,8 @@ int WINAPI lstrcmpA(LPCSTR a, LPCSTR b) {
 // leaves out the linguistic word sort.
 int WINAPI lstrcmpiA(LPCSTR a, LPCSTR b) {
     if (!a || !b) return (a ? 1 : 0) - (b ? 1 : 0);
-    const CaseTables& t = Tables();
     for (;; ++a, ++b) {
-        const int wa = Weight(t.lower[(unsigned char)*a]), wb = Weight(t.lower[(unsigned char)*b]);
+        const int wa = Weight(tp::Cp1251Lower((unsigned char)*a)), wb = Weight(tp::Cp1251Lower((unsigned char)*b));
         if (wa != wb) return wa < wb ? -1 : 1;
         if (!*a) return 0;
     }
@@ -126,45 +113,27 @@ int WINAPI lstrcmpiA(LPCSTR a, LPCSTR b) {
 
 // Keeps: in-place conversion of a string, or of one character passed in the
 // low word of the pointer (then returned the same way).
-LPSTR WINAPI CharUpperA(LPSTR s) {
-    if (IS_INTRESOURCE(s))
-        return (LPSTR)(ULONG_PTR)Tables().upper[(unsigned char)(ULONG_PTR)s];
-    for (char* p = s; *p; ++p) *p = (char)Tables().upper[(unsigned char)*p];
-    return s;
-}
+LPSTR WINAPI CharUpperA(LPSTR s) { return MapString<tp::Cp1251Upper>(s); }
 
 // Keeps: as CharUpperA, to lower case.
-LPSTR WINAPI CharLowerA(LPSTR s) {
-    if (IS_INTRESOURCE(s))
-        return (LPSTR)(ULONG_PTR)Tables().lower[(unsigned char)(ULONG_PTR)s];
-    for (char* p = s; *p; ++p) *p = (char)Tables().lower[(unsigned char)*p];
-    return s;
-}
+LPSTR WINAPI CharLowerA(LPSTR s) { return MapString<tp::Cp1251Lower>(s); }
 
 // Keeps: converts exactly cchLength bytes (NULs included), returns the count.
-DWORD WINAPI CharUpperBuffA(LPSTR s, DWORD n) {
-    if (!s) return 0;
-    for (DWORD i = 0; i < n; ++i) s[i] = (char)Tables().upper[(unsigned char)s[i]];
-    return n;
-}
+DWORD WINAPI CharUpperBuffA(LPSTR s, DWORD n) { return MapBuffer<tp::Cp1251Upper>(s, n); }
 
 // Keeps: as CharUpperBuffA, to lower case.
-DWORD WINAPI CharLowerBuffA(LPSTR s, DWORD n) {
-    if (!s) return 0;
-    for (DWORD i = 0; i < n; ++i) s[i] = (char)Tables().lower[(unsigned char)s[i]];
-    return n;
-}
+DWORD WINAPI CharLowerBuffA(LPSTR s, DWORD n) { return MapBuffer<tp::Cp1251Lower>(s, n); }
 
 // Keeps: letters of the code page (Latin and Cyrillic) count as alphabetic.
-BOOL WINAPI IsCharAlphaA(CHAR ch) { return Tables().alpha[(unsigned char)ch]; }
+BOOL WINAPI IsCharAlphaA(CHAR ch) { return tp::Cp1251IsLetter((unsigned char)ch); }
 // Keeps: letters and the decimal digits.
 BOOL WINAPI IsCharAlphaNumericA(CHAR ch) {
-    return Tables().alpha[(unsigned char)ch] || (ch >= '0' && ch <= '9');
+    return tp::Cp1251IsLetter((unsigned char)ch) || (ch >= '0' && ch <= '9');
 }
 // Keeps: upper-case letters of the code page.
-BOOL WINAPI IsCharUpperA(CHAR ch) { return Tables().isUpper[(unsigned char)ch]; }
+BOOL WINAPI IsCharUpperA(CHAR ch) { return tp::Cp1251IsUpper((unsigned char)ch); }
 // Keeps: lower-case letters of the code page.
-BOOL WINAPI IsCharLowerA(CHAR ch) { return Tables().isLower[(unsigned char)ch]; }
+BOOL WINAPI IsCharLowerA(CHAR ch) { return tp::Cp1251IsLower((unsigned char)ch); }
 
 // Keeps: single-byte code page: the next byte, but never past the NUL.
 LPSTR WINAPI CharNextA(LPCSTR s) {
@@ -187,67 +156,6 @@ namespace {
 
 bool IsAnsi(UINT cp) { return cp == CP_ACP || cp == CP_THREAD_ACP || cp == 1251; }
 
-// Appends one code point as UTF-16.
-void PutUtf16(std::u16string& out, char32_t c) {
-    if (c >= 0x10000) {
-        c -= 0x10000;
-        out += char16_t(0xD800 + (c >> 10));
-        out += char16_t(0xDC00 + (c & 0x3FF));
-    } else {
-        out += char16_t(c);
-    }
-}
-
-// UTF-8 to UTF-16; malformed sequences become U+FFFD, or fail when strict.
-bool DecodeUtf8(const unsigned char* s, size_t n, bool strict, std::u16string& out) {
-    size_t i = 0;
-    while (i < n) {
-        const unsigned char b = s[i];
-        if (b < 0x80) { out += char16_t(b); ++i; continue; }
-        int need = 0;
-        char32_t c = 0, min = 0;
-        if (b >= 0xC2 && b <= 0xDF) { need = 1; c = b & 0x1F; min = 0x80; }
-        else if (b >= 0xE0 && b <= 0xEF) { need = 2; c = b & 0x0F; min = 0x800; }
-        else if (b >= 0xF0 && b <= 0xF4) { need = 3; c = b & 0x07; min = 0x10000; }
-        else {
-            if (strict) return false;
-            out += char16_t(0xFFFD); ++i; continue;
-        }
-        size_t j = 1;
-        for (; j <= (size_t)need && i + j < n && (s[i + j] & 0xC0) == 0x80; ++j)
-            c = (c << 6) | (s[i + j] & 0x3F);
-        if (j <= (size_t)need || c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            if (strict) return false;
-            out += char16_t(0xFFFD);
-            i += j;  // skip the lead byte and the continuation bytes seen
-            continue;
-        }
-        PutUtf16(out, c);
-        i += need + 1;
-    }
-    return true;
-}
-
-void EncodeUtf8(const char16_t* s, size_t n, std::string& out) {
-    for (size_t i = 0; i < n; ++i) {
-        char32_t c = s[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) out += char(c);
-        else if (c < 0x800) { out += char(0xC0 | (c >> 6)); out += char(0x80 | (c & 0x3F)); }
-        else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12)); out += char(0x80 | ((c >> 6) & 0x3F)); out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18)); out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F)); out += char(0x80 | (c & 0x3F));
-        }
-    }
-}
-
 }  // namespace
 
 extern "C" {
@@ -265,7 +173,7 @@ int WINAPI MultiByteToWideChar(UINT cp, DWORD flags, LPCSTR src, int srcLen, LPW
     std::u16string out;
     if (IsAnsi(cp)) {
         for (size_t i = 0; i < n; ++i) out += tp::Cp1251ToUnicode((unsigned char)src[i]);
-    } else if (!DecodeUtf8((const unsigned char*)src, n, (flags & MB_ERR_INVALID_CHARS) != 0, out)) {
+    } else if (!tp::Utf8ToUtf16((const unsigned char*)src, n, (flags & MB_ERR_INVALID_CHARS) != 0, out)) {
         SetLastError(ERROR_NO_UNICODE_TRANSLATION);
         return 0;
     }
@@ -300,7 +208,7 @@ int WINAPI WideCharToMultiByte(UINT cp, DWORD, LPCWSTR src, int srcLen, LPSTR ds
             else out += char(b);
         }
     } else {
-        EncodeUtf8(src, n, out);
+        tp::Utf16ToUtf8(src, n, out);
     }
     if (usedDefault) *usedDefault = used;
     if (dstLen == 0) return (int)out.size();

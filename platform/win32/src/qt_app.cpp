@@ -177,8 +177,6 @@ void DisposeWidget(QWidget* w) {
     }
 }
 
-bool KeyDiversionSuspended() { return g_keyBypass > 0; }
-
 void InstallEventFilter() {
     static EventFilter* filter = nullptr;
     if (filter || !qApp) return;

@@ -104,10 +104,8 @@ ATOM RegisterInternalClass(const WNDCLASSA& wc, WidgetFactory factory);
 bool WidgetInEvent(QWidget* w);  // w or a descendant is receiving an event now
 void DisposeWidget(QWidget* w);  // deletes now, or later when inside its own event
 void InstallEventFilter();
-bool KeyDiversionSuspended();
 
 /* Messages */
-LRESULT Send(HWND h, UINT msg, WPARAM w, LPARAM l);
 LONG MessageTime();
 void PostInternal(const MSG& m);
 void WakeQueue();
@@ -124,7 +122,6 @@ void RegisterScrollBarClass();
 /* Geometry helpers */
 QWidget* ParentClientWidget(HWND h);  // the widget a child's outer widget sits in (client coords)
 void SendSizeIfChanged(HWND h);
-void SendMoveIfChanged(HWND h);
 void LayoutFrame(HWND h);
 
 /* Focus, activation, caret, capture cleanup on destruction */
@@ -154,8 +151,6 @@ HDC CreatePaintDC(HWND hwnd, QWidget* target, const QRect& clip);
 HDC CreateScratchDC(HWND hwnd);
 HDC OpenPaintDC(QWidget* target);  // a paint DC on the widget not yet released, or null
 void FreeDC(HDC hdc);
-bool IsDC(HDC hdc);
-class QBrush BrushOf(HBRUSH hbr, bool* ok);
 
 /* Cursors */
 bool CursorShape(HCURSOR h, Qt::CursorShape* shape);

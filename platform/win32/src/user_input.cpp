@@ -1,6 +1,8 @@
 /* The one input path (keys from tests and from Qt become WM_KEYDOWN, WM_CHAR
- * and WM_KEYUP to the focus window after the pre-translate hook), the key
+ * and WM_KEYUP to the focus window after the pre-translate hook and the
+ * dialog manager), the key
  * state, focus, activation, capture and the caret. */
+#include "ctl_common.h"
 #include "qt_internal.h"
 
 #include <QKeyEvent>
@@ -137,13 +139,13 @@ void KeyDown(UINT vk, int ch, bool repeat) {
     m.wParam = vk;
     m.lParam = KeyLParam(vk, false, repeat, alt);
     m.time = DWORD(MessageTime());
-    if (RunPreTranslate(m)) return;
+    if (RunPreTranslate(m) || DialogKeyFromInput(m)) return;
     DispatchMessageA(&m);
     if (ch < 0 || !Find(m.hwnd)) return;
     MSG c = m;
     c.message = sys ? WM_SYSCHAR : WM_CHAR;
     c.wParam = WPARAM(ch & 0xFF);
-    if (RunPreTranslate(c)) return;
+    if (RunPreTranslate(c) || DialogKeyFromInput(c)) return;
     DispatchMessageA(&c);
 }
 
@@ -159,7 +161,7 @@ void KeyUp(UINT vk) {
     m.wParam = vk;
     m.lParam = KeyLParam(vk, true, false, Down(VK_MENU));
     m.time = DWORD(MessageTime());
-    if (RunPreTranslate(m)) return;
+    if (RunPreTranslate(m) || DialogKeyFromInput(m)) return;
     DispatchMessageA(&m);
 }
 
@@ -222,63 +224,7 @@ bool TypesNothing(UINT vk) {
 
 UINT VkFromQt(const QKeyEvent* e) {
     const int k = e->key();
-    const bool keypad = e->modifiers() & Qt::KeypadModifier;
-    if (k >= Qt::Key_A && k <= Qt::Key_Z) return UINT('A' + (k - Qt::Key_A));
-    if (k >= Qt::Key_0 && k <= Qt::Key_9) return keypad ? UINT(VK_NUMPAD0 + (k - Qt::Key_0)) : UINT('0' + (k - Qt::Key_0));
-    if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return UINT(VK_F1 + (k - Qt::Key_F1));
-    switch (k) {
-    case Qt::Key_Left: return VK_LEFT;
-    case Qt::Key_Right: return VK_RIGHT;
-    case Qt::Key_Up: return VK_UP;
-    case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_Home: return VK_HOME;
-    case Qt::Key_End: return VK_END;
-    case Qt::Key_PageUp: return VK_PRIOR;
-    case Qt::Key_PageDown: return VK_NEXT;
-    case Qt::Key_Insert: return VK_INSERT;
-    case Qt::Key_Delete: return VK_DELETE;
-    case Qt::Key_Backspace: return VK_BACK;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return VK_TAB;
-    case Qt::Key_Return: case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_Shift: return VK_SHIFT;
-    case Qt::Key_Control: return VK_CONTROL;
-    case Qt::Key_Alt: case Qt::Key_AltGr: return VK_MENU;
-    case Qt::Key_Meta: return VK_LWIN;
-    case Qt::Key_Menu: return VK_APPS;
-    case Qt::Key_CapsLock: return VK_CAPITAL;
-    case Qt::Key_NumLock: return VK_NUMLOCK;
-    case Qt::Key_ScrollLock: return VK_SCROLL;
-    case Qt::Key_Pause: return VK_PAUSE;
-    case Qt::Key_Print: return VK_SNAPSHOT;
-    case Qt::Key_Exclam: return '1';
-    case Qt::Key_At: return '2';
-    case Qt::Key_NumberSign: return '3';
-    case Qt::Key_Dollar: return '4';
-    case Qt::Key_Percent: return '5';
-    case Qt::Key_AsciiCircum: return '6';
-    case Qt::Key_Ampersand: return '7';
-    case Qt::Key_Asterisk: return keypad ? VK_MULTIPLY : '8';
-    case Qt::Key_ParenLeft: return '9';
-    case Qt::Key_ParenRight: return '0';
-    case Qt::Key_Semicolon: case Qt::Key_Colon: return VK_OEM_1;
-    case Qt::Key_Equal: return VK_OEM_PLUS;
-    case Qt::Key_Plus: return keypad ? VK_ADD : VK_OEM_PLUS;
-    case Qt::Key_Comma: case Qt::Key_Less: return VK_OEM_COMMA;
-    case Qt::Key_Minus: return keypad ? VK_SUBTRACT : VK_OEM_MINUS;
-    case Qt::Key_Underscore: return VK_OEM_MINUS;
-    case Qt::Key_Period: return keypad ? VK_DECIMAL : VK_OEM_PERIOD;
-    case Qt::Key_Greater: return VK_OEM_PERIOD;
-    case Qt::Key_Slash: return keypad ? VK_DIVIDE : VK_OEM_2;
-    case Qt::Key_Question: return VK_OEM_2;
-    case Qt::Key_QuoteLeft: case Qt::Key_AsciiTilde: return VK_OEM_3;
-    case Qt::Key_BracketLeft: case Qt::Key_BraceLeft: return VK_OEM_4;
-    case Qt::Key_Backslash: case Qt::Key_Bar: return VK_OEM_5;
-    case Qt::Key_BracketRight: case Qt::Key_BraceRight: return VK_OEM_6;
-    case Qt::Key_Apostrophe: case Qt::Key_QuoteDbl: return VK_OEM_7;
-    default: break;
-    }
+    if (UINT vk = VirtualKeyOfQtKey(k, e->modifiers() & Qt::KeypadModifier)) return vk;
     // Other layouts (Cyrillic letters): the key of the character typed.
     QString t = e->text();
     char16_t c = 0;
@@ -478,6 +424,89 @@ void TypeText(const char* cp1251) {
 void SetPreTranslateHook(PreTranslateHook hook) { detail::g_hook = std::move(hook); }
 
 bool IsKeyDown(UINT vk) { return detail::Down(vk); }
+
+// ---------------------------------------------------------------- Qt keys
+
+namespace {
+
+struct QtKey {
+    int qt;
+    UINT vk;
+    bool keypad;  // a key of the numeric keypad (Qt::KeypadModifier)
+};
+/* Qt keys and their virtual keys besides the letters, digits and function
+ * keys. The keypad's entries come before the main keyboard's of the same
+ * Qt key, and a virtual key's first entry is the Qt key of its unshifted
+ * character, which the way back from a virtual key yields. */
+const QtKey kQtKeys[] = {
+    {Qt::Key_Left, VK_LEFT, false}, {Qt::Key_Right, VK_RIGHT, false}, {Qt::Key_Up, VK_UP, false},
+    {Qt::Key_Down, VK_DOWN, false}, {Qt::Key_Home, VK_HOME, false}, {Qt::Key_End, VK_END, false},
+    {Qt::Key_PageUp, VK_PRIOR, false}, {Qt::Key_PageDown, VK_NEXT, false},
+    {Qt::Key_Insert, VK_INSERT, false}, {Qt::Key_Delete, VK_DELETE, false},
+    {Qt::Key_Backspace, VK_BACK, false}, {Qt::Key_Tab, VK_TAB, false}, {Qt::Key_Backtab, VK_TAB, false},
+    {Qt::Key_Return, VK_RETURN, false}, {Qt::Key_Enter, VK_RETURN, false},
+    {Qt::Key_Escape, VK_ESCAPE, false}, {Qt::Key_Space, VK_SPACE, false},
+    {Qt::Key_Shift, VK_SHIFT, false}, {Qt::Key_Control, VK_CONTROL, false},
+    {Qt::Key_Alt, VK_MENU, false}, {Qt::Key_AltGr, VK_MENU, false}, {Qt::Key_Meta, VK_LWIN, false},
+    {Qt::Key_Menu, VK_APPS, false}, {Qt::Key_CapsLock, VK_CAPITAL, false},
+    {Qt::Key_NumLock, VK_NUMLOCK, false}, {Qt::Key_ScrollLock, VK_SCROLL, false},
+    {Qt::Key_Pause, VK_PAUSE, false}, {Qt::Key_Print, VK_SNAPSHOT, false},
+    {Qt::Key_Asterisk, VK_MULTIPLY, true}, {Qt::Key_Plus, VK_ADD, true},
+    {Qt::Key_Minus, VK_SUBTRACT, true}, {Qt::Key_Period, VK_DECIMAL, true},
+    {Qt::Key_Slash, VK_DIVIDE, true},
+    {Qt::Key_Semicolon, VK_OEM_1, false}, {Qt::Key_Colon, VK_OEM_1, false},
+    {Qt::Key_Equal, VK_OEM_PLUS, false}, {Qt::Key_Plus, VK_OEM_PLUS, false},
+    {Qt::Key_Comma, VK_OEM_COMMA, false}, {Qt::Key_Less, VK_OEM_COMMA, false},
+    {Qt::Key_Minus, VK_OEM_MINUS, false}, {Qt::Key_Underscore, VK_OEM_MINUS, false},
+    {Qt::Key_Period, VK_OEM_PERIOD, false}, {Qt::Key_Greater, VK_OEM_PERIOD, false},
+    {Qt::Key_Slash, VK_OEM_2, false}, {Qt::Key_Question, VK_OEM_2, false},
+    {Qt::Key_QuoteLeft, VK_OEM_3, false}, {Qt::Key_AsciiTilde, VK_OEM_3, false},
+    {Qt::Key_BracketLeft, VK_OEM_4, false}, {Qt::Key_BraceLeft, VK_OEM_4, false},
+    {Qt::Key_Backslash, VK_OEM_5, false}, {Qt::Key_Bar, VK_OEM_5, false},
+    {Qt::Key_BracketRight, VK_OEM_6, false}, {Qt::Key_BraceRight, VK_OEM_6, false},
+    {Qt::Key_Apostrophe, VK_OEM_7, false}, {Qt::Key_QuoteDbl, VK_OEM_7, false},
+    // The shifted digits of a US keyboard.
+    {Qt::Key_Exclam, '1', false}, {Qt::Key_At, '2', false}, {Qt::Key_NumberSign, '3', false},
+    {Qt::Key_Dollar, '4', false}, {Qt::Key_Percent, '5', false}, {Qt::Key_AsciiCircum, '6', false},
+    {Qt::Key_Ampersand, '7', false}, {Qt::Key_Asterisk, '8', false}, {Qt::Key_ParenLeft, '9', false},
+    {Qt::Key_ParenRight, '0', false},
+};
+
+}  // namespace
+
+UINT VirtualKeyOfQtKey(int key, bool keypad) {
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return UINT('A' + (key - Qt::Key_A));
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) return UINT((keypad ? VK_NUMPAD0 : '0') + (key - Qt::Key_0));
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return UINT(VK_F1 + (key - Qt::Key_F1));
+    for (const QtKey& k : kQtKeys)
+        if (k.qt == key && (keypad || !k.keypad)) return k.vk;
+    return 0;
+}
+
+int QtKeyOfVirtualKey(UINT vk, bool* keypad) {
+    bool pad = false;
+    int key = 0;
+    if (vk >= 'A' && vk <= 'Z') {
+        key = Qt::Key_A + int(vk - 'A');
+    } else if (vk >= '0' && vk <= '9') {
+        key = Qt::Key_0 + int(vk - '0');
+    } else if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) {
+        key = Qt::Key_0 + int(vk - VK_NUMPAD0);
+        pad = true;
+    } else if (vk >= VK_F1 && vk <= VK_F24) {
+        key = Qt::Key_F1 + int(vk - VK_F1);
+    } else {
+        for (const QtKey& k : kQtKeys) {
+            if (k.vk == vk) {
+                key = k.qt;
+                pad = k.keypad;
+                break;
+            }
+        }
+    }
+    if (keypad) *keypad = pad;
+    return key;
+}
 
 }  // namespace tp
 

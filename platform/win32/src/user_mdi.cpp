@@ -14,15 +14,6 @@
 #include <algorithm>
 #include <string>
 
-#pragma weak SetMenu
-#pragma weak GetMenu
-#pragma weak AppendMenuA
-#pragma weak DeleteMenu
-#pragma weak GetMenuItemCount
-#pragma weak GetMenuItemID
-#pragma weak IsMenu
-#pragma weak DrawMenuBar
-
 namespace tp {
 namespace detail {
 
@@ -50,13 +41,11 @@ HWND ClientOfChild(HWND child) {
     return r && r->mdiChild ? r->parent : nullptr;
 }
 
-bool MenuApi() { return &AppendMenuA && &DeleteMenu && &GetMenuItemCount && &GetMenuItemID && &IsMenu; }
-
 /* Takes the list of children out of the menu that holds it. */
 void UnlistChildren(MdiClient* m) {
     HMENU menu = m->listedIn;
     m->listedIn = nullptr;
-    if (!menu || !MenuApi() || !IsMenu(menu)) return;
+    if (!menu || !IsMenu(menu)) return;
     for (UINT i = 0; i < 9; ++i) DeleteMenu(menu, m->idFirstChild + i, MF_BYCOMMAND);
     int n = GetMenuItemCount(menu);
     // The separator the list added is the last item left (its id is 0).
@@ -67,7 +56,7 @@ void UnlistChildren(MdiClient* m) {
 /* Lists the children in the window menu and shows the frame's menu again. */
 void RefreshWindowMenu(HWND client) {
     MdiClient* m = ClientOf(client);
-    if (!m || !m->idFirstChild || !MenuApi()) return;
+    if (!m || !m->idFirstChild) return;
     bool changed = m->listedIn != nullptr;
     UnlistChildren(m);
     HMENU menu = static_cast<HMENU>(m->windowMenu);
@@ -87,7 +76,7 @@ void RefreshWindowMenu(HWND client) {
         changed = true;
     }
     HWND frame = GetParent(client);
-    if (changed && &DrawMenuBar && frame) DrawMenuBar(frame);
+    if (changed && frame) DrawMenuBar(frame);
 }
 
 void Renumber(MdiClient* m) {
@@ -136,6 +125,31 @@ void Activate(HWND client, HWND child) {
         HWND f = GetFocus();
         if (!f || !IsAncestor(child, f)) SetFocus(child);
     }
+}
+
+/* Cascades the visible, not minimized children from the top-left corner,
+ * one caption further down and right each, the active child last and on
+ * top. Each keeps a usable size: three quarters of the client area, the
+ * size a new child gets; a maximized child is restored first. Activation
+ * does not change. */
+BOOL Cascade(HWND client, MdiClient* m) {
+    RECT rc;
+    if (!GetClientRect(client, &rc)) return FALSE;
+    const int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
+    const int cx = std::max<int>(rc.right * 3 / 4, 100), cy = std::max<int>(rc.bottom * 3 / 4, 80);
+    std::vector<HWND> order(m->children.rbegin(), m->children.rend());  // the back first
+    int n = 0;
+    for (HWND c : order) {
+        if (!IsWindow(c) || !IsWindowVisible(c) || IsIconic(c)) continue;
+        if (IsZoomed(c)) ShowWindow(c, SW_RESTORE);
+        // Starts over at the corner when the next step would leave less than
+        // a caption of the window inside the client area.
+        int room = std::max(1, std::min(rc.right - cx, rc.bottom - cy) / step + 1);
+        int x = step * (n % room), y = step * (n % room);
+        SetWindowPos(c, HWND_TOP, x, y, cx, cy, SWP_NOACTIVATE);
+        ++n;
+    }
+    return n > 0;
 }
 
 LRESULT CALLBACK MdiClientProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
@@ -190,9 +204,7 @@ LRESULT CALLBACK MdiClientProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         Activate(h, target);
         return 0;
     }
-    case WM_MDICASCADE:
-        if (m && m->area) m->area->cascadeSubWindows();
-        return TRUE;
+    case WM_MDICASCADE: return m ? Cascade(h, m) : FALSE;
     case WM_MDITILE:
         if (m && m->area) m->area->tileSubWindows();
         return TRUE;
@@ -205,8 +217,8 @@ LRESULT CALLBACK MdiClientProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         return 0;
     case WM_MDISETMENU: {
         HWND frame = GetParent(h);
-        HMENU old = (&GetMenu) ? GetMenu(frame) : nullptr;
-        if (w && &SetMenu) SetMenu(frame, reinterpret_cast<HMENU>(w));
+        HMENU old = GetMenu(frame);
+        if (w) SetMenu(frame, reinterpret_cast<HMENU>(w));
         if (l && m) {
             UnlistChildren(m);
             m->windowMenu = reinterpret_cast<HANDLE>(l);
@@ -217,7 +229,7 @@ LRESULT CALLBACK MdiClientProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     case WM_MDIREFRESHMENU: {
         RefreshWindowMenu(h);
         HWND frame = GetParent(h);
-        return reinterpret_cast<LRESULT>((&GetMenu) ? GetMenu(frame) : nullptr);
+        return reinterpret_cast<LRESULT>(GetMenu(frame));
     }
     case WM_SETFOCUS:
         if (m && Find(m->active)) SetFocus(m->active);

@@ -1,5 +1,6 @@
 /* Messages: synchronous sends, the posted-message queue and its integration
  * with the Qt event loop, the default window procedure, hooks and timers. */
+#include "ctl_common.h"
 #include "qt_internal.h"
 
 #include <QApplication>
@@ -61,7 +62,8 @@ bool Take(MSG* out, HWND h, UINT lo, UINT hi, bool remove) {
 }
 
 void RunMessage(MSG& m) {
-    if (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST && RunPreTranslate(m)) return;
+    if (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST && (RunPreTranslate(m) || DialogKeyFromInput(m)))
+        return;
     TranslateMessage(&m);
     DispatchMessageA(&m);
 }
@@ -201,8 +203,6 @@ LRESULT CallCbtHook(int code, WPARAM w, LPARAM l) {
         if (h.type == WH_CBT) return h.proc(code, w, l);
     return 0;
 }
-
-LRESULT Send(HWND h, UINT msg, WPARAM w, LPARAM l) { return SendMessageA(h, msg, w, l); }
 
 /* Opens the top-level window's menu bar item whose mnemonic ('&' letter) is
  * the CP1251 character, compared without regard to case. */

@@ -15,11 +15,6 @@
 #include <algorithm>
 #include <cstring>
 
-#pragma weak SetMenu
-#pragma weak DestroyMenu
-#pragma weak IsMenu
-#pragma weak LoadMenuA
-
 namespace tp {
 namespace detail {
 
@@ -140,7 +135,7 @@ void DestroyTree(HWND h) {
     HMENU menu = r && !(r->style & WS_CHILD) ? reinterpret_cast<HMENU>(r->id) : nullptr;
     Unregister(h);
     // The window's menu goes with it.
-    if (menu && &IsMenu && &DestroyMenu && IsMenu(menu)) DestroyMenu(menu);
+    if (menu && IsMenu(menu)) DestroyMenu(menu);
 }
 
 void NotifyParents(HWND h, UINT event) {
@@ -256,8 +251,6 @@ void SendSizeIfChanged(HWND h) {
     SendMessageA(h, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
 }
 
-void SendMoveIfChanged(HWND h) { SendSizeIfChanged(h); }
-
 void ApplyTitle(HWND h) {
     WindowRec* r = Find(h);
     if (!r) return;
@@ -355,7 +348,8 @@ extern "C" {
  * WM_SIZE and WM_MOVE, WM_PARENTNOTIFY, and WS_VISIBLE shows it. Ordinary
  * windows get a client widget (inside a frame when top-level); a class with a
  * widget factory supplies its own; children of an MDICLIENT become MDI
- * children. Leaves out window-class menus and WS_EX_TOPMOST stacking. */
+ * children, activated when they are created visible. Leaves out
+ * window-class menus and WS_EX_TOPMOST stacking. */
 HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
                             int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
                             LPVOID lpParam) {
@@ -503,9 +497,9 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
         return nullptr;
     }
     // A top-level window without a menu of its own gets its class's menu.
-    if (!child && !hMenu && cls->wc.lpszMenuName && &LoadMenuA)
+    if (!child && !hMenu && cls->wc.lpszMenuName)
         hMenu = LoadMenuA(cls->wc.hInstance ? cls->wc.hInstance : hInstance, cls->wc.lpszMenuName);
-    if (!child && hMenu && &SetMenu && Find(hwnd)) SetMenu(hwnd, hMenu);
+    if (!child && hMenu && Find(hwnd)) SetMenu(hwnd, hMenu);
 
     if (!Find(hwnd) || !SendMessageA(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
         if ((r = Find(hwnd))) {
@@ -537,7 +531,9 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     if (dwStyle & WS_VISIBLE)
         ShowWindow(hwnd, (dwStyle & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
                          : (dwStyle & WS_MINIMIZE) ? SW_SHOWMINIMIZED : SW_SHOW);
-    if (mdiChild && Find(hwnd)) SendMessageA(parent, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(hwnd), 0);
+    // An MDI child is activated at creation only when it is created visible.
+    if (mdiChild && (dwStyle & WS_VISIBLE) && Find(hwnd))
+        SendMessageA(parent, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(hwnd), 0);
     return Find(hwnd) ? hwnd : nullptr;
 }
 

@@ -175,6 +175,25 @@ TEST_F(Dialogs, TabOrderIsTemplateOrderOfEnabledTabStops) {
     DestroyWindow(dlg);
 }
 
+TEST_F(Dialogs, DialogKeysAreTakenOnTheInputPathOnce) {
+    HWND dlg = CreateDialogParamA(res_, MAKEINTRESOURCEA(200), owner_, Proc, 0);
+    ASSERT_NE(dlg, nullptr);
+    HWND check = GetDlgItem(dlg, 1002);
+    SetFocus(check);
+    // sent straight to a control, a key is the control's own
+    SendMessageA(check, WM_KEYDOWN, VK_TAB, 0);
+    EXPECT_EQ(GetFocus(), check);
+    // posted, it passes the dialog manager as a typed key does: one step
+    PostMessageA(check, WM_KEYDOWN, VK_TAB, 0);
+    PostMessageA(check, WM_CHAR, '\t', 0);
+    tp::ProcessPendingMessages();
+    EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 1004));
+    char text[8];
+    GetDlgItemTextA(dlg, 1004, text, sizeof text);
+    EXPECT_STREQ(text, "");
+    DestroyWindow(dlg);
+}
+
 TEST_F(Dialogs, OldStyleTemplateUsesSystemFontUnits) {
     HWND dlg = CreateDialogParamA(res_, MAKEINTRESOURCEA(201), owner_, Proc, 0);
     ASSERT_NE(dlg, nullptr);
@@ -275,8 +294,9 @@ TEST_F(Dialogs, ModalDialogEndsByKeysOrWithoutBlocking) {
         {"Cancel button", [](HWND dlg) { SendDlgItemMessageA(dlg, IDCANCEL, BM_CLICK, 0, 0); }, 0, IDCANCEL, {IDCANCEL}},
         {"WM_CLOSE", [](HWND dlg) { SendMessageA(dlg, WM_CLOSE, 0, 0); }, 0, IDCANCEL, {IDCANCEL}},
         {"EndDialog in the hook", [](HWND dlg) { EndDialog(dlg, 55); }, 0, 55, {}},
-        {"hook that does nothing", [](HWND) {}, 0, IDCANCEL, {}},
-        {"no hook", nullptr, 0, IDCANCEL, {}},
+        // nobody answers offscreen: closed as with the close box
+        {"hook that does nothing", [](HWND) {}, 0, IDCANCEL, {IDCANCEL}},
+        {"no hook", nullptr, 0, IDCANCEL, {IDCANCEL}},
         {"ended in WM_INITDIALOG", [](HWND) { ADD_FAILURE() << "hook ran"; }, 9, 9, {}},
     };
     for (const Case& c : cases) {

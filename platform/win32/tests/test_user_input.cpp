@@ -229,6 +229,41 @@ TEST_F(Input, QtKeyEventsAreDivertedIntoTheInputPath) {
     EXPECT_EQ(line->text(), QString("x"));
 }
 
+TEST(QtKeys, OneTableLeadsBothWays) {
+    struct Case { int qt; bool keypad; UINT vk; int back; };  // back: the Qt key the virtual key yields
+    const Case cases[] = {
+        {Qt::Key_A, false, 'A', Qt::Key_A},
+        {Qt::Key_7, false, '7', Qt::Key_7},
+        {Qt::Key_7, true, VK_NUMPAD7, Qt::Key_7},
+        {Qt::Key_F24, false, VK_F24, Qt::Key_F24},
+        {Qt::Key_Asterisk, true, VK_MULTIPLY, Qt::Key_Asterisk},
+        {Qt::Key_Asterisk, false, '8', Qt::Key_8},  // Shift+8 on a US keyboard
+        {Qt::Key_Colon, false, VK_OEM_1, Qt::Key_Semicolon},
+        {Qt::Key_Plus, false, VK_OEM_PLUS, Qt::Key_Equal},
+        {Qt::Key_Minus, true, VK_SUBTRACT, Qt::Key_Minus},
+        {Qt::Key_Backtab, false, VK_TAB, Qt::Key_Tab},
+        {Qt::Key_Enter, false, VK_RETURN, Qt::Key_Return},
+        {Qt::Key_Shift, false, VK_SHIFT, Qt::Key_Shift},
+        {Qt::Key_Apostrophe, false, VK_OEM_7, Qt::Key_Apostrophe},
+        {0x0416 /* Ж */, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(tp::VirtualKeyOfQtKey(c.qt, c.keypad), c.vk) << std::hex << c.qt;
+        if (c.vk) {
+            EXPECT_EQ(tp::QtKeyOfVirtualKey(c.vk), c.back) << std::hex << c.vk;
+        }
+    }
+    // Every virtual key with a Qt key comes back as itself.
+    for (UINT vk = 1; vk < 256; ++vk) {
+        bool keypad = false;
+        const int qt = tp::QtKeyOfVirtualKey(vk, &keypad);
+        if (qt) {
+            EXPECT_EQ(tp::VirtualKeyOfQtKey(qt, keypad), vk) << std::hex << vk;
+        }
+    }
+    EXPECT_EQ(tp::QtKeyOfVirtualKey(VK_LBUTTON), 0);
+}
+
 TEST_F(Input, MouseMessagesGoToTheCaptureWindow) {
     QWidget* wa = tp::WidgetFromHwnd(m_a);
     QWidget* wb = tp::WidgetFromHwnd(m_b);

@@ -58,9 +58,9 @@ protected:
         g_client = nullptr;
         tp::ProcessPendingMessages();
     }
-    HWND NewChild(const char* title) {
+    HWND NewChild(const char* title, DWORD style = WS_VISIBLE) {
         MDICREATESTRUCTA mcs{"TestMdiChild", title, nullptr, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                             CW_USEDEFAULT, WS_VISIBLE, 0};
+                             CW_USEDEFAULT, style, 0};
         return reinterpret_cast<HWND>(SendMessageA(g_client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
     }
     HWND Active() { return reinterpret_cast<HWND>(SendMessageA(g_client, WM_MDIGETACTIVE, 0, 0)); }
@@ -108,6 +108,54 @@ TEST_F(Mdi, ActivationReachesTheDeactivatedChildThenTheActivatedOne) {
     EXPECT_TRUE(g_activations.empty()) << "already active";
     SendMessageA(g_client, WM_MDINEXT, 0, 0);
     EXPECT_EQ(Active(), b);
+}
+
+TEST_F(Mdi, AChildCreatedHiddenIsActivatedOnlyWhenAsked) {
+    HWND a = NewChild("A");
+    g_activations.clear();
+    HWND b = NewChild("B", 0);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(g_activations.empty()) << "no activation while hidden";
+    EXPECT_EQ(Active(), a);
+    EXPECT_FALSE(IsWindowVisible(b));
+
+    ShowWindow(b, SW_SHOWNORMAL);
+    SendMessageA(g_client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(b), 0);
+    ASSERT_EQ(g_activations.size(), 2u);
+    EXPECT_EQ(g_activations[1].to, b);
+    EXPECT_EQ(g_activations[1].deactivated, a);
+    EXPECT_EQ(Active(), b);
+}
+
+TEST_F(Mdi, CascadeKeepsEveryChildAUsableSize) {
+    MoveWindow(m_frame, 0, 0, 800, 600, TRUE);
+    RECT cc;
+    GetClientRect(g_client, &cc);
+    HWND kids[] = {NewChild("A"), NewChild("B"), NewChild("C")};
+    SendMessageA(g_client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(kids[1]), 0);
+    SendMessageA(g_client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(kids[1]), 0);
+    g_activations.clear();
+    EXPECT_TRUE(SendMessageA(g_client, WM_MDICASCADE, 0, 0));
+    tp::ProcessPendingMessages();
+    EXPECT_TRUE(g_activations.empty()) << "cascading activates nothing";
+    EXPECT_EQ(Active(), kids[1]);
+    EXPECT_FALSE(IsZoomed(kids[1]));
+    std::vector<POINT> corners;
+    for (HWND k : kids) {
+        RECT wr, cr;
+        GetWindowRect(k, &wr);
+        GetClientRect(k, &cr);
+        EXPECT_GE(wr.right - wr.left, cc.right / 2) << "a cascaded window is more than a title bar";
+        EXPECT_GE(cr.bottom, cc.bottom / 3);
+        EXPECT_LE(wr.right - wr.left, cc.right);
+        corners.push_back(POINT{wr.left, wr.top});
+    }
+    // The active child ends on top, one step further than the others.
+    EXPECT_GT(corners[1].y, corners[0].y);
+    EXPECT_GT(corners[1].y, corners[2].y);
+    EXPECT_NE(corners[0].y, corners[2].y);
+    EXPECT_EQ(tp::OuterWidget(kids[1])->geometry().topLeft().y() - tp::OuterWidget(kids[2])->geometry().topLeft().y(),
+              corners[1].y - corners[2].y) << "Qt shows the same layout";
 }
 
 TEST_F(Mdi, ActivatingFromTheGuiTakesTheSamePath) {

@@ -1,72 +1,18 @@
 // tintpad-configurator run as a separate program on a copy of the sample
 // configuration, with the real plug-in loaded by its plug-in host.
-#include <gtest/gtest.h>
-
-#include <QProcess>
-#include <QTemporaryDir>
+#include "../AppProcess.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteAll(const fs::path& p, const std::string& bytes)
-{
-    std::ofstream out(p, std::ios::binary);
-    out << bytes;
-}
-
-struct AppRun {
-    int exitCode = -1;
-    std::string err;
-};
-
-class App : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_tmp.isValid());
-        m_root = m_tmp.path().toStdString();
-        fs::copy(TP_SAMPLES_DIR, m_root / "config", fs::copy_options::recursive);
-        fs::create_directories(m_root / "plugins");
-        fs::copy_file(TP_PLUGIN_FILE, m_root / "plugins" / "Tintpad.dll");
-    }
-
-    AppRun RunScript(const std::string& scriptUtf8)
-    {
-        WriteAll(m_root / "script", scriptUtf8);
-        QProcess p;
-        p.setProgram(TP_APP_FILE);
-        p.setArguments({"--offscreen", "--plugins", QString::fromStdString((m_root / "plugins").string()),
-                        "--base", QString::fromStdString((m_root / "base").string()),
-                        "--script", QString::fromStdString((m_root / "script").string()),
-                        QString::fromStdString((m_root / "config").string())});
-        p.start();
-        AppRun r;
-        if (!p.waitForFinished(120000)) {
-            p.kill();
-            return r;
-        }
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.err = p.readAllStandardError().toStdString();
-        return r;
-    }
-
-    QTemporaryDir m_tmp;
-    fs::path m_root;
-};
+using tp_test::AppRun;
+using tp_test::ReadAll;
+using tp_test::WriteAll;
+using App = tp_test::AppProcessTest;
 
 TEST_F(App, EditsAndSavesAModuleWithThePluginLoaded)
 {

@@ -8,6 +8,13 @@
  *   Path=<metadata path>  ; e.g. Справочник.Контрагенты.ФормаЭлемента
  *   File=<file>           ; relative to the folder, '/' or '\' separated
  *
+ * Module sections are numbered 1, 2, 3, ... without a gap, each number once,
+ * and no two of them name the same file; a list that breaks this, or lists
+ * no module at all, is refused with the line or section at fault. File names
+ * are CP1251 as the list is; they are opened under their UTF-8 form, the
+ * file system's encoding (or as the bytes stand when only such a file
+ * exists).
+ *
  * A Global module is a text document of class "CBodyTextDoc" in a split
  * window, its full name is its path ("Глобальный модуль"). A Description is
  * a "CMDDescriptionDoc" in a split window, full name path + ".Описание". A
@@ -19,10 +26,13 @@
 #ifndef TP_CONFIGMODEL_H
 #define TP_CONFIGMODEL_H
 
+#include <windef.h>
+
 #include <string>
 #include <vector>
 
 namespace tp {
+TP_BEGIN_EXPORTS
 
 enum class ModuleKind { Global, Description, Form };
 
@@ -36,9 +46,6 @@ struct ModuleInfo {
 
 /* The full module name of a module of the given kind and path. */
 std::string ModuleFullName(ModuleKind kind, const std::string& path);
-
-/* Case-insensitive comparison of CP1251 strings (Latin and Cyrillic). */
-bool EqualNoCase1251(const std::string& a, const std::string& b);
 
 class Configuration {
 public:
@@ -56,9 +63,10 @@ public:
     const ModuleInfo* FindById(int id) const;
     /* By full module name, case-insensitive. */
     const ModuleInfo* FindByName(const std::string& fullName) const;
-    /* The absolute file of a module. */
+    /* The absolute file of a module, in the file system's encoding. */
     std::string FilePath(const ModuleInfo& m) const;
-    /* Files under the folder that no module names (relative, sorted). */
+    /* Files under the folder that no module names (relative, in the file
+     * system's encoding, sorted). */
     std::vector<std::string> OtherFiles() const;
 
 private:
@@ -69,10 +77,56 @@ private:
 
 /* Reads a whole file; false when it cannot be opened. */
 bool ReadFileBytes(const std::string& path, std::string& out);
-/* Writes a whole file (through a temporary beside it, then renamed, so a
- * failed write never leaves half a file); false on failure. */
+
+/* What a file was when it was read: whether it existed, its size and its
+ * modification time (of the file a symlink points to). */
+struct FileStamp {
+    bool exists = false;
+    unsigned long long size = 0;
+    long long mtimeNs = 0;
+    bool operator==(const FileStamp& o) const { return exists == o.exists && size == o.size && mtimeNs == o.mtimeNs; }
+    bool operator!=(const FileStamp& o) const { return !(*this == o); }
+};
+FileStamp StampFile(const std::string& path);
+
+enum class WriteError {
+    None,
+    ReadOnly,   /* the file has no write permission: it is left alone */
+    NotAFile,   /* a folder or a device stands under the name */
+    Failed,     /* the system refused (message in *error) */
+};
+
+/* Writes a whole file and keeps what the file is. A symlink is written
+ * through to the file it points to (the link stays a link). A file that
+ * exists keeps its mode and owner. A read-only file is refused (also for a
+ * user whom the system would let write it). A plain file with one link is
+ * replaced atomically: the text goes to a temporary file beside it, reaches
+ * the disk, and takes the file's place by rename, so a failed write never
+ * leaves half a file. A file with other hard links, or one in a folder
+ * where no file may be created, or whose owner the temporary cannot take,
+ * is rewritten in place so that every name keeps seeing it; that is not
+ * atomic, but its space is reserved first, so a full disk fails before the
+ * old text is touched. Returns WriteError::None on success; *error gets
+ * a reason in English otherwise. */
+WriteError WriteFile(const std::string& path, const std::string& data, std::string* error = nullptr);
+/* WriteFile, true on success. */
 bool WriteFileBytes(const std::string& path, const std::string& data);
 
+/* A module text as it was read from its file. Module texts are CP1251; a
+ * file in UTF-8 (a byte order mark, or valid UTF-8 with non-ASCII
+ * characters) is converted to CP1251, with '?' for each character the code
+ * page lacks. */
+struct ModuleText {
+    enum Encoding { Cp1251, Utf8 };
+    Encoding encoding = Cp1251;
+    bool bom = false;
+    std::string cp1251;        /* the text to edit */
+    size_t unmapped = 0;       /* characters that became '?' */
+    int firstUnmappedLine = 0; /* 0-based line of the first of them */
+};
+ModuleText DecodeModuleText(const std::string& bytes);
+
+TP_END_EXPORTS
 }  // namespace tp
 
 #endif

@@ -1,15 +1,32 @@
-/* The text store behind the host's text documents: CP1251 bytes kept as
- * lines (the CR LF between lines is implied, so a file reads back byte for
- * byte), one record per edit for undo and redo, a modified flag measured
- * against the last save point, and a bookmark flag per line that moves with
- * its line. An edit touches only the lines it covers: no whole-text copy. */
+/* The text store behind the host's text documents: the CP1251 bytes of the
+ * text as they were read (each line keeps its own line end, so a file reads
+ * back byte for byte), one record per edit for undo and redo, a modified
+ * flag measured against the last save point, and the bookmarked lines.
+ *
+ * Lines end at CR LF, at a lone LF and at a lone CR, as in the editing
+ * component the plug-in shows the text in, and bookmarks move with the same
+ * rules: a line break typed at the start of a marked line pushes the mark
+ * down with the text, and when line breaks are deleted the marks of the
+ * lines that go join the line they are joined to. Deleting the whole text
+ * clears every mark.
+ *
+ * The bytes live in one buffer with a gap at the place of the last edit, the
+ * line starts in a second one, where the lines after an edit are moved by a
+ * pending step that is applied only as far as it is read. An edit costs what
+ * it changes plus the distance the gaps move, never a pass over every line. */
 #ifndef TP_TEXTSTORE_H
 #define TP_TEXTSTORE_H
 
+#include <windef.h>
+
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tp {
+TP_BEGIN_EXPORTS
 
 /* A place in the text: line (0-based) and column (byte index in the line). */
 struct TextPos {
@@ -22,31 +39,102 @@ struct TextPos {
     bool operator<(const TextPos& o) const { return line < o.line || (line == o.line && col < o.col); }
 };
 
+/* A sequence of T with a gap at the place of the last change: inserting or
+ * deleting at the gap moves nothing; elsewhere it moves the elements between
+ * the gap and that place. Grows by an eighth of its length at a time. */
+template <class T>
+class GapBuffer {
+public:
+    size_t Length() const { return m_len; }
+    T At(size_t i) const { return i < m_gap ? m_body[i] : m_body[i + (m_cap - m_len)]; }
+    void Set(size_t i, T v) { (i < m_gap ? m_body[i] : m_body[i + (m_cap - m_len)]) = v; }
+    void Insert(size_t pos, const T* p, size_t n);
+    void InsertValue(size_t pos, size_t n, T v);
+    void Delete(size_t pos, size_t n);
+    /* Replaces the content by n elements with room for `room` more. */
+    void Assign(const T* p, size_t n, size_t room);
+    /* Adds delta to the elements [from, to). */
+    void RangeAdd(size_t from, size_t to, T delta);
+    /* A pointer to n contiguous elements from pos (the gap is moved out of
+     * the way when it lies inside them). */
+    const T* Range(size_t pos, size_t n) const;
+    void Copy(size_t pos, size_t n, T* out) const;
+
+private:
+    void MoveGap(size_t pos) const;
+    void Room(size_t n);
+
+    /* The gap moves on reads too (Range); it is not part of the content. */
+    mutable std::unique_ptr<T[]> m_body;
+    size_t m_len = 0, m_cap = 0;
+    mutable size_t m_gap = 0;
+};
+
+/* The start of every line and the end of the text (LineCount() + 1 values).
+ * The starts after an edit move by the edit's length; that move is kept as
+ * a step (every start after m_stepLine is m_step too small) and applied as
+ * far as a later read or edit needs it. */
+class LineStarts {
+public:
+    LineStarts() { Reset(); }
+    void Reset();
+    int Lines() const { return (int)m_starts.Length() - 1; }
+    size_t Start(int line) const;
+    int LineOf(size_t pos) const;
+    void InsertLine(int line, size_t pos);
+    void RemoveLine(int line);
+    void SetStart(int line, size_t pos);
+    /* The starts after `line` move by delta. */
+    void Shift(int line, long delta);
+    /* Load: the starts all at once (the last value is the text's length). */
+    void Assign(const std::vector<int>& starts);
+
+private:
+    void ApplyStep(int upTo);
+    void BackStep(int downTo);
+    GapBuffer<int> m_starts;
+    int m_stepLine = 0;
+    int m_step = 0;
+    mutable int m_hint = 0;   /* the line LineOf answered last */
+};
+
 class TextStore {
 public:
     TextStore();
 
-    /* Whole text. SetText splits on CR LF; a lone CR or LF stays a byte of
-     * its line. Load clears the history and the modified flag; SetText is
-     * an edit like any other (undoable, marks the text modified). */
+    /* Whole text. Load clears the history, the bookmarks and the modified
+     * flag. */
     void Load(const char* data, size_t len);
     std::string GetText() const;
-    size_t GetLength() const;
+    size_t GetLength() const { return m_text.Length(); }
 
-    int LineCount() const { return (int)m_lines.size(); }
-    const std::string& Line(int line) const { return m_lines[line].text; }
+    int LineCount() const { return m_lines.Lines(); }
+    /* A line's bytes without its line end; valid until the next change or
+     * the next call of Line. */
+    std::string_view Line(int line) const;
+    /* Bytes of the line end of a line (0 for the last line). */
+    int LineEndLength(int line) const;
     /* A position moved into the text: line to [0, count), column to the line. */
     TextPos Clamp(TextPos pos) const;
     std::string GetRange(TextPos a, TextPos b) const;
+
+    /* Byte offsets. OffsetOf clamps the line, and the column to the line's
+     * bytes with its line end (a column past them is the next line's start;
+     * one inside a CR LF stays there); PosOf gives the line and the column
+     * of an offset. */
+    size_t OffsetOf(TextPos pos) const;
+    TextPos PosOf(size_t offset) const;
 
     /* Replaces [a, b) (ordered here, clamped) by text; returns where the new
      * text ends. Records one undo step unless it merges with the previous
      * one (typing at the end of the last insertion). */
     TextPos Replace(TextPos a, TextPos b, const char* text, size_t len);
+    /* The same over byte offsets [from, to) (clamped to the text). */
+    TextPos ReplaceBytes(size_t from, size_t to, const char* text, size_t len);
 
     /* What an undo or redo step would change: the range now in the text and
      * the bytes it will hold afterwards. The document applies the step
-     * through its own replace path and then calls CommitUndo / CommitRedo. */
+     * through its own replace path and then calls ApplyUndo / ApplyRedo. */
     struct Step {
         TextPos start;
         TextPos end;         /* end of the range now in the text */
@@ -74,25 +162,28 @@ public:
     int PrevBookmark(int line) const;
 
 private:
-    struct LineRec {
-        std::string text;
-        bool mark = false;
-    };
     struct Edit {
-        TextPos start;
+        size_t pos;
         std::string removed;
         std::string inserted;
     };
-    TextPos RawReplace(TextPos a, TextPos b, const char* text, size_t len);
-    static TextPos EndOf(TextPos start, const std::string& text);
+    unsigned char ByteAt(size_t pos) const { return pos < m_text.Length() ? (unsigned char)m_text.At(pos) : 0; }
+    void RawDelete(size_t pos, size_t n);
+    void RawInsert(size_t pos, const char* text, size_t n);
+    /* One line end goes: the line starts and the marks follow. */
+    void DropLine(int line);
+    std::string Bytes(size_t pos, size_t n) const;
 
-    std::vector<LineRec> m_lines;
+    GapBuffer<char> m_text;
+    LineStarts m_lines;
+    std::vector<int> m_marks;   /* bookmarked lines, ascending */
     std::vector<Edit> m_history;
     size_t m_undoPos = 0;
     size_t m_savePoint = 0;
     bool m_mergeOpen = false;
 };
 
+TP_END_EXPORTS
 }  // namespace tp
 
 #endif

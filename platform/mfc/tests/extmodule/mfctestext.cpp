@@ -22,7 +22,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID)
     return TRUE;
 }
 
-extern "C" __attribute__((visibility("default"))) CRuntimeClass* MfcTestExtClass()
+extern "C" __declspec(dllexport) CRuntimeClass* MfcTestExtClass()
 {
     return RUNTIME_CLASS(CExtObject);
 }

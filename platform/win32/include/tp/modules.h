@@ -10,6 +10,7 @@
 #include <string>
 
 namespace tp {
+TP_BEGIN_EXPORTS
 
 /* Registers the shared object (or the program) that holds anyAddressInModule
  * under a Windows file name such as "TxtEdt.dll" and returns its handle.
@@ -39,17 +40,13 @@ std::string LastLoaderMessage();
  * registered then). */
 bool RegisterModuleResources(const void* anyAddressInModule, const void* data, size_t size);
 
-/* UTF-16 text of a resource (menus, dialogs, string tables) as CP1251;
- * characters the code page lacks become '?'. length < 0: up to the NUL. */
-std::string Utf16ToCp1251(const char16_t* text, ptrdiff_t length = -1);
-/* Number of UTF-16 units before the NUL. */
-size_t Utf16Length(const char16_t* text);
 
 /* A resource's bytes in one step (FindResourceA + LoadResource +
  * LockResource + SizeofResource); null when missing. module null = the
  * program. */
 const void* FindResourceData(HMODULE module, const char* type, const char* name, DWORD* size);
 
+TP_END_EXPORTS
 }  // namespace tp
 
 #endif

@@ -2,9 +2,12 @@
 #ifndef TP_PATHS_H
 #define TP_PATHS_H
 
+#include <windef.h>
+
 #include <string>
 
 namespace tp {
+TP_BEGIN_EXPORTS
 
 /* Maps a Windows-style path to a native one: backslashes become slashes and
  * the drive "Z:" stands for the file-system root ("Z:\tmp\a.ini" ->
@@ -19,6 +22,7 @@ bool NativePath(const char* windowsPath, std::string* nativePath);
  * live here. Not created by this call. */
 std::string WindowsDirectory();
 
+TP_END_EXPORTS
 }  // namespace tp
 
 #endif

@@ -11,6 +11,7 @@
 #include <functional>
 
 namespace tp {
+TP_BEGIN_EXPORTS
 
 typedef std::function<BOOL(CHOOSEFONTA& cf)> ChooseFontHandler;
 typedef std::function<BOOL(CHOOSECOLORA& cc)> ChooseColorHandler;
@@ -18,6 +19,7 @@ typedef std::function<BOOL(CHOOSECOLORA& cc)> ChooseColorHandler;
 void SetChooseFontHandler(ChooseFontHandler handler);
 void SetChooseColorHandler(ChooseColorHandler handler);
 
+TP_END_EXPORTS
 }  // namespace tp
 
 #endif

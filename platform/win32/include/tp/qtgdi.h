@@ -6,6 +6,7 @@
 #include <QImage>
 
 namespace tp {
+TP_BEGIN_EXPORTS
 
 /* A copy of a bitmap's pixels (RGB32); a null image for a handle that is not
  * a bitmap. */
@@ -14,6 +15,7 @@ QImage BitmapToImage(HBITMAP bitmap);
  * DeleteObject. */
 HBITMAP ImageToBitmap(const QImage& image);
 
+TP_END_EXPORTS
 }  // namespace tp
 
 #endif

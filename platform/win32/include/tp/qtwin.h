@@ -15,6 +15,7 @@ class QImage;
 class QKeyEvent;
 
 namespace tp {
+TP_BEGIN_EXPORTS
 
 /* Creates the QApplication when none exists yet (offscreen in tests). */
 QApplication* EnsureApplication();
@@ -61,7 +62,7 @@ std::vector<MessageBoxRecord>& MessageBoxLog();
 
 /* Called once a modal dialog has received WM_INITDIALOG; it may set
  * controls, click buttons (BM_CLICK) or call EndDialog. When it returns and
- * the dialog has not ended, an offscreen modal loop ends it with IDCANCEL
+ * the dialog has not ended, an offscreen modal loop closes it (WM_CLOSE, IDCANCEL)
  * instead of waiting. */
 typedef std::function<void(HWND dialog)> ModalHook;
 void SetModalHook(ModalHook hook);
@@ -95,9 +96,17 @@ QWidget* OuterWidget(HWND hwnd);
  * WM_CHAR by feeding their widget). Returns whether the widget accepted it. */
 bool SendKeyEventToWidget(QWidget* widget, QKeyEvent* event);
 
+/* The virtual key of a Qt key (keypad: the event had Qt::KeypadModifier),
+ * or 0 for a key of no US-keyboard position; and the way back, the Qt key
+ * of a virtual key (0 when it has none) and whether it is a keypad key.
+ * One table serves both ways; the Scintilla component uses it too. */
+UINT VirtualKeyOfQtKey(int key, bool keypad);
+int QtKeyOfVirtualKey(UINT vk, bool* keypad = nullptr);
+
 /* The platform's key state as GetKeyState reports it: true while down. */
 bool IsKeyDown(UINT vk);
 
+TP_END_EXPORTS
 }  // namespace tp
 
 #endif

@@ -15,7 +15,7 @@ int g_attachCount = 0;
 }  // namespace
 
 // Patch target: a real out-of-line function called through its address.
-extern "C" __attribute__((noinline)) int KTestPatchMe(int x) {
+extern "C" __declspec(dllexport) __declspec(noinline) int KTestPatchMe(int x) {
     asm volatile("");
     return x + 1;
 }
@@ -23,14 +23,14 @@ extern "C" __attribute__((noinline)) int KTestPatchMe(int x) {
 // The cell a six-byte jump written over KTestPatchMe reads its destination
 // from; it lies in this object, so within reach of a 32-bit displacement.
 extern "C" {
-void* KTestCell = nullptr;
+__declspec(dllexport) void* KTestCell = nullptr;
 }
 
 // Reachable only through the export table.
 static int Twice(int x) { return 2 * x; }
 
-extern "C" int KTestAttachCount() { return g_attachCount; }
-extern "C" HINSTANCE KTestAttachInstance() { return g_attachInstance; }
+extern "C" __declspec(dllexport) int KTestAttachCount() { return g_attachCount; }
+extern "C" __declspec(dllexport) HINSTANCE KTestAttachInstance() { return g_attachInstance; }
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) {

@@ -2,4 +2,4 @@
 // every symbol resolved must fail.
 extern "C" int KTestNowhere(int);
 
-extern "C" int KTestUsesNowhere(int x) { return KTestNowhere(x); }
+extern "C" __attribute__((visibility("default"))) int KTestUsesNowhere(int x) { return KTestNowhere(x); }

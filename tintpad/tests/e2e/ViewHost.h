@@ -1,0 +1,83 @@
+// The stand-in Configurator in this process with the real Tintpad.dll loaded
+// by its plug-in host from a plug-ins folder, and what the end-to-end tests
+// of the editor view use to look at both copies of a text: the host's
+// document and editor, and the plug-in's Scintilla control (reached as a
+// window, the way any other program would see it).
+#ifndef TINTPAD_TESTS_E2E_VIEWHOST_H
+#define TINTPAD_TESTS_E2E_VIEWHOST_H
+
+#include <Frame.h>
+#include <PluginHost.h>
+#include <Seven.h>
+#include <TxtEdt.h>
+#include <tp/qtwin.h>
+#include <Scintilla.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+struct ViewHost {
+    // Copies the sample configuration, writes the settings file (lines of
+    // "Key=Value" for section [Settings]) and starts the Configurator with
+    // the plug-in. Once per process.
+    static void Start(const std::string& settings = std::string());
+    static void Stop();
+    static CAppFrame* App();
+    static std::string ConfigDir();  // native, no trailing '/'
+    // Message boxes shown since the last call of TakeBoxes().
+    static std::vector<tp::MessageBoxRecord> TakeBoxes();
+};
+
+// One open window of a text: its frame, document, host editor and control.
+struct TextWindow {
+    CFrameWnd* frame = nullptr;
+    CTextDocument* doc = nullptr;
+    CTextEditor* editor = nullptr;  // the document's first view
+    HWND hSci = NULL;               // the control inside it, if any
+
+    bool IsPluginView() const;      // a view named "CBodyTextView" that is not the host's
+};
+
+// Opens a module (by name) or a file (by path) and looks at its window.
+TextWindow OpenText(const std::string& nameOrPath);
+// Looks again at the window of an open frame (after its page changed).
+TextWindow LookAt(CFrameWnd* frame);
+// Closes the frame's window (answering No to saving).
+void CloseFrame(CFrameWnd* frame);
+// Writes a file of the copied configuration, path relative to it.
+void WriteConfigFile(const std::string& relPath, const std::string& bytes);
+std::string ReadConfigFile(const std::string& relPath);
+
+// Messages to the control, as a window.
+sptr_t Sci(HWND hSci, UINT nMsg, uptr_t wParam = 0, sptr_t lParam = 0);
+std::string ControlText(HWND hSci);
+std::string HostText(CTextDocument* doc);
+// Selection of the control as host points, earlier first.
+void ControlSel(HWND hSci, CPoint& ptStart, CPoint& ptEnd);
+int PositionOf(HWND hSci, CPoint pt);
+// Lines of the control carrying marker 0, and the host's bookmarks.
+std::vector<int> ControlMarkers(HWND hSci);
+std::vector<int> HostBookmarks(CTextDocument* doc);
+// Folded (collapsed) header lines of the control.
+std::vector<int> CollapsedLines(HWND hSci);
+
+// Both copies agree: text, selection (the host's ordered), bookmarks.
+::testing::AssertionResult InSync(const TextWindow& w);
+
+// Keys through the platform's input path, then (paced) messages and
+// painting run. Paint(w) makes the control paint at once (SCN_UPDATEUI).
+void Key(UINT vk, UINT modifiers = 0, int ch = -1);
+void Type(const char* cp1251);
+void Pump();
+void Paint(const TextWindow& w);
+
+// A click in one of the control's margins (0 numbers, 1 bookmarks, 2
+// folds) on a line, through the control's own mouse handling.
+void ClickMargin(const TextWindow& w, int nMargin, int nLine, bool bCtrl = false);
+
+// A command sent to the main frame as its menu or accelerator sends it.
+void Command(UINT nID);
+
+#endif

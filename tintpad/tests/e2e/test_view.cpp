@@ -1,0 +1,499 @@
+// The plug-in's editor inside the stand-in Configurator: modules opened in
+// their windows are shown in Scintilla, and every edit, selection, bookmark
+// and fold travels both ways. Keys go through the platform's input path.
+#include "ViewHost.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+using tp::KM_CONTROL;
+using tp::KM_SHIFT;
+
+const char kGlobal[] = "\xC3\xEB\xEE\xE1\xE0\xEB\xFC\xED\xFB\xE9 \xEC\xEE\xE4\xF3\xEB\xFC";  // Глобальный модуль
+const char kDescription[] = "\xCA\xEE\xED\xF4\xE8\xE3\xF3\xF0\xE0\xF6\xE8\xFF.\xCE\xEF\xE8\xF1\xE0\xED\xE8\xE5";  // Конфигурация.Описание
+// Справочник.Контрагенты.Форма, Документ.РасходнаяНакладная.Форма
+const char kContractors[] =
+    "\xD1\xEF\xF0\xE0\xE2\xEE\xF7\xED\xE8\xEA.\xCA\xEE\xED\xF2\xF0\xE0\xE3\xE5\xED\xF2\xFB.\xD4\xEE\xF0\xEC\xE0.\xCC\xEE\xE4\xF3\xEB\xFC";  // ....Модуль
+const char kInvoice[] =
+    "\xC4\xEE\xEA\xF3\xEC\xE5\xED\xF2.\xD0\xE0\xF1\xF5\xEE\xE4\xED\xE0\xFF\xCD\xE0\xEA\xEB\xE0\xE4\xED\xE0\xFF."
+    "\xD4\xEE\xF0\xEC\xE0.\xCC\xEE\xE4\xF3\xEB\xFC";
+
+// A module text with tabs, Cyrillic, nested blocks and a long line.
+// Процедура А() / Если Б Тогда / Для ... Цикл / КонецЦикла / КонецЕсли / КонецПроцедуры
+const char kModuleText[] =
+    "\xCF\xF0\xEE\xF6\xE5\xE4\xF3\xF0\xE0 \xC0()\r\n"                                   // 0 Процедура А()
+    "\t\xC5\xF1\xEB\xE8 \xC1 \xD2\xEE\xE3\xE4\xE0\r\n"                                   // 1 	Если Б Тогда
+    "\t\t\xC4\xEB\xFF \xC8 = 1 \xCF\xEE 10 \xD6\xE8\xEA\xEB\r\n"                         // 2 		Для И = 1 По 10 Цикл
+    "\t\t\tx = x + 1;\r\n"                                                               // 3
+    "\t\t\xCA\xEE\xED\xE5\xF6\xD6\xE8\xEA\xEB\xE0;\r\n"                                  // 4 		КонецЦикла;
+    "\t\xCA\xEE\xED\xE5\xF6\xC5\xF1\xEB\xE8;\r\n"                                        // 5 	КонецЕсли;
+    "\xCA\xEE\xED\xE5\xF6\xCF\xF0\xEE\xF6\xE5\xE4\xF3\xF0\xFB\r\n"                       // 6 КонецПроцедуры
+    "\r\n"                                                                               // 7
+    "\xCF\xF0\xEE\xF6\xE5\xE4\xF3\xF0\xE0 \xC2()\r\n"                                   // 8 Процедура В()
+    "\ty = \"\xF1\xF2\xF0\xEE\xEA\xE0\";\r\n"                                            // 9
+    "\xCA\xEE\xED\xE5\xF6\xCF\xF0\xEE\xF6\xE5\xE4\xF3\xF0\xFB\r\n";                      // 10 КонецПроцедуры
+
+class HostEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        // The commands go into the text menu, so that it can be checked
+        // that every window adds them once.
+        ViewHost::Start("EmbedMenu=1\r\nFoldLoops=1\r\nFoldConditions=1\r\nFoldMethods=1\r\nFoldComments=1\r\n");
+        std::string text = kModuleText;
+        for (int i = 0; i < 200; ++i)
+            text += "z = " + std::to_string(i) + ";\r\n";
+        WriteConfigFile("Forms/Contractors.txt", text);
+    }
+    void TearDown() override { ViewHost::Stop(); }
+};
+
+const ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new HostEnvironment);
+
+// Each test works on its own file, opened in a split window as a text.
+class ViewTest : public ::testing::Test {
+protected:
+    TextWindow OpenFile(const std::string& text)
+    {
+        static int n = 0;
+        std::string rel = "text" + std::to_string(++n) + ".txt";
+        WriteConfigFile(rel, text);
+        TextWindow w = OpenText(ViewHost::ConfigDir() + "/" + rel);
+        if (w.hSci)
+            Paint(w);
+        return w;
+    }
+    void TearDown() override
+    {
+        for (CFrameWnd* f : m_open)
+            CloseFrame(f);
+        ViewHost::TakeBoxes();
+    }
+    TextWindow Open(const std::string& text)
+    {
+        TextWindow w = OpenFile(text);
+        m_open.push_back(w.frame);
+        return w;
+    }
+    void Caret(const TextWindow& w, CPoint pt)
+    {
+        w.editor->MoveCaret(pt, pt, TRUE);
+        Paint(w);
+    }
+    std::vector<CFrameWnd*> m_open;
+};
+
+TEST_F(ViewTest, ModuleWindowShowsTheTextInScintillaColouredByTheModuleLexer)
+{
+    TextWindow w = OpenText(kGlobal);
+    m_open.push_back(w.frame);
+    ASSERT_TRUE(w.IsPluginView());
+    EXPECT_EQ(Sci(w.hSci, SCI_GETLEXER), 90);
+    EXPECT_TRUE(InSync(w));
+    // The first keyword of the text carries the keyword style.
+    std::string text = ControlText(w.hSci);
+    size_t at = text.find("\xCF\xE5\xF0\xE5\xEC");  // Перем
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(Sci(w.hSci, SCI_GETSTYLEAT, at), 3);
+    // The control covers the view, 2 pixels beyond each edge.
+    RECT rcView, rcSci;
+    ::GetClientRect(w.editor->m_hWnd, &rcView);
+    ::GetWindowRect(w.hSci, &rcSci);
+    POINT origin = {0, 0};
+    ::ClientToScreen(w.editor->m_hWnd, &origin);
+    EXPECT_EQ(rcSci.left - origin.x, -2);
+    EXPECT_EQ(rcSci.top - origin.y, -2);
+    EXPECT_EQ(rcSci.right - rcSci.left, rcView.right + 4);
+    EXPECT_EQ(rcSci.bottom - rcSci.top, rcView.bottom + 4);
+    // The host editor beneath never shows scroll bars.
+    EXPECT_EQ(::GetWindowLongA(w.editor->m_hWnd, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL), 0);
+    EXPECT_TRUE(ViewHost::TakeBoxes().empty());
+}
+
+TEST_F(ViewTest, EveryTextWindowGetsThePluginView)
+{
+    // A second split window, and the module pages of two workbooks.
+    for (const char* name : {kDescription, kContractors, kInvoice}) {
+        TextWindow w = OpenText(name);
+        m_open.push_back(w.frame);
+        EXPECT_TRUE(w.IsPluginView()) << name;
+        EXPECT_TRUE(InSync(w)) << name;
+    }
+    // The host's text menu holds the plug-in's commands once, however many
+    // windows added them.
+    HMENU hText = ::GetSubMenu(ViewHost::App()->GetTextMenu(), 1);
+    int nCount = 0;
+    for (int i = 0; i < ::GetMenuItemCount(hText); ++i)
+        nCount += ::GetMenuItemID(hText, i) == 20066;
+    EXPECT_EQ(nCount, 1);
+}
+
+// Letters, space and some punctuation are typed by the host editor, digits
+// and the rest by the control; both reach both copies.
+TEST_F(ViewTest, TypedKeysChangeBothCopies)
+{
+    struct Case { const char* typed; CPoint at; const char* lineAfter; };
+    const Case cases[] = {
+        {"ab", CPoint(6, 3), "\t\t\tx =ab x + 1;"},                     // host, after tabs
+        {"12", CPoint(3, 3), "\t\t\t12x = x + 1;"},                     // control, after tabs
+        {"a1b2;", CPoint(3, 3), "\t\t\ta1b2;x = x + 1;"},               // mixed
+        {"\xFF\xB8.", CPoint(0, 3), "\xFF\xB8.\t\t\tx = x + 1;"},       // я (host), ё (control), full stop
+    };
+    for (const Case& c : cases) {
+        TextWindow w = Open(kModuleText);
+        Caret(w, c.at);
+        Type(c.typed);
+        Pump();
+        Paint(w);
+        CString line;
+        w.doc->GetLine(3, line);
+        EXPECT_EQ(std::string((LPCSTR)line), c.lineAfter) << c.typed;
+        EXPECT_TRUE(InSync(w)) << c.typed;
+    }
+}
+
+// Enter and Tab are typed by the host editor (Enter keeps the line's
+// indentation), once per keystroke, with and without a selection.
+TEST_F(ViewTest, EnterAndTabTypeOnce)
+{
+    struct Case { UINT vk; UINT mods; bool select; int line; const char* expect; };
+    const Case cases[] = {
+        {VK_RETURN, 0, false, 3, "\t\t\tx = \r\n\t\t\tx + 1;\r\n"},
+        {VK_RETURN, 0, true, 3, "\t\t\tx\r\n\t\t\tx + 1;\r\n"},
+        {VK_TAB, 0, false, 3, "\t\t\tx = \tx + 1;\r\n"},
+        {VK_TAB, 0, true, 3, "\t\t\tx\tx + 1;\r\n"},
+        {VK_TAB, KM_SHIFT, false, 3, "\t\t\tx = \tx + 1;\r\n"},
+    };
+    for (const Case& c : cases) {
+        TextWindow w = Open(kModuleText);
+        // Caret after "x = " (bytes 3..6), or "x = " selected from after x.
+        CPoint from(c.select ? 4 : 7, 3), to(7, 3);
+        w.editor->MoveCaret(from, to, TRUE);
+        Paint(w);
+        Key(c.vk, c.mods);
+        Pump();
+        Paint(w);
+        std::string text = HostText(w.doc);
+        size_t start = 0;
+        for (int i = 0; i < c.line; ++i)
+            start = text.find("\r\n", start) + 2;
+        EXPECT_EQ(text.substr(start, strlen(c.expect)), c.expect) << c.vk << " select " << c.select;
+        EXPECT_TRUE(InSync(w)) << c.vk << " select " << c.select;
+    }
+    // Tab over several lines indents them and leaves them selected in both.
+    TextWindow w = Open(kModuleText);
+    w.editor->MoveCaret(CPoint(0, 8), CPoint(0, 10), TRUE);
+    Paint(w);
+    Key(VK_TAB);
+    Pump();
+    Paint(w);
+    CString line;
+    w.doc->GetLine(9, line);
+    EXPECT_EQ(std::string((LPCSTR)line).substr(0, 2), "\t\t");
+    EXPECT_TRUE(InSync(w));
+}
+
+// Keys typed faster than the control repaints act where the user sees the
+// caret, as the same keys paced.
+TEST_F(ViewTest, KeysFasterThanRepaintLandInOrder)
+{
+    const char* keys = "1a2b;c.3 d(";
+    std::string results[2];
+    for (int paced = 0; paced < 2; ++paced) {
+        TextWindow w = Open(kModuleText);
+        Caret(w, CPoint(3, 3));
+        for (const char* p = keys; *p; ++p) {
+            char one[2] = {*p, 0};
+            Type(one);
+            if (paced) {
+                Pump();
+                Paint(w);
+            }
+        }
+        Pump();
+        Paint(w);
+        results[paced] = HostText(w.doc);
+        EXPECT_TRUE(InSync(w)) << "paced " << paced;
+        CString line;
+        w.doc->GetLine(3, line);
+        EXPECT_EQ(std::string((LPCSTR)line), std::string("\t\t\t") + keys + "x = x + 1;") << "paced " << paced;
+    }
+    EXPECT_EQ(results[0], results[1]);
+}
+
+// Backspace and Delete are typed by the host editor, Ctrl+Backspace by the
+// control, after tabs and over selections.
+TEST_F(ViewTest, DeletionKeysAfterTabs)
+{
+    struct Case { UINT vk; UINT mods; CPoint from, to; const char* line3; };
+    const Case cases[] = {
+        {VK_BACK, 0, CPoint(3, 3), CPoint(3, 3), "\t\tx = x + 1;"},
+        {VK_DELETE, 0, CPoint(3, 3), CPoint(3, 3), "\t\t\t = x + 1;"},
+        {VK_DELETE, KM_CONTROL, CPoint(3, 3), CPoint(3, 3), "\t\t\t = x + 1;"},
+        {VK_BACK, 0, CPoint(1, 3), CPoint(5, 3), "\t= x + 1;"},
+        {VK_DELETE, KM_SHIFT, CPoint(5, 3), CPoint(1, 3), "\t= x + 1;"},
+        {VK_BACK, KM_CONTROL, CPoint(8, 3), CPoint(8, 3), "\t\t\tx =  + 1;"},
+    };
+    for (const Case& c : cases) {
+        TextWindow w = Open(kModuleText);
+        w.editor->MoveCaret(c.from, c.to, TRUE);
+        Paint(w);
+        Key(c.vk, c.mods);
+        Pump();
+        Paint(w);
+        CString line;
+        w.doc->GetLine(3, line);
+        EXPECT_EQ(std::string((LPCSTR)line), c.line3) << c.vk << "/" << c.mods;
+        EXPECT_TRUE(InSync(w)) << c.vk << "/" << c.mods;
+    }
+}
+
+// Selections made in the control reach the host editor, and the host's
+// reach the control; positions after tabs count bytes on both sides.
+TEST_F(ViewTest, SelectionFollowsBothWays)
+{
+    TextWindow w = Open(kModuleText);
+    Caret(w, CPoint(2, 3));
+    Key(VK_RIGHT, KM_SHIFT);
+    Key(VK_RIGHT, KM_SHIFT);
+    Key(VK_DOWN, KM_SHIFT);
+    Pump();
+    Paint(w);
+    EXPECT_TRUE(InSync(w));
+    EXPECT_EQ(w.editor->m_ptFirst, CPoint(2, 3));
+    // Select All of the host: the control selects everything too.
+    Key('A', KM_CONTROL);
+    Pump();
+    Paint(w);
+    EXPECT_EQ(Sci(w.hSci, SCI_GETSELECTIONSTART), 0);
+    EXPECT_EQ(Sci(w.hSci, SCI_GETSELECTIONEND), Sci(w.hSci, SCI_GETLENGTH));
+    EXPECT_TRUE(InSync(w));
+    // A host caret move into a collapsed block opens it.
+    Sci(w.hSci, SCI_TOGGLEFOLD, 8);
+    ASSERT_EQ(CollapsedLines(w.hSci), std::vector<int>{8});
+    w.editor->MoveCaret(CPoint(1, 9), CPoint(1, 9), TRUE);
+    Paint(w);
+    EXPECT_TRUE(CollapsedLines(w.hSci).empty());
+    EXPECT_TRUE(InSync(w));
+}
+
+// Changes the host makes to its document reach the control.
+TEST_F(ViewTest, HostChangesReachTheControl)
+{
+    TextWindow w = Open(kModuleText);
+    // A replacement, also of a selection made backwards.
+    w.doc->SetSel(CPoint(3, 3), CPoint(4, 3));
+    w.doc->Replace("yy");
+    EXPECT_EQ(ControlText(w.hSci), HostText(w.doc));
+    w.doc->SetSel(CPoint(2, 9), CPoint(1, 9));
+    w.doc->Replace("\xC6");
+    EXPECT_EQ(ControlText(w.hSci), HostText(w.doc));
+    // A whole-text set.
+    w.doc->SetText("\xC0\r\n\tb\r\nc");
+    EXPECT_EQ(ControlText(w.hSci), "\xC0\r\n\tb\r\nc");
+    // Bookmarks and the caret.
+    w.doc->SetBookMark(0, TRUE);
+    w.doc->SetBookMark(2, TRUE);
+    EXPECT_EQ(ControlMarkers(w.hSci), (std::vector<int>{0, 2}));
+    w.doc->SetBookMark(0, FALSE);
+    EXPECT_EQ(ControlMarkers(w.hSci), (std::vector<int>{2}));
+    w.editor->MoveCaret(CPoint(2, 1), CPoint(1, 1), TRUE);
+    Paint(w);
+    EXPECT_EQ(Sci(w.hSci, SCI_GETSELECTIONSTART), PositionOf(w.hSci, CPoint(1, 1)));
+    EXPECT_EQ(Sci(w.hSci, SCI_GETSELECTIONEND), PositionOf(w.hSci, CPoint(2, 1)));
+    EXPECT_TRUE(InSync(w));
+}
+
+// Undo and redo are the host's; the control follows them.
+TEST_F(ViewTest, UndoAndRedoRunTheHostsHistory)
+{
+    TextWindow w = Open(kModuleText);
+    const std::string before = HostText(w.doc);
+    Caret(w, CPoint(3, 3));
+    Type("ab12");
+    Key(VK_RETURN);
+    Pump();
+    Paint(w);
+    const std::string edited = HostText(w.doc);
+    ASSERT_NE(edited, before);
+    for (int i = 0; i < 10 && w.doc->CanUndo(); ++i) {
+        Key('Z', KM_CONTROL);
+        Pump();
+        Paint(w);
+        EXPECT_TRUE(InSync(w)) << "undo " << i;
+    }
+    EXPECT_EQ(HostText(w.doc), before);
+    while (w.doc->CanRedo()) {
+        Key('Y', KM_CONTROL);
+        Pump();
+        Paint(w);
+        EXPECT_TRUE(InSync(w));
+    }
+    EXPECT_EQ(HostText(w.doc), edited);
+}
+
+TEST_F(ViewTest, MarginClicksToggleBookmarksAndFolds)
+{
+    TextWindow w = Open(kModuleText);
+    ClickMargin(w, 1, 5);
+    EXPECT_EQ(HostBookmarks(w.doc), std::vector<int>{5});
+    EXPECT_EQ(ControlMarkers(w.hSci), std::vector<int>{5});
+    ClickMargin(w, 1, 5);
+    EXPECT_TRUE(HostBookmarks(w.doc).empty());
+    EXPECT_TRUE(ControlMarkers(w.hSci).empty());
+
+    // A plain click folds the block only; Ctrl+Click folds the nested ones.
+    ClickMargin(w, 2, 0);
+    EXPECT_EQ(CollapsedLines(w.hSci), std::vector<int>{0});
+    ClickMargin(w, 2, 0);
+    EXPECT_TRUE(CollapsedLines(w.hSci).empty());
+    ClickMargin(w, 2, 0, true);
+    EXPECT_EQ(CollapsedLines(w.hSci), (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(InSync(w));
+}
+
+TEST_F(ViewTest, FoldCommands)
+{
+    TextWindow w = Open(kModuleText);
+    Command(20066);  // collapse all
+    EXPECT_EQ(CollapsedLines(w.hSci), (std::vector<int>{0, 1, 2, 8}));
+    Command(20065);  // expand all
+    EXPECT_TRUE(CollapsedLines(w.hSci).empty());
+    Caret(w, CPoint(0, 1));
+    Command(20067);  // the current block
+    EXPECT_EQ(CollapsedLines(w.hSci), std::vector<int>{1});
+    Command(20067);
+    Command(20068);  // with its nested blocks
+    EXPECT_EQ(CollapsedLines(w.hSci), (std::vector<int>{1, 2}));
+}
+
+TEST_F(ViewTest, SplitCommandIsBlocked)
+{
+    TextWindow w = Open(kModuleText);
+    ViewHost::TakeBoxes();
+    Command(57653);  // ID_WINDOW_SPLIT
+    std::vector<tp::MessageBoxRecord> boxes = ViewHost::TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    // Команда временно заблокирована.
+    EXPECT_EQ(boxes[0].text, "\xCA\xEE\xEC\xE0\xED\xE4\xE0 \xE2\xF0\xE5\xEC\xE5\xED\xED\xEE "
+                             "\xE7\xE0\xE1\xEB\xEE\xEA\xE8\xF0\xEE\xE2\xE0\xED\xE0.");
+    EXPECT_TRUE(InSync(w));
+}
+
+// The host's find and bookmark commands move its selection; the control
+// takes it.
+TEST_F(ViewTest, FindAndBookmarkCommandsReachTheControl)
+{
+    TextWindow w = Open(kModuleText);
+    Caret(w, CPoint(2, 0));
+    Key('F', KM_CONTROL);  // find the word at the caret: Процедура
+    Pump();
+    Paint(w);
+    EXPECT_EQ(w.editor->m_ptSecond.y, 8);
+    EXPECT_TRUE(InSync(w));
+    w.doc->SetBookMark(3, TRUE);
+    Caret(w, CPoint(0, 0));
+    Key(VK_F2);  // next bookmark
+    Pump();
+    Paint(w);
+    EXPECT_EQ(Sci(w.hSci, SCI_LINEFROMPOSITION, Sci(w.hSci, SCI_GETCURRENTPOS)), 3);
+    EXPECT_TRUE(InSync(w));
+}
+
+TEST_F(ViewTest, SavingWritesTheControlsText)
+{
+    TextWindow w = Open("\xC0\xE1\r\n\t1\r\n");
+    Caret(w, CPoint(1, 1));
+    Type("\xC6\xE7 9;\r");
+    Pump();
+    Paint(w);
+    Key('S', KM_CONTROL);
+    Pump();
+    CString path = w.doc->GetPathName();
+    FILE* f = fopen((LPCSTR)path, "rb");
+    ASSERT_TRUE(f != nullptr);
+    std::string bytes;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;)
+        bytes.append(buf, n);
+    fclose(f);
+    EXPECT_EQ(bytes, ControlText(w.hSci));
+    EXPECT_EQ(bytes, "\xC0\xE1\r\n\t\xC6\xE7 9;\r\n\t1\r\n");
+}
+
+// A deletion that the control reports without its before-delete step (the
+// event mask changed by someone else) still leaves both copies equal.
+TEST_F(ViewTest, DeletionWithoutItsAnnouncementKeepsTheCopiesEqual)
+{
+    TextWindow w = Open(kModuleText);
+    Caret(w, CPoint(3, 9));
+    Key(VK_BACK, KM_CONTROL);  // a deletion the view announces to itself
+    Pump();
+    Paint(w);
+    ASSERT_TRUE(InSync(w));
+    Sci(w.hSci, SCI_SETMODEVENTMASK, SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT);
+    Caret(w, CPoint(8, 3));
+    Key(VK_BACK, KM_CONTROL);
+    Pump();
+    Paint(w);
+    EXPECT_TRUE(InSync(w));
+    w.editor->MoveCaret(CPoint(0, 1), CPoint(0, 3), TRUE);
+    Paint(w);
+    Sci(w.hSci, SCI_CLEAR);
+    Pump();
+    Paint(w);
+    EXPECT_TRUE(InSync(w));
+    Sci(w.hSci, SCI_SETMODEVENTMASK, SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT | SC_PERFORMED_USER);
+}
+
+// A module page shown again while its document stays open comes back as it
+// was left; once the document closes, its state is forgotten.
+TEST_F(ViewTest, ModuleStateSurvivesItsWindowUntilTheDocumentCloses)
+{
+    TextWindow w = OpenText(kContractors);
+    ASSERT_TRUE(w.IsPluginView());
+    ASSERT_TRUE(w.doc->IsKindOf(RUNTIME_CLASS(CWBModuleDoc)));
+    w.doc->SetBookMark(5, TRUE);
+    w.editor->MoveCaret(CPoint(4, 5), CPoint(1, 5), TRUE);
+    Paint(w);
+    Sci(w.hSci, SCI_TOGGLEFOLD, 8);
+    Sci(w.hSci, SCI_TOGGLEFOLD, 2);
+    Sci(w.hSci, SCI_SETFIRSTVISIBLELINE, 40);
+    Paint(w);
+    const int nFirst = (int)Sci(w.hSci, SCI_GETFIRSTVISIBLELINE);
+    ASSERT_GT(nFirst, 0);
+    const std::vector<int> folds = CollapsedLines(w.hSci);
+    ASSERT_EQ(folds, (std::vector<int>{2, 8}));
+
+    // The sheet page, then the module page again: a new view.
+    CWnd* client = CWnd::FromHandlePermanent(::GetDlgItem(w.frame->m_hWnd, AFX_IDW_PANE_FIRST));
+    ASSERT_TRUE(client && client->IsKindOf(RUNTIME_CLASS(CWorkBookView)));
+    CWorkBookView* book = (CWorkBookView*)client;
+    book->ShowPage(0);
+    Pump();
+    book->ShowPage(1);
+    Pump();
+    TextWindow again = LookAt(w.frame);
+    ASSERT_TRUE(again.IsPluginView());
+    Paint(again);
+    EXPECT_EQ(CollapsedLines(again.hSci), folds);
+    EXPECT_EQ(ControlMarkers(again.hSci), std::vector<int>{5});
+    EXPECT_EQ(Sci(again.hSci, SCI_GETFIRSTVISIBLELINE), nFirst);
+    CPoint s, e;
+    ControlSel(again.hSci, s, e);
+    EXPECT_EQ(s, CPoint(1, 5));
+    EXPECT_EQ(e, CPoint(4, 5));
+    EXPECT_TRUE(InSync(again));
+
+    // Closed and opened again: folded as a first opening folds (nothing,
+    // with the default settings).
+    CloseFrame(w.frame);
+    TextWindow reopened = OpenText(kContractors);
+    ASSERT_TRUE(reopened.IsPluginView());
+    EXPECT_TRUE(CollapsedLines(reopened.hSci).empty());
+    CloseFrame(reopened.frame);
+}
+
+}  // namespace

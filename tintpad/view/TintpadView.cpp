@@ -1,0 +1,294 @@
+// CTintpadView: the class record, creation and first load, layout, focus,
+// drawing, scrolling and the fold commands.
+#include "TintpadView.h"
+
+#include <string.h>
+
+#include "../plugin/Globals.h"
+#include "../res/resource.h"
+#include "../settings/SettingsDlg.h"
+
+namespace {
+
+// The control's child id in the view.
+const UINT kScintillaID = 10017;
+
+// The host's text menu: submenu 1 of the document's menu.
+const int kTextMenuPos = 1;
+
+// The plug-in's commands in the host's text menu, after a separator.
+const struct { UINT nID; const char* pszText; } kEmbeddedItems[] = {
+    {ID_TINTER_COLLAPSE_ALL, "\xD1\xE2\xE5\xF0\xED\xF3\xF2\xFC \xE2\xF1\xB8"},
+    {ID_TINTER_EXPAND_ALL, "\xD0\xE0\xE7\xE2\xE5\xF0\xED\xF3\xF2\xFC \xE2\xF1\xB8"},
+    {ID_TINTER_TOGGLE_BLOCK,
+     "\xD1\xE2\xE5\xF0\xED\xF3\xF2\xFC/\xF0\xE0\xE7\xE2\xE5\xF0\xED\xF3\xF2\xFC \xF2\xE5\xEA\xF3\xF9\xE8\xE9 "
+     "\xE1\xEB\xEE\xEA (Click)"},
+    // The first letter is the Latin C, as in the plug-in's own menu.
+    {ID_TINTER_TOGGLE_NESTED,
+     "C\xE2\xE5\xF0\xED\xF3\xF2\xFC/\xF0\xE0\xE7\xE2\xE5\xF0\xED\xF3\xF2\xFC \xF2\xE5\xEA\xF3\xF9\xE8\xE9 "
+     "\xE2\xEC\xE5\xF1\xF2\xE5 \xF1 \xE2\xED\xF3\xF2\xF0\xE5\xED\xED\xE8\xEC\xE8 (Ctrl+Click)"},
+    {ID_TINTER_SETTINGS, "\xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8..."},
+};
+
+bool ClassNameIs(const CObject* pObject, const char* pszName)
+{
+    return pObject != NULL && strcmp(pObject->GetRuntimeClass()->m_lpszClassName, pszName) == 0;
+}
+
+}  // namespace
+
+// ---- Class record ------------------------------------------------------------------
+
+CObject* PASCAL CTintpadView::CreateObject()
+{
+    return new CTintpadView;
+}
+
+// Not entered in the chain of registered classes: a lookup of
+// "CBodyTextView" by name finds the host's record.
+CRuntimeClass CTintpadView::classCTintpadView = {
+    "CBodyTextView", (int)sizeof(CTintpadView), 0xFFFF, &CTintpadView::CreateObject,
+    RUNTIME_CLASS(CBodyTextView), NULL};
+
+CRuntimeClass* CTintpadView::GetRuntimeClass() const
+{
+    return &CTintpadView::classCTintpadView;
+}
+
+bool IsTintpadView(const CObject* pObject)
+{
+    return pObject != NULL && pObject->GetRuntimeClass() == &CTintpadView::classCTintpadView;
+}
+
+BEGIN_MESSAGE_MAP(CTintpadView, CBodyTextView)
+    ON_WM_SIZE()
+    ON_WM_SETFOCUS()
+    ON_WM_DESTROY()
+    ON_COMMAND_RANGE(ID_TINTER_EXPAND_ALL, ID_TINTER_TOGGLE_NESTED, OnFoldCommand)
+END_MESSAGE_MAP()
+
+CTintpadView::CTintpadView()
+    : m_nDelPos(0), m_nDelEnd(0), m_nDelLen(0), m_bModuleDoc(false), m_bLexed(false),
+      m_bAllowHostScroll(false), pDirectFunction(NULL), pDirectPointer(0), m_bSyncSelToHost(true),
+      m_bFollowHostCaret(true), m_bSendEditsToHost(true), m_bMirrorHostEdits(true), m_bTextLoaded(false)
+{
+}
+
+CTintpadView::~CTintpadView() {}
+
+// ---- Messages to the control ----------------------------------------------------------
+
+LRESULT CTintpadView::SendSciMessage(UINT nMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (pDirectFunction != NULL && pDirectPointer != 0)
+        return (LRESULT)pDirectFunction(pDirectPointer, nMsg, wParam, lParam);
+    CString strText;
+    strText.Format("SendSciMessage: pDirectFunction or pDirectPointer is NULL while sending msg %u", nMsg);
+    AfxMessageBox(strText, MB_OK);
+    return 0;
+}
+
+CScintillaWnd* CTintpadView::GetScintillaWnd()
+{
+    if (m_wndScintilla.m_hWnd == NULL || pDirectFunction == NULL || pDirectPointer == 0)
+        return NULL;
+    return &m_wndScintilla;
+}
+
+CPoint CTintpadView::HostPointFromPosition(int nPos)
+{
+    int nLine = (int)SendSciMessage(SCI_LINEFROMPOSITION, (WPARAM)nPos);
+    int nLineStart = (int)SendSciMessage(SCI_POSITIONFROMLINE, (WPARAM)nLine);
+    return CPoint(nPos - nLineStart, nLine);
+}
+
+int CTintpadView::PositionFromHostPoint(CPoint pt)
+{
+    return (int)SendSciMessage(SCI_POSITIONFROMLINE, (WPARAM)pt.y) + pt.x;
+}
+
+// ---- Creation and first load -------------------------------------------------------------
+
+void CTintpadView::OnInitialUpdate()
+{
+    // 1. The control.
+    CRect rcEmpty(0, 0, 0, 0);
+    if (!m_wndScintilla.Create("Scintilla", WS_CHILD | WS_VISIBLE, rcEmpty, this, kScintillaID))
+        AfxMessageBox("CTintpadView_OnInitialUpdate: Fail to create CScintillaWnd", MB_ICONEXCLAMATION);
+
+    // 2. The view's own copies of the direct access.
+    if (m_wndScintilla.m_hWnd != NULL) {
+        pDirectFunction = (SciFnDirect)::SendMessage(m_wndScintilla.m_hWnd, SCI_GETDIRECTFUNCTION, 0, 0);
+        pDirectPointer = (sptr_t)::SendMessage(m_wndScintilla.m_hWnd, SCI_GETDIRECTPOINTER, 0, 0);
+    }
+
+    // 3. First layout.
+    CRect rcWindow;
+    GetWindowRect(&rcWindow);
+    CTextEditor::OnSize(0, rcWindow.Width(), rcWindow.Height());
+    if (m_wndScintilla.m_hWnd != NULL)
+        m_wndScintilla.MoveWindow(-2, -2, rcWindow.Width() + 4, rcWindow.Height() + 4, TRUE);
+
+    // 4.
+    CBodyTextView::OnInitialUpdate();
+
+    // 5.
+    CTextDocument* pDoc = (CTextDocument*)CView::GetDocument();
+    m_bModuleDoc = ClassNameIs(pDoc, "CWBModuleDoc");
+
+    // 6.
+    if (g_pSettings != NULL && g_pSettings->EmbedMenu != 0)
+        EmbedMenuItems(pDoc);
+
+    // 7. The text, with the settings applied to the loaded control.
+    if (pDoc != NULL && pDoc->IsKindOf(RUNTIME_CLASS(CTextDocument))) {
+        CString strText;
+        pDoc->GetText(strText);
+        m_bSendEditsToHost = false;
+        m_wndScintilla.SetText(strText);
+        m_bSendEditsToHost = true;
+    }
+    m_wndScintilla.ApplySettings();
+    // Scintilla keeps the lines of a fold whose header or end changes
+    // visible as the new levels say (without it, lines that leave a
+    // collapsed fold stay hidden with no header to show them again).
+    if (GetScintillaWnd() != NULL)
+        SendSciMessage(SCI_SETAUTOMATICFOLD, SC_AUTOMATICFOLD_CHANGE);
+    m_bTextLoaded = true;
+
+    // 8.
+    m_strModuleName = GetDocumentModuleName(pDoc);
+
+    // 9. The language profile, lexing the whole text.
+    m_wndScintilla.ApplyLanguageProfile(m_strModuleName);
+
+    // 10.
+    m_bLexed = true;
+
+    // 11. Folds: a module comes back as its last view left it.
+    if (m_bModuleDoc)
+        RestoreModuleState(this, pDoc);
+    else
+        m_wndScintilla.FoldOnOpen();
+}
+
+void CTintpadView::EmbedMenuItems(CDocument* pDoc)
+{
+    HMENU hMenu = pDoc != NULL ? pDoc->GetDefaultMenu() : NULL;
+    if (hMenu == NULL) {
+        CFrameWnd* pFrame = GetParentFrame();
+        if (pFrame != NULL && pFrame->IsKindOf(RUNTIME_CLASS(CMDIChildWnd)))
+            hMenu = ((CMDIChildWnd*)pFrame)->m_hMenuShared;
+    }
+    if (hMenu == NULL)
+        return;
+    HMENU hTextMenu = ::GetSubMenu(hMenu, kTextMenuPos);
+    if (hTextMenu == NULL)
+        return;
+    // A menu shared by several windows gets the items once.
+    int nCount = ::GetMenuItemCount(hTextMenu);
+    for (int i = 0; i < nCount; ++i) {
+        if (::GetMenuItemID(hTextMenu, i) == ID_TINTER_COLLAPSE_ALL)
+            return;
+    }
+    ::AppendMenuA(hTextMenu, MF_SEPARATOR, 0, NULL);
+    for (const auto& item : kEmbeddedItems)
+        ::AppendMenuA(hTextMenu, MF_STRING, item.nID, item.pszText);
+}
+
+BOOL CTintpadView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (nCode == CN_COMMAND && pHandlerInfo == NULL && m_bTextLoaded)
+        SyncSelectionToHostIfMoved();
+    return CBodyTextView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+// ---- Layout, focus, drawing, scrolling ---------------------------------------------------
+
+void CTintpadView::OnSize(UINT nType, int cx, int cy)
+{
+    CTextEditor::OnSize(nType, cx, cy);
+    if (m_wndScintilla.m_hWnd != NULL)
+        m_wndScintilla.MoveWindow(-2, -2, cx + 4, cy + 4, TRUE);
+}
+
+void CTintpadView::OnSetFocus(CWnd* pOldWnd)
+{
+    (void)pOldWnd;
+    if (m_wndScintilla.m_hWnd != NULL)
+        m_wndScintilla.SetFocus();
+}
+
+void CTintpadView::OnDraw(CDC* pDC)
+{
+    (void)pDC;
+}
+
+void CTintpadView::OnDestroy()
+{
+    if (m_bModuleDoc)
+        SaveModuleState(this);
+    CBodyTextView::OnDestroy();
+}
+
+void CTintpadView::ScrollToPosition(CPoint pt)
+{
+    if (m_bAllowHostScroll)
+        CTextEditor::ScrollToPosition(pt);
+}
+
+void CTintpadView::ScrollHostToCaret()
+{
+    m_bAllowHostScroll = true;
+    ScrollToPosition(CPoint(0, m_ptFirst.y - 10));
+    m_bAllowHostScroll = false;
+}
+
+// ---- Selection -----------------------------------------------------------------------------
+
+BOOL CTintpadView::HostHasSelection() const
+{
+    return m_ptFirst.x != m_ptSecond.x || m_ptFirst.y != m_ptSecond.y;
+}
+
+void CTintpadView::SyncSelectionFromHost(bool bScrollCaret)
+{
+    CPoint ptLower = m_ptFirst, ptHigher = m_ptSecond;
+    if (m_ptFirst.y > m_ptSecond.y || (m_ptFirst.y == m_ptSecond.y && m_ptFirst.x > m_ptSecond.x)) {
+        ptLower = m_ptSecond;
+        ptHigher = m_ptFirst;
+    }
+    m_wndScintilla.SelectRange(ptLower.x, ptLower.y, ptHigher.x, ptHigher.y, bScrollCaret);
+}
+
+// ---- Fold commands -------------------------------------------------------------------------
+
+void CTintpadView::EnsureLexed()
+{
+    if (!m_bLexed) {
+        m_wndScintilla.Colourise(-1);
+        m_bLexed = true;
+    }
+}
+
+void CTintpadView::OnFoldCommand(UINT nID)
+{
+    switch (nID) {
+    case ID_TINTER_EXPAND_ALL:
+        EnsureLexed();
+        m_wndScintilla.ExpandAll();
+        break;
+    case ID_TINTER_COLLAPSE_ALL:
+        EnsureLexed();
+        m_wndScintilla.CollapseAll();
+        break;
+    case ID_TINTER_TOGGLE_BLOCK:
+        m_wndScintilla.ToggleFoldAt(m_wndScintilla.GetCurrentPosition(), false);
+        break;
+    case ID_TINTER_TOGGLE_NESTED:
+        m_wndScintilla.ToggleFoldAt(m_wndScintilla.GetCurrentPosition(), true);
+        break;
+    default:
+        break;
+    }
+}
