@@ -66,8 +66,9 @@ int main(int argc, char** argv)
             rc = app.Run();
         }
     }
-    // Offscreen nobody sees a message box: say on stderr what they told.
-    if (offscreen)
+    // Offscreen, or answered by a script, nobody saw a message box: say on
+    // stderr what they told.
+    if (offscreen || !script.empty())
         for (const tp::MessageBoxRecord& box : tp::MessageBoxLog())
             fprintf(stderr, "tintpad-configurator: message box: %s\n", tp::Cp1251ToUtf8(box.text).c_str());
     return rc;

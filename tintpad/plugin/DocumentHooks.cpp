@@ -56,6 +56,7 @@ void CTextDocumentHooks::OnHostReplace(LPCSTR lpszText)
         CScintillaWnd* pWnd = pView->GetScintillaWnd();
         if (pWnd != NULL) {
             pWnd->ExpandFoldAt(pWnd->GetCurrentPosition(), false);
+            pView->OpenFoldsOver(pView->PositionFromHostPoint(ptFirst), pView->PositionFromHostPoint(ptSecond));
             pWnd->ReplaceRange(ptFirst.x, ptFirst.y, ptSecond.x, ptSecond.y, lpszText);
         }
         pView->m_bSendEditsToHost = true;
@@ -70,8 +71,12 @@ int CTextDocumentHooks::OnHostSetText(LPCSTR lpszText)
     if (pView != NULL && pView->m_bMirrorHostEdits) {
         pView->m_bSendEditsToHost = false;
         HWND hWnd = pView->m_wndScintilla.m_hWnd;
-        if (pView->m_bTextLoaded && lpszText != NULL && hWnd != NULL && hWnd != kNoWindow)
+        if (pView->m_bTextLoaded && lpszText != NULL && hWnd != NULL && hWnd != kNoWindow) {
+            // A new text has none of the old folds; lines hidden in them
+            // would stay hidden under headers that no longer exist.
+            ::SendMessage(hWnd, SCI_FOLDALL, SC_FOLDACTION_EXPAND, 0);
             ::SendMessage(hWnd, SCI_SETTEXT, 0, (LPARAM)lpszText);
+        }
         pView->m_bSendEditsToHost = true;
     }
     return nResult;

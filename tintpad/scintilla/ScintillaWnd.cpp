@@ -407,11 +407,18 @@ int CScintillaWnd::SetBookmarkMarker(int nLine, bool bSet)
     return nResult;
 }
 
+// The range is replaced as a target, not as the selection: a fold that
+// collapses while the range is deleted moves the caret out of it, and a
+// replacement of the selection would then insert at the moved caret. The
+// caret ends after the new text, as after a replacement of the selection.
 int CScintillaWnd::ReplaceRange(int x1, int y1, int x2, int y2, const char* pszText)
 {
     int nStart = SendSciMessage(SCI_POSITIONFROMLINE, (WPARAM)y1) + x1;
     int nEnd = SendSciMessage(SCI_POSITIONFROMLINE, (WPARAM)y2) + x2;
-    SendSciMessage(SCI_SETSELECTIONSTART, (WPARAM)nStart);
-    SendSciMessage(SCI_SETSELECTIONEND, (WPARAM)nEnd);
-    return SendSciMessage(SCI_REPLACESEL, 0, (LPARAM)(pszText ? pszText : ""));
+    if (pszText == NULL)
+        pszText = "";
+    SendSciMessage(SCI_SETTARGETSTART, (WPARAM)nStart);
+    SendSciMessage(SCI_SETTARGETEND, (WPARAM)nEnd);
+    int nLength = SendSciMessage(SCI_REPLACETARGET, (WPARAM)strlen(pszText), (LPARAM)pszText);
+    return SendSciMessage(SCI_SETEMPTYSELECTION, (WPARAM)(nStart + nLength));
 }

@@ -5,6 +5,7 @@
 #include "TintpadView.h"
 
 #include <new>
+#include <stdlib.h>
 #include <string.h>
 
 #include "../plugin/Globals.h"
@@ -105,6 +106,14 @@ void RestoreModuleState(CTintpadView* pView, CDocument* pDocument)
     ModuleRecord* pRecord = FindRecord(pView->m_strModuleName);
     if (pRecord == NULL) {
         pView->m_wndScintilla.FoldOnOpen();
+        // The records still held when the plug-in goes are freed then,
+        // before the map that holds them is destroyed (handlers registered
+        // later run earlier).
+        static bool s_bFreeAtExit = false;
+        if (!s_bFreeAtExit) {
+            s_bFreeAtExit = true;
+            atexit(FreeModuleStates);
+        }
         pRecord = NewRecord();
         if (pRecord != NULL)
             g_mapModuleViewState.SetAt(pView->m_strModuleName, pRecord);

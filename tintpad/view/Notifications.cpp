@@ -73,6 +73,7 @@ void CTintpadView::OnModified(const SCNotification* pNotify)
             m_wndScintilla.ExpandFoldAt(m_nDelEnd, true);
         else
             m_wndScintilla.ExpandFoldAt(m_nDelPos, false);
+        OpenFoldsOver(m_nDelPos, m_nDelEnd);
     }
 
     if ((nType & SC_MOD_DELETETEXT) && pDoc != NULL) {
@@ -128,6 +129,19 @@ void CTintpadView::WriteUnannouncedDeletion(const SCNotification* pNotify)
     }
     pDoc->SetSel(ptStart, ptEnd);
     pDoc->Replace("");
+}
+
+void CTintpadView::OpenFoldsOver(int nStart, int nEnd)
+{
+    int nFirst = (int)SendSciMessage(SCI_LINEFROMPOSITION, (WPARAM)nStart);
+    int nLast = (int)SendSciMessage(SCI_LINEFROMPOSITION, (WPARAM)nEnd);
+    if (nLast == nFirst)
+        return;  // no line break goes
+    for (int nLine = nFirst; nLine <= nLast; ++nLine) {
+        if ((SendSciMessage(SCI_GETFOLDLEVEL, (WPARAM)nLine) & SC_FOLDLEVELHEADERFLAG) &&
+            !SendSciMessage(SCI_GETFOLDEXPANDED, (WPARAM)nLine))
+            SendSciMessage(SCI_TOGGLEFOLD, (WPARAM)nLine);
+    }
 }
 
 void CTintpadView::OnMarginClick(const SCNotification* pNotify)

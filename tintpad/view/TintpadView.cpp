@@ -149,6 +149,11 @@ void CTintpadView::OnInitialUpdate()
         m_bSendEditsToHost = true;
     }
     m_wndScintilla.ApplySettings();
+    // Scintilla keeps the lines of a fold whose header or end changes
+    // visible as the new levels say (without it, lines that leave a
+    // collapsed fold stay hidden with no header to show them again).
+    if (GetScintillaWnd() != NULL)
+        SendSciMessage(SCI_SETAUTOMATICFOLD, SC_AUTOMATICFOLD_CHANGE);
     m_bTextLoaded = true;
 
     // 8.

@@ -85,6 +85,11 @@ public:
     CPoint HostPointFromPosition(int nPos);
     int PositionFromHostPoint(CPoint pt);
 
+    // Opens every collapsed fold headed on the lines from nStart to nEnd
+    // (control positions) before a change there: a header whose line break
+    // goes would leave the lines it hides hidden under no collapsed fold.
+    void OpenFoldsOver(int nStart, int nEnd);
+
     // Makes sure the whole text is lexed once.
     void EnsureLexed();
 

@@ -172,7 +172,7 @@ bool ScintillaControl::HeaderMatches(Sci_Position line, int mask) const {
 }
 
 void ScintillaControl::Collapse(Sci_Position header, Sci_Position& hiddenUntil) {
-    if (Real(SCI_GETFOLDEXPANDED, header)) Real(SCI_SETFOLDEXPANDED, header, 0);
+    Real(SCI_SETFOLDEXPANDED, header, 0);  // no change when collapsed already
     if (header <= hiddenUntil) return;  // an enclosing collapsed block hides it already
     const Sci_Position last = Real(SCI_GETLASTCHILD, header, -1);
     if (last > header) {
@@ -215,7 +215,7 @@ void ScintillaControl::CollapseHeaders(const std::vector<Sci_Position>& headers,
     if (headers.empty()) return;
     if (everyTopLevel) {
         for (Sci_Position line : headers)
-            if (Real(SCI_GETFOLDEXPANDED, line)) Real(SCI_SETFOLDEXPANDED, line, 0);
+            Real(SCI_SETFOLDEXPANDED, line, 0);
         Real(SCI_FOLDALL, SC_FOLDACTION_CONTRACT);
         return;
     }
@@ -268,23 +268,27 @@ sptr_t ScintillaControl::ToggleFoldTree(Sci_Position line) {
     return header;
 }
 
-uint32_t ScintillaControl::LineHash(Sci_Position line) const {
+/* The hash of a line's text without its line end; text is the whole text
+ * (SCI_GETCHARACTERPOINTER, valid while nothing edits it) of `length`
+ * bytes. In code page 0 a line ends at its first CR or LF. */
+uint32_t ScintillaControl::LineHash(const char* text, Sci_Position length, Sci_Position line) const {
     const Sci_Position start = Real(SCI_POSITIONFROMLINE, line);
-    const Sci_Position end = Real(SCI_GETLINEENDPOSITION, line);
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(
-        Real(SCI_GETRANGEPOINTER, static_cast<uptr_t>(start), end - start));
-    return FoldStateHash(p, p ? static_cast<size_t>(end - start) : 0);
+    Sci_Position end = start;
+    while (end < length && text[end] != '\r' && text[end] != '\n') ++end;
+    return FoldStateHash(reinterpret_cast<const unsigned char*>(text) + start, static_cast<size_t>(end - start));
 }
 
 sptr_t ScintillaControl::SaveFoldState(uptr_t block) {
     EnsureLexed();
     const Sci_Position lines = Real(SCI_GETLINECOUNT);
+    const Sci_Position length = Real(SCI_GETLENGTH);
+    const char* text = reinterpret_cast<const char*>(Real(SCI_GETCHARACTERPOINTER));
     std::vector<FoldStateEntry> entries;
     for (Sci_Position line = Real(SCI_CONTRACTEDFOLDNEXT, 0); line >= 0 && line < lines;
          line = Real(SCI_CONTRACTEDFOLDNEXT, line + 1)) {
         const int level = static_cast<int>(Real(SCI_GETFOLDLEVEL, line));
         if (level & SC_FOLDLEVELHEADERFLAG)
-            entries.push_back(FoldStateEntry{static_cast<uint32_t>(line), static_cast<uint32_t>(level), LineHash(line)});
+            entries.push_back(FoldStateEntry{static_cast<uint32_t>(line), static_cast<uint32_t>(level), LineHash(text, length, line)});
     }
     return reinterpret_cast<sptr_t>(FoldStateStore(reinterpret_cast<void*>(block), static_cast<uint32_t>(lines),
                                                    entries.data(), entries.size()));
@@ -294,6 +298,17 @@ sptr_t ScintillaControl::SaveFoldState(uptr_t block) {
  * runs of lines whose visibility differs (line 0 always shows). */
 void ScintillaControl::ApplyVisibility(const std::vector<char>& hidden) {
     const Sci_Position lines = static_cast<Sci_Position>(hidden.size());
+    if (Real(SCI_GETALLLINESVISIBLE)) {
+        // Nothing hidden yet (a text just opened): hide the runs, without
+        // asking each line how it stands.
+        for (Sci_Position line = 1; line < lines;) {
+            if (!hidden[static_cast<size_t>(line)]) { ++line; continue; }
+            const Sci_Position from = line;
+            while (line < lines && hidden[static_cast<size_t>(line)]) ++line;
+            Real(SCI_HIDELINES, static_cast<uptr_t>(from), line - 1);
+        }
+        return;
+    }
     Sci_Position runStart = -1;
     bool runHides = false;
     auto flush = [&](Sci_Position end) {
@@ -315,17 +330,32 @@ void ScintillaControl::ApplyVisibility(const std::vector<char>& hidden) {
     flush(lines - 1);
 }
 
+/* Whether the header lines (in line order) hold every header at the top
+ * level. The blocks of top-level headers are stepped over whole. */
+bool ScintillaControl::HoldsEveryTopLevelHeader(const std::vector<Sci_Position>& headers) const {
+    const Sci_Position lines = Real(SCI_GETLINECOUNT);
+    for (Sci_Position line = 0; line < lines; ++line) {
+        const int level = static_cast<int>(Real(SCI_GETFOLDLEVEL, line));
+        if (!(level & SC_FOLDLEVELHEADERFLAG) || (level & SC_FOLDLEVELNUMBERMASK) != SC_FOLDLEVELBASE) continue;
+        if (!std::binary_search(headers.begin(), headers.end(), line)) return false;
+        line = std::max(line, static_cast<Sci_Position>(Real(SCI_GETLASTCHILD, line, -1)));
+    }
+    return true;
+}
+
 sptr_t ScintillaControl::RestoreFoldState(uptr_t block) {
     std::vector<FoldStateEntry> entries;
     if (!FoldStateLoad(reinterpret_cast<const void*>(block), entries)) return 0;
     EnsureLexed();
     const Sci_Position lines = Real(SCI_GETLINECOUNT);
+    const Sci_Position length = Real(SCI_GETLENGTH);
+    const char* text = reinterpret_cast<const char*>(Real(SCI_GETCHARACTERPOINTER));
     std::vector<Sci_Position> headers;
     for (const FoldStateEntry& e : entries) {
         const Sci_Position line = static_cast<Sci_Position>(e.line);
         if (line >= lines) break;  // entries are in line order
         if (!(Real(SCI_GETFOLDLEVEL, line) & SC_FOLDLEVELHEADERFLAG)) continue;
-        if (LineHash(line) != e.hash) continue;  // another text stands there now
+        if (LineHash(text, length, line) != e.hash) continue;  // another text stands there now
         headers.push_back(line);
     }
     // The saved folds close, every other fold opens, and the lines that
@@ -334,10 +364,16 @@ sptr_t ScintillaControl::RestoreFoldState(uptr_t block) {
          line = Real(SCI_CONTRACTEDFOLDNEXT, line + 1)) {
         if (!std::binary_search(headers.begin(), headers.end(), line)) Real(SCI_SETFOLDEXPANDED, line, 1);
     }
+    // Every top-level fold closes in a text that shows every line (one just
+    // opened): Scintilla's fold-all hides their lines in one go.
+    if (!headers.empty() && Real(SCI_GETALLLINESVISIBLE) && HoldsEveryTopLevelHeader(headers)) {
+        CollapseHeaders(headers, true);
+        return static_cast<sptr_t>(headers.size());
+    }
     std::vector<char> hidden(static_cast<size_t>(lines), 0);
     Sci_Position hiddenUntil = -1;
     for (Sci_Position line : headers) {
-        if (Real(SCI_GETFOLDEXPANDED, line)) Real(SCI_SETFOLDEXPANDED, line, 0);
+        Real(SCI_SETFOLDEXPANDED, line, 0);
         if (line <= hiddenUntil) continue;
         const Sci_Position last = Real(SCI_GETLASTCHILD, line, -1);
         if (last <= line) continue;

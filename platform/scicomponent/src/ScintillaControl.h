@@ -67,8 +67,9 @@ private:
     sptr_t SaveFoldState(uptr_t block);
     sptr_t RestoreFoldState(uptr_t block);
     bool HeaderMatches(Sci_Position line, int mask) const;
-    uint32_t LineHash(Sci_Position line) const;
+    uint32_t LineHash(const char* text, Sci_Position length, Sci_Position line) const;
     void Collapse(Sci_Position header, Sci_Position& hiddenUntil);
+    bool HoldsEveryTopLevelHeader(const std::vector<Sci_Position>& headers) const;
     void CollapseHeaders(const std::vector<Sci_Position>& headers, bool everyTopLevel);
     void ApplyVisibility(const std::vector<char>& hidden);
 

@@ -255,20 +255,24 @@ TEST(ComponentMessages, FoldStateOfAChangedTextRestoresWhatStillFits) {
     const sptr_t block = Send(a, tp::SCM_SAVEFOLDSTATE, reinterpret_cast<uptr_t>(zero));
     ASSERT_NE(block, 0);
 
-    struct Case { const char* what; std::string text; std::set<int> collapsed; };
+    struct Case { const char* what; std::string text; std::set<int> collapsed; std::set<int> hidden; };
     std::string edited = SampleText();
     edited.replace(edited.find(Cp("Пока")), 4, Cp("Для "));  // line 5 changes
     std::string shorter = SampleText().substr(0, SampleText().find(Cp("  Иначе")));
+    std::string moreTop = SampleText() + Cp("\r\nПроцедура В()\r\nКонецПроцедуры");  // a top-level fold not saved
     const Case cases[] = {
-        {"one header changed", edited, {0, 1, 3, 4, 8, 13}},
-        {"cut after line 7", shorter, {0, 1, 3, 4, 5}},
-        {"empty", "", {}},
-        {"other text", Cp("а = 1;\r\nб = 2;\r\n"), {}},
+        {"the same text", SampleText(), {0, 1, 3, 4, 5, 8, 13}, Range(1, 12) + Range(14, 15)},
+        {"one header changed", edited, {0, 1, 3, 4, 8, 13}, Range(1, 12) + Range(14, 15)},
+        {"a fold added", moreTop, {0, 1, 3, 4, 5, 8, 13}, Range(1, 12) + Range(14, 15)},
+        {"cut after line 7", shorter, {0, 1, 3, 4, 5}, Range(1, 8)},
+        {"empty", "", {}, {}},
+        {"other text", Cp("а = 1;\r\nб = 2;\r\n"), {}, {}},
     };
     for (const Case& k : cases) {
         ScintillaControl b;
         Load(b, k.text);
         Send(b, tp::SCM_RESTOREFOLDSTATE, static_cast<uptr_t>(block));
         EXPECT_EQ(Collapsed(b), k.collapsed) << k.what;
+        EXPECT_EQ(Hidden(b), k.hidden) << k.what;
     }
 }

@@ -24,6 +24,21 @@ int Weight(unsigned char b) {
     return u * 2;
 }
 
+// The case conversions of CharUpperA/CharLowerA and their Buff forms.
+template <unsigned char (*Map)(unsigned char)>
+LPSTR MapString(LPSTR s) {
+    if (IS_INTRESOURCE(s)) return (LPSTR)(ULONG_PTR)Map((unsigned char)(ULONG_PTR)s);
+    for (char* p = s; *p; ++p) *p = (char)Map((unsigned char)*p);
+    return s;
+}
+
+template <unsigned char (*Map)(unsigned char)>
+DWORD MapBuffer(LPSTR s, DWORD n) {
+    if (!s) return 0;
+    for (DWORD i = 0; i < n; ++i) s[i] = (char)Map((unsigned char)s[i]);
+    return n;
+}
+
 }  // namespace
 
 extern "C" {
@@ -98,34 +113,16 @@ int WINAPI lstrcmpiA(LPCSTR a, LPCSTR b) {
 
 // Keeps: in-place conversion of a string, or of one character passed in the
 // low word of the pointer (then returned the same way).
-LPSTR WINAPI CharUpperA(LPSTR s) {
-    if (IS_INTRESOURCE(s))
-        return (LPSTR)(ULONG_PTR)tp::Cp1251Upper((unsigned char)(ULONG_PTR)s);
-    for (char* p = s; *p; ++p) *p = (char)tp::Cp1251Upper((unsigned char)*p);
-    return s;
-}
+LPSTR WINAPI CharUpperA(LPSTR s) { return MapString<tp::Cp1251Upper>(s); }
 
 // Keeps: as CharUpperA, to lower case.
-LPSTR WINAPI CharLowerA(LPSTR s) {
-    if (IS_INTRESOURCE(s))
-        return (LPSTR)(ULONG_PTR)tp::Cp1251Lower((unsigned char)(ULONG_PTR)s);
-    for (char* p = s; *p; ++p) *p = (char)tp::Cp1251Lower((unsigned char)*p);
-    return s;
-}
+LPSTR WINAPI CharLowerA(LPSTR s) { return MapString<tp::Cp1251Lower>(s); }
 
 // Keeps: converts exactly cchLength bytes (NULs included), returns the count.
-DWORD WINAPI CharUpperBuffA(LPSTR s, DWORD n) {
-    if (!s) return 0;
-    for (DWORD i = 0; i < n; ++i) s[i] = (char)tp::Cp1251Upper((unsigned char)s[i]);
-    return n;
-}
+DWORD WINAPI CharUpperBuffA(LPSTR s, DWORD n) { return MapBuffer<tp::Cp1251Upper>(s, n); }
 
 // Keeps: as CharUpperBuffA, to lower case.
-DWORD WINAPI CharLowerBuffA(LPSTR s, DWORD n) {
-    if (!s) return 0;
-    for (DWORD i = 0; i < n; ++i) s[i] = (char)tp::Cp1251Lower((unsigned char)s[i]);
-    return n;
-}
+DWORD WINAPI CharLowerBuffA(LPSTR s, DWORD n) { return MapBuffer<tp::Cp1251Lower>(s, n); }
 
 // Keeps: letters of the code page (Latin and Cyrillic) count as alphabetic.
 BOOL WINAPI IsCharAlphaA(CHAR ch) { return tp::Cp1251IsLetter((unsigned char)ch); }

@@ -1,0 +1,281 @@
+// The plug-in's editor view in the stand-in Configurator, with the real
+// Tintpad.dll loaded by the plug-in host:
+//  - opening a 100k-line module in the view (host load, control, settings,
+//    lexing and fold on open) against a plain Scintilla control given the
+//    same text with SCI_SETTEXT and coloured by SCLEX_VBSCRIPT;
+//  - a letter typed through the host editor and a digit typed through the
+//    control, at 1k and at 100k lines (keys through the input path);
+//  - the heap held by the host's store and the control per byte of a 3 MB
+//    module.
+// Prints the ratios at the end.
+#include <benchmark/benchmark.h>
+
+#include <Frame.h>
+#include <PluginHost.h>
+#include <Scintilla.h>
+#include <ScintillaTypes.h>
+#include <TxtEdt.h>
+#include <tp/qtwin.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <malloc.h>
+#include <map>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path g_root;
+CAppFrame* g_app = nullptr;
+std::map<std::string, double> g_figures;
+
+std::string SampleLines()
+{
+    std::ifstream in(fs::path(TP_SAMPLES_DIR) / "Global.txt", std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A module text of the given number of lines, the sample module over and
+// over; or of at least nBytes bytes.
+std::string ModuleText(int nLines, size_t nBytes = 0)
+{
+    static const std::string sample = SampleLines();
+    std::string out;
+    int lines = 0;
+    size_t at = 0;
+    while (nBytes ? out.size() < nBytes : lines < nLines) {
+        size_t end = sample.find("\r\n", at);
+        if (end == std::string::npos) {
+            at = 0;
+            continue;
+        }
+        out.append(sample, at, end + 2 - at);
+        at = end + 2;
+        ++lines;
+    }
+    return out;
+}
+
+std::string WriteModule(const std::string& name, const std::string& text)
+{
+    fs::path p = g_root / "config" / name;
+    std::ofstream(p, std::ios::binary) << text;
+    return p.string();
+}
+
+void Start()
+{
+    tp::EnsureApplication();
+    Scintilla_RegisterClasses(GetModuleHandleA(NULL));
+    g_root = fs::temp_directory_path() / ("tintpad_bench_view_" + std::to_string(getpid()));
+    fs::remove_all(g_root);
+    fs::create_directories(g_root / "plugins");
+    fs::create_directories(g_root / "base" / "Config");
+    fs::copy(TP_SAMPLES_DIR, g_root / "config", fs::copy_options::recursive);
+    fs::copy_file(TP_PLUGIN_FILE, g_root / "plugins" / "Tintpad.dll");
+    // The module language's folds on, methods folded on open.
+    std::ofstream(g_root / "base" / "Config" / "Tintpad.ini", std::ios::binary)
+        << "[Settings]\r\nFoldMethods=1\r\nFoldConditions=1\r\nFoldLoops=1\r\nFoldComments=1\r\nFoldMethodsOnOpen=1\r\n";
+    tp::SetMessageBoxHandler([](const tp::MessageBoxRecord& box) {
+        return (box.flags & 0xF) == MB_YESNOCANCEL || (box.flags & 0xF) == MB_YESNO ? IDNO : IDOK;
+    });
+    g_app = new CAppFrame;
+    g_app->SetStartupOptions((g_root / "config").c_str(), (g_root / "plugins").c_str(), (g_root / "base").c_str());
+    if (!g_app->InitInstance()) {
+        fprintf(stderr, "cannot start: %s\n", (LPCSTR)g_app->GetStartupError());
+        exit(1);
+    }
+    tp::ProcessPendingMessages();
+    // The first text window takes the activation's one-time job.
+    CString err;
+    CFrameWnd* f = g_app->OpenModule(WriteModule("warm.txt", ModuleText(10)).c_str(), err);
+    tp::ProcessPendingMessages();
+    ::SendMessageA(f->m_hWnd, WM_CLOSE, 0, 0);
+    tp::ProcessPendingMessages();
+}
+
+HWND ControlOf(CFrameWnd* frame)
+{
+    CDocument* doc = frame->GetActiveDocument();
+    POSITION pos = doc->GetFirstViewPosition();
+    CView* view = doc->GetNextView(pos);
+    return FindWindowExA(view->m_hWnd, NULL, "Scintilla", NULL);
+}
+
+CFrameWnd* Open(const std::string& path)
+{
+    CString err;
+    CFrameWnd* f = g_app->OpenModule(path.c_str(), err);
+    tp::ProcessPendingMessages();
+    if (!f || !ControlOf(f)) {
+        fprintf(stderr, "no plug-in view for %s: %s\n", path.c_str(), (LPCSTR)err);
+        exit(1);
+    }
+    return f;
+}
+
+void Close(CFrameWnd* f)
+{
+    ::SendMessageA(f->m_hWnd, WM_CLOSE, 0, 0);
+    tp::ProcessPendingMessages();
+}
+
+double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+// Opening: both sides in each iteration, so that one run gives the ratio.
+void BM_OpenView_vs_PlainControl(benchmark::State& state)
+{
+    const std::string text = ModuleText(100000);
+    const std::string path = WriteModule("open100k.txt", text);
+    HWND hParent = g_app->GetMainFrame()->m_hWnd;
+    double tView = 0, tPlain = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        CFrameWnd* f = Open(path);
+        auto t1 = std::chrono::steady_clock::now();
+        state.PauseTiming();
+        Close(f);
+        state.ResumeTiming();
+
+        auto t2 = std::chrono::steady_clock::now();
+        HWND h = CreateWindowExA(0, "Scintilla", "", WS_CHILD | WS_VISIBLE, 0, 0, 600, 400, hParent, NULL, NULL, NULL);
+        SendMessageA(h, SCI_SETTEXT, 0, (LPARAM)text.c_str());
+        SendMessageA(h, SCI_SETLEXER, SCLEX_VBSCRIPT, 0);
+        SendMessageA(h, SCI_SETPROPERTY, (WPARAM) "fold", (LPARAM) "1");
+        SendMessageA(h, SCI_COLOURISE, 0, -1);
+        tp::ProcessPendingMessages();
+        auto t3 = std::chrono::steady_clock::now();
+        state.PauseTiming();
+        DestroyWindow(h);
+        tp::ProcessPendingMessages();
+        state.ResumeTiming();
+        tView += Seconds(t0, t1);
+        tPlain += Seconds(t2, t3);
+    }
+    state.counters["view_ms"] = 1000 * tView / state.iterations();
+    state.counters["plain_ms"] = 1000 * tPlain / state.iterations();
+    g_figures["open 100k lines: view / plain control"] = tView / tPlain;
+}
+BENCHMARK(BM_OpenView_vs_PlainControl)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Typing in the middle of a module of state.range(0) lines; the ratio of
+// 100k to 1k lines is taken from the two runs of one program run.
+std::map<std::string, double> g_keyTime;
+
+void Typing(benchmark::State& state, UINT vk, int ch, const char* what)
+{
+    const int nLines = (int)state.range(0);
+    CFrameWnd* f = Open(WriteModule(std::string("type_") + what + std::to_string(nLines) + ".txt", ModuleText(nLines)));
+    CDocument* doc = f->GetActiveDocument();
+    POSITION pos = doc->GetFirstViewPosition();
+    CTextEditor* ed = (CTextEditor*)doc->GetNextView(pos);
+    int line = nLines / 2;
+    ed->MoveCaret(CPoint(0, line), CPoint(0, line), TRUE);
+    ::SetFocus(ControlOf(f));
+    tp::ProcessPendingMessages();
+    double t = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        tp::KeyPress(vk, 0, ch);
+        tp::ProcessPendingMessages();
+        t += Seconds(t0, std::chrono::steady_clock::now());
+    }
+    g_keyTime[std::string(what) + std::to_string(nLines)] = t / state.iterations();
+    if (nLines == 100000 && g_keyTime.count(std::string(what) + "1000"))
+        g_figures[std::string(what) + ": 100k / 1k lines"] =
+            g_keyTime[std::string(what) + "100000"] / g_keyTime[std::string(what) + "1000"];
+    Close(f);
+}
+
+void BM_TypeLetterThroughHost(benchmark::State& state) { Typing(state, 'A', 'a', "letter (host)"); }
+void BM_TypeDigitThroughControl(benchmark::State& state) { Typing(state, '7', '7', "digit (control)"); }
+BENCHMARK(BM_TypeLetterThroughHost)->Unit(benchmark::kMicrosecond)->Iterations(3000)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_TypeDigitThroughControl)->Unit(benchmark::kMicrosecond)->Iterations(3000)->Arg(1000)->Arg(100000);
+
+// The same digit typed into a plain control of the component (lexer 90,
+// folding on, no plug-in), for telling the view's share from the control's.
+void BM_TypeDigitPlainControl(benchmark::State& state)
+{
+    const int nLines = (int)state.range(0);
+    const std::string text = ModuleText(nLines);
+    HWND h = CreateWindowExA(0, "Scintilla", "", WS_CHILD | WS_VISIBLE, 0, 0, 600, 400,
+                             g_app->GetMainFrame()->m_hWnd, NULL, NULL, NULL);
+    SendMessageA(h, SCI_SETTEXT, 0, (LPARAM)text.c_str());
+    SendMessageA(h, SCI_SETLEXER, 90, 0);
+    SendMessageA(h, SCI_SETPROPERTY, (WPARAM) "fold", (LPARAM) "1");
+    SendMessageA(h, SCI_SETPROPERTY, (WPARAM) "fold.methods", (LPARAM) "1");
+    SendMessageA(h, SCI_COLOURISE, 0, -1);
+    SendMessageA(h, SCI_GOTOLINE, nLines / 2, 0);
+    ::SetFocus(h);
+    tp::ProcessPendingMessages();
+    double t = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        tp::KeyPress('7', 0, '7');
+        tp::ProcessPendingMessages();
+        t += Seconds(t0, std::chrono::steady_clock::now());
+    }
+    g_keyTime["plain" + std::to_string(nLines)] = t / state.iterations();
+    if (nLines == 100000 && g_keyTime.count("plain1000"))
+        g_figures["digit (plain control, no plug-in): 100k / 1k lines"] = g_keyTime["plain100000"] / g_keyTime["plain1000"];
+    DestroyWindow(h);
+    tp::ProcessPendingMessages();
+}
+BENCHMARK(BM_TypeDigitPlainControl)->Unit(benchmark::kMicrosecond)->Iterations(3000)->Arg(1000)->Arg(100000);
+
+size_t HeapInUse()
+{
+    malloc_trim(0);
+    struct mallinfo2 mi = mallinfo2();
+    return mi.uordblks + mi.hblkhd;
+}
+
+// Heap held while a 3 MB module is open in the view: the host's store, the
+// control's text, styles, lines and folds, per byte of text.
+void BM_HeapPerByte3MB(benchmark::State& state)
+{
+    const std::string text = ModuleText(0, 3u << 20);
+    const std::string path = WriteModule("heap3mb.txt", text);
+    double perByte = 0;
+    for (auto _ : state) {
+        size_t before = HeapInUse();
+        CFrameWnd* f = Open(path);
+        size_t after = HeapInUse();
+        perByte = (double)(after - before) / (double)text.size();
+        state.PauseTiming();
+        Close(f);
+        state.ResumeTiming();
+    }
+    state.counters["bytes"] = (double)text.size();
+    state.counters["heap_per_byte"] = perByte;
+    g_figures["heap per byte of a 3 MB module (host store + control)"] = perByte;
+}
+BENCHMARK(BM_HeapPerByte3MB)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    Start();
+    benchmark::RunSpecifiedBenchmarks();
+    printf("\nfigures of this run:\n");
+    for (const auto& f : g_figures)
+        printf("  %-58s %.2f\n", f.first.c_str(), f.second);
+    fflush(stdout);
+    g_app->ExitInstance();
+    delete g_app;
+    fs::remove_all(g_root);
+    return 0;
+}

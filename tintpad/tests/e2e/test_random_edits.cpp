@@ -1,0 +1,292 @@
+// Seeded random editing in the plug-in's editor: every key class of the key
+// split, pastes and cuts, host replacements, whole-text sets, host undo and
+// redo, folds and bookmarks, on texts with tabs, Cyrillic and long lines.
+// After every step both copies of the text, the selections and the
+// bookmarks must agree; a divergence names its seed and step.
+//
+// TP_RANDOM_SEEDS (default 20) seeds of TP_RANDOM_STEPS (default 2000)
+// steps each, starting at TP_RANDOM_FIRST_SEED (default 1).
+#include "ViewHost.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <tp/cp1251.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <random>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using tp::KM_CONTROL;
+using tp::KM_SHIFT;
+
+int EnvInt(const char* name, int fallback)
+{
+    const char* v = getenv(name);
+    return v && *v ? atoi(v) : fallback;
+}
+
+class HostEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        ViewHost::Start("FoldLoops=1\r\nFoldConditions=1\r\nFoldMethods=1\r\nFoldComments=1\r\nFoldCustomBlocks=1\r\n");
+    }
+    void TearDown() override { ViewHost::Stop(); }
+};
+
+const ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new HostEnvironment);
+
+// Pieces the texts are made of: module-language lines with tabs and
+// Cyrillic, comments, blocks, and a long line.
+const char* const kPieces[] = {
+    "\xCF\xF0\xEE\xF6\xE5\xE4\xF3\xF0\xE0 \xD2\xE5\xF1\xF2()",            // Процедура Тест()
+    "\t\xC5\xF1\xEB\xE8 \xE0 > 1 \xD2\xEE\xE3\xE4\xE0",                    // Если а > 1 Тогда
+    "\t\t\xC4\xEB\xFF \xE8 = 1 \xCF\xEE 3 \xD6\xE8\xEA\xEB",              // Для и = 1 По 3 Цикл
+    "\t\t\tx = x + \"\xF1\xF2\xF0\";",
+    "\t\t\xCA\xEE\xED\xE5\xF6\xD6\xE8\xEA\xEB\xE0;",                      // КонецЦикла;
+    "\t\xCA\xEE\xED\xE5\xF6\xC5\xF1\xEB\xE8;",                            // КонецЕсли;
+    "\xCA\xEE\xED\xE5\xF6\xCF\xF0\xEE\xF6\xE5\xE4\xF3\xF0\xFB",           // КонецПроцедуры
+    "// \xEA\xEE\xEC\xEC\xE5\xED\xF2\xE0\xF0\xE8\xE9 \xB8\xA8",            // // комментарий ёЁ
+    "//{ \xE1\xEB\xEE\xEA",                                                // //{ блок
+    "//}",
+    "",
+    "\t\ty = '01.01.98';\t// \xE4\xE0\xF2\xE0",
+};
+
+std::string RandomText(std::mt19937& rng)
+{
+    std::string text;
+    int lines = 5 + (int)(rng() % 40);
+    for (int i = 0; i < lines; ++i) {
+        if (rng() % 25 == 0) {
+            std::string line = "\t";
+            for (int j = 0; j < 300; ++j)
+                line += kPieces[rng() % 12];
+            text += line;
+        } else {
+            text += kPieces[rng() % 12];
+        }
+        if (i + 1 < lines || rng() % 2)
+            text += "\r\n";
+    }
+    return text;
+}
+
+// A character of one of the key classes.
+int RandomChar(std::mt19937& rng)
+{
+    static const char kPunct[] = ";,.()+-=?\"'*/<>[]|&%!:";
+    switch (rng() % 6) {
+    case 0: return 0xC0 + (int)(rng() % 64);                      // Cyrillic
+    case 1: return (rng() % 2 ? 'a' : 'A') + (int)(rng() % 26);   // Latin
+    case 2: return '0' + (int)(rng() % 10);                       // digits
+    case 3: return (unsigned char)kPunct[rng() % (sizeof kPunct - 1)];
+    case 4: return rng() % 2 ? 0xA8 : 0xB8;                       // Ё ё
+    default: return ' ';
+    }
+}
+
+void TypeChar(int ch)
+{
+    char s[2] = {(char)ch, 0};
+    Type(s);
+}
+
+CPoint RandomPoint(std::mt19937& rng, CTextDocument* doc)
+{
+    int line = (int)(rng() % (unsigned)doc->GetLineCount());
+    int len = doc->GetLineLength(line);
+    return CPoint((int)(rng() % (unsigned)(len + 1)), line);
+}
+
+std::string RandomInsert(std::mt19937& rng)
+{
+    switch (rng() % 4) {
+    case 0: return "";
+    case 1: { char c = (char)RandomChar(rng); return std::string(1, c); }
+    case 2: return std::string(kPieces[rng() % 12]) + "\r\n";
+    default: return "\t" + std::string(kPieces[rng() % 12]) + "\r\n" + kPieces[rng() % 12];
+    }
+}
+
+// One random step; returns what it did, for the report of a divergence.
+std::string Step(std::mt19937& rng, const TextWindow& w)
+{
+    std::ostringstream what;
+    unsigned kind = rng() % 100;
+    if (kind < 30) {
+        // A burst of characters with no paint in between.
+        int n = 1 + (int)(rng() % 4);
+        what << "type";
+        for (int i = 0; i < n; ++i) {
+            int ch = RandomChar(rng);
+            what << " " << ch;
+            TypeChar(ch);
+        }
+    } else if (kind < 36) {
+        static const UINT kKeys[] = {VK_RETURN, VK_TAB, VK_TAB};
+        UINT vk = kKeys[rng() % 3];
+        UINT mods = vk == VK_TAB && rng() % 3 == 0 ? KM_SHIFT : 0;
+        what << "key " << vk << "/" << mods;
+        Key(vk, mods);
+    } else if (kind < 46) {
+        UINT vk = rng() % 2 ? VK_BACK : VK_DELETE;
+        UINT mods = rng() % 3 == 0 ? KM_CONTROL : 0;
+        what << "delete " << vk << "/" << mods;
+        Key(vk, mods);
+    } else if (kind < 64) {
+        static const UINT kNav[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_HOME, VK_END, VK_PRIOR, VK_NEXT};
+        UINT vk = kNav[rng() % 8];
+        UINT mods = (rng() % 3 == 0 ? KM_SHIFT : 0) | (rng() % 4 == 0 ? KM_CONTROL : 0);
+        int n = 1 + (int)(rng() % 3);
+        what << "nav " << vk << "/" << mods << " x" << n;
+        for (int i = 0; i < n; ++i)
+            Key(vk, mods);
+    } else if (kind < 70) {
+        std::string text = RandomInsert(rng);
+        QGuiApplication::clipboard()->setText(tp::FromCp1251(text.data(), (int)text.size()));
+        what << "paste";
+        Key('V', KM_CONTROL);
+    } else if (kind < 73) {
+        what << "cut";
+        Key('X', KM_CONTROL);
+    } else if (kind < 81) {
+        CPoint a = RandomPoint(rng, w.doc), b = RandomPoint(rng, w.doc);
+        std::string text = RandomInsert(rng);
+        what << "host replace (" << a.y << ":" << a.x << ")-(" << b.y << ":" << b.x << ") " << text.size();
+        w.doc->SetSel(a, b);
+        w.doc->Replace(text.c_str());
+    } else if (kind < 82) {
+        what << "host set text";
+        w.doc->SetText(RandomText(rng).c_str());
+    } else if (kind < 88) {
+        bool undo = rng() % 3 != 0;
+        what << (undo ? "undo" : "redo");
+        Key(undo ? 'Z' : 'Y', KM_CONTROL);
+    } else if (kind < 93) {
+        int line = (int)(rng() % (unsigned)w.doc->GetLineCount());
+        bool ctrl = rng() % 3 == 0;
+        what << "fold click " << line << (ctrl ? " ctrl" : "");
+        ClickMargin(w, 2, line, ctrl);
+    } else if (kind < 95) {
+        static const UINT kCmds[] = {20065, 20066, 20067, 20068};
+        UINT id = kCmds[rng() % 4];
+        what << "fold command " << id;
+        Command(id);
+    } else if (kind < 98) {
+        int line = (int)(rng() % (unsigned)w.doc->GetLineCount());
+        what << "bookmark click " << line;
+        ClickMargin(w, 1, line);
+    } else {
+        int line = (int)(rng() % (unsigned)w.doc->GetLineCount());
+        what << "host bookmark " << line;
+        w.doc->SetBookMark(line, !w.doc->IsSetBookMark(line));
+    }
+    return what.str();
+}
+
+void DumpState(const TextWindow& w)
+{
+    std::string t = ControlText(w.hSci);
+    fprintf(stderr, "text [%s]\n", t.c_str());
+    int lines = (int)Sci(w.hSci, SCI_GETLINECOUNT);
+    for (int l = 0; l < lines; ++l)
+        fprintf(stderr, "line %d level %x visible %d expanded %d\n", l, (int)Sci(w.hSci, SCI_GETFOLDLEVEL, l),
+                (int)Sci(w.hSci, SCI_GETLINEVISIBLE, l), (int)Sci(w.hSci, SCI_GETFOLDEXPANDED, l));
+    CPoint a, b;
+    ControlSel(w.hSci, a, b);
+    fprintf(stderr, "sel %d:%d-%d:%d\n", a.y, a.x, b.y, b.x);
+}
+
+void ReportHiddenLines(const TextWindow& w)
+{
+    int lines = (int)Sci(w.hSci, SCI_GETLINECOUNT);
+    for (int l = 0; l < lines; ++l) {
+        if (Sci(w.hSci, SCI_GETLINEVISIBLE, l))
+            continue;
+        bool open = true;
+        for (int p = (int)Sci(w.hSci, SCI_GETFOLDPARENT, l); p >= 0; p = (int)Sci(w.hSci, SCI_GETFOLDPARENT, p))
+            open = open && Sci(w.hSci, SCI_GETFOLDEXPANDED, p);
+        if (open) {
+            fprintf(stderr, "line %d hidden under open folds\n", l);
+            return;
+        }
+    }
+}
+
+// Runs one seed for nSteps steps; false (with a failure naming the seed and
+// the step) at the first divergence.
+bool RunSeed(int seed, int nSteps, bool bTrace, int nDumpAt)
+{
+    std::mt19937 rng((unsigned)seed);
+    const std::string rel = "random" + std::to_string(seed) + ".txt";
+    WriteConfigFile(rel, RandomText(rng));
+    TextWindow w = OpenText(ViewHost::ConfigDir() + "/" + rel);
+    EXPECT_TRUE(w.IsPluginView());
+    if (!w.IsPluginView())
+        return false;
+    Paint(w);
+    EXPECT_TRUE(InSync(w)) << "seed " << seed << " at open";
+    std::deque<std::string> recent;
+    bool ok = true;
+    for (int step = 1; step <= nSteps && ok; ++step) {
+        if (step == nDumpAt)
+            DumpState(w);
+        recent.push_back(Step(rng, w));
+        if (recent.size() > 8)
+            recent.pop_front();
+        if (bTrace) {
+            fprintf(stderr, "seed %d step %d: %s\n", seed, step, recent.back().c_str());
+            ReportHiddenLines(w);
+        }
+        Pump();
+        Paint(w);
+        ::testing::AssertionResult same = InSync(w);
+        if (!same) {
+            std::string log;
+            for (const std::string& s : recent)
+                log += "\n  " + s;
+            ADD_FAILURE() << "seed " << seed << " step " << step << ": " << same.message() << "\nlast steps:" << log
+                          << "\nreplay: TP_RANDOM_FIRST_SEED=" << seed << " TP_RANDOM_SEEDS=1 TP_RANDOM_STEPS=" << step;
+            ok = false;
+        }
+    }
+    for (const tp::MessageBoxRecord& box : ViewHost::TakeBoxes())
+        ADD_FAILURE() << "seed " << seed << ": message box " << box.text;
+    CloseFrame(w.frame);
+    ViewHost::TakeBoxes();  // the question whether to save
+    return ok;
+}
+
+TEST(RandomEdits, BothCopiesStayEqual)
+{
+    const int nSeeds = EnvInt("TP_RANDOM_SEEDS", 20);
+    const int nSteps = EnvInt("TP_RANDOM_STEPS", 2000);
+    const int nFirst = EnvInt("TP_RANDOM_FIRST_SEED", 1);
+    // TP_RANDOM_TRACE=1 prints every step as it is made (and lines left
+    // hidden under open folds); TP_RANDOM_DUMP_AT=N prints the control's
+    // text, fold levels and selection before step N.
+    const bool bTrace = EnvInt("TP_RANDOM_TRACE", 0) != 0;
+    const int nDumpAt = EnvInt("TP_RANDOM_DUMP_AT", 0);
+    for (int seed = nFirst; seed < nFirst + nSeeds; ++seed)
+        if (!RunSeed(seed, nSteps, bTrace, nDumpAt))
+            break;
+}
+
+// Runs that once went wrong: a host replacement over lines hidden in folds
+// that collapsed while the range was deleted (seed 58), a line left hidden
+// at the top after a deletion (seed 10), lines left hidden when a fold's end
+// moved (seed 12).
+TEST(RandomEdits, RunsThatOnceDiverged)
+{
+    const struct { int seed, steps; } runs[] = {{58, 1181}, {10, 1940}, {12, 510}};
+    for (const auto& r : runs)
+        EXPECT_TRUE(RunSeed(r.seed, r.steps, false, 0)) << "seed " << r.seed;
+}
+
+}  // namespace
