@@ -487,8 +487,41 @@ TEST_F(ViewTest, ModuleStateSurvivesItsWindowUntilTheDocumentCloses)
     EXPECT_EQ(e, CPoint(4, 5));
     EXPECT_TRUE(InSync(again));
 
+    // Lines added above the blocks while the page is away: the blocks
+    // close again where they now stand.
+    book->ShowPage(0);
+    Pump();
+    w.doc->SetSel(CPoint(0, 0), CPoint(0, 0));
+    w.doc->Replace("a\r\nb\r\nc\r\n");
+    book->ShowPage(1);
+    Pump();
+    TextWindow moved = LookAt(w.frame);
+    ASSERT_TRUE(moved.IsPluginView());
+    Paint(moved);
+    EXPECT_EQ(CollapsedLines(moved.hSci), (std::vector<int>{5, 11}));
+    EXPECT_TRUE(InSync(moved));
+    // A much shorter text set while the page is away: nothing to restore.
+    book->ShowPage(0);
+    Pump();
+    w.doc->SetText("x\r\n");
+    book->ShowPage(1);
+    Pump();
+    TextWindow shorter = LookAt(w.frame);
+    ASSERT_TRUE(shorter.IsPluginView());
+    Paint(shorter);
+    EXPECT_TRUE(CollapsedLines(shorter.hSci).empty());
+    EXPECT_TRUE(InSync(shorter));
+
     // Closed and opened again: folded as a first opening folds (nothing,
-    // with the default settings).
+    // with the default settings), not as the window was left.
+    shorter.doc->SetText(kModuleText);
+    Paint(shorter);
+    Sci(shorter.hSci, SCI_TOGGLEFOLD, 8);
+    book->ShowPage(0);
+    Pump();
+    book->ShowPage(1);
+    Pump();
+    ASSERT_EQ(CollapsedLines(LookAt(w.frame).hSci), std::vector<int>{8});
     CloseFrame(w.frame);
     TextWindow reopened = OpenText(kContractors);
     ASSERT_TRUE(reopened.IsPluginView());
