@@ -186,7 +186,8 @@ void CTintpadView::SetShowCaret(int bShow)
 {
     CTextEditor::SetShowCaret(bShow);
     HideCaret();
-    if (m_bFollowHostCaret) {
+    // Before the text is loaded there is nothing in the control to follow.
+    if (m_bFollowHostCaret && m_bTextLoaded) {
         m_bSyncSelToHost = false;
         SyncSelectionFromHost(true);
         int nPos = m_wndScintilla.GetCurrentPosition();
