@@ -179,23 +179,6 @@ void WordTable::Grow() {
     }
 }
 
-/* The slot holding the word, or the empty slot where it would go. The hash
- * is never 0: 0 marks an empty slot. */
-size_t WordTable::SlotOf(const unsigned char* lower, size_t len, uint32_t hash) const {
-    const size_t mask = slots_.size() - 1;
-    size_t i = hash & mask;
-    for (;; i = (i + 1) & mask) {
-        const Slot& s = slots_[i];
-        if (!s.hash) return i;
-        if (s.hash == hash && s.len == len) {
-            const unsigned char* w = reinterpret_cast<const unsigned char*>(pool_.data()) + s.offset;
-            size_t k = 0;
-            while (k < len && w[k] == lower[k]) ++k;
-            if (k == len) return i;
-        }
-    }
-}
-
 void WordTable::Add(const char* word, size_t len, uint8_t bits) {
     if (len == 0 || len > 0xFFFF || bits == 0) return;
     std::string lower(word, len);
@@ -229,10 +212,6 @@ void WordTable::AddList(const char* words, uint8_t bits) {
     }
 }
 
-uint8_t WordTable::Find(const unsigned char* lower, size_t len, uint32_t hash) const {
-    if (count_ == 0) return 0;
-    return slots_[SlotOf(lower, len, hash | 1u)].value;
-}
 
 uint8_t WordTable::Find(const unsigned char* lower, size_t len) const {
     uint32_t h = kSeed;

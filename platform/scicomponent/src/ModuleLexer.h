@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -52,7 +53,10 @@ public:
     void AddList(const char* words, uint8_t bits);
     /* The bits of a word already folded to lower case (hash: Step over
      * its bytes from kSeed), 0 when absent. */
-    uint8_t Find(const unsigned char* lower, size_t len, uint32_t hash) const;
+    uint8_t Find(const unsigned char* lower, size_t len, uint32_t hash) const {
+        if (count_ == 0) return 0;
+        return slots_[SlotOf(lower, len, hash | 1u)].value;
+    }
     uint8_t Find(const unsigned char* lower, size_t len) const;
     /* False when no word of this length starts with this lower-case byte:
      * most identifiers are turned away without hashing them. */
@@ -63,7 +67,16 @@ public:
 private:
     struct Slot { uint32_t hash; uint32_t offset; uint16_t len; uint8_t value; };
     void Grow();
-    size_t SlotOf(const unsigned char* lower, size_t len, uint32_t hash) const;
+    /* The slot holding the word, or the empty slot where it would go. The
+     * hash is never 0: 0 marks an empty slot. */
+    size_t SlotOf(const unsigned char* lower, size_t len, uint32_t hash) const {
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot& s = slots_[i];
+            if (!s.hash) return i;
+            if (s.hash == hash && s.len == len && std::memcmp(pool_.data() + s.offset, lower, len) == 0) return i;
+        }
+    }
     std::vector<Slot> slots_;
     std::string pool_;
     size_t count_ = 0;

@@ -87,7 +87,7 @@ sptr_t ScintillaControl::Handle(unsigned int msg, uptr_t wParam, sptr_t lParam) 
         if (lexerId_ == kModuleLexer) {
             const Sci_Position from = static_cast<Sci_Position>(wParam);
             if (from >= 0 && from < Real(SCI_GETENDSTYLED)) Real(SCI_STARTSTYLING, wParam, 0);
-            LexModule(lParam);
+            LexModule(lParam, true);
             return 0;
         }
         return Real(msg, wParam, lParam);
@@ -133,21 +133,24 @@ sptr_t ScintillaControl::Handle(unsigned int msg, uptr_t wParam, sptr_t lParam) 
  * changes makes Scintilla invalidate the fold margin from the line before
  * it down, finding that line's rectangle with two binary searches over the
  * line starts; with the fold-block highlight on it invalidates the whole
- * margin instead, at a fraction of the cost. The margin is repainted either
- * way, so the highlight is on while the lexer runs and set back to what was
- * asked for afterwards (nothing paints in between). */
-void ScintillaControl::LexModule(Sci_Position endPos) {
+ * margin instead, at a fraction of the cost. When the lexing was asked for
+ * outside a paint (wholeMargin), the highlight is on while the lexer runs
+ * and set back to what was asked for afterwards: nothing paints in between
+ * and the margin is repainted either way. Inside a paint, switching it
+ * would make Scintilla abandon the paint and paint everything again. */
+void ScintillaControl::LexModule(Sci_Position endPos, bool wholeMargin) {
     if (inLex_) return;  // a lexer run asked for styles: it is doing them
     inLex_ = true;
-    if (!foldHighlight_) Real(SCI_MARKERENABLEHIGHLIGHT, 1);
+    const bool toggle = wholeMargin && !foldHighlight_;
+    if (toggle) Real(SCI_MARKERENABLEHIGHLIGHT, 1);
     lexer_->Lex(endPos);
-    if (!foldHighlight_) Real(SCI_MARKERENABLEHIGHLIGHT, 0);
+    if (toggle) Real(SCI_MARKERENABLEHIGHLIGHT, 0);
     inLex_ = false;
 }
 
 void ScintillaControl::StyleNeeded(int position) {
     if (lexerId_ == kModuleLexer) {
-        LexModule(position);
+        LexModule(position, false);  // Scintilla may be painting
         return;
     }
     // A container lexer of the caller's own: the parent styles.
@@ -158,7 +161,7 @@ void ScintillaControl::StyleNeeded(int position) {
 }
 
 void ScintillaControl::EnsureLexed() {
-    if (lexerId_ == kModuleLexer) LexModule(-1);
+    if (lexerId_ == kModuleLexer) LexModule(-1, true);
     else Real(SCI_COLOURISE, static_cast<uptr_t>(Real(SCI_GETENDSTYLED)), -1);
 }
 
