@@ -189,13 +189,17 @@ void ScintillaControl::FoldByCategory(int mask) {
     EnsureLexed();
     const Sci_Position lines = Real(SCI_GETLINECOUNT);
     if ((mask & kAllCategories) == kAllCategories) {
-        // Every fold collapses: mark the nested headers (marking one that
-        // is already collapsed changes nothing), and Scintilla's fold-all
-        // collapses the top-level ones and hides their lines in one go.
-        for (Sci_Position line = 0; line < lines; ++line) {
-            const int level = static_cast<int>(Real(SCI_GETFOLDLEVEL, line));
-            if ((level & SC_FOLDLEVELHEADERFLAG) && (level & SC_FOLDLEVELNUMBERMASK) != SC_FOLDLEVELBASE)
-                Real(SCI_SETFOLDEXPANDED, line, 0);
+        // Every fold collapses: mark every header collapsed (marking one
+        // that is already collapsed changes nothing), and Scintilla's
+        // fold-all hides the lines of the top-level blocks in one go.
+        // Scintilla keeps the flags as runs. Marked from the last line up,
+        // each new run goes in front of the ones already made: as many
+        // instructions as adding it behind them, but less time (callgrind's
+        // branch simulation shows fewer mispredictions in its searches of
+        // the runs). With the top-level headers marked here too, the
+        // fold-all only hides.
+        for (Sci_Position line = lines - 1; line >= 0; --line) {
+            if (Real(SCI_GETFOLDLEVEL, line) & SC_FOLDLEVELHEADERFLAG) Real(SCI_SETFOLDEXPANDED, line, 0);
         }
         Real(SCI_FOLDALL, SC_FOLDACTION_CONTRACT);
         return;
