@@ -441,6 +441,7 @@ void CSettingsDlg::ExchangeLists(BOOL bSaveAndValidate)
     OnSelChangeStyleList();
 
     m_nOldEmbedMenu = EmbedMenu;
+    m_bSavedInThisOpening = FALSE;
     for (int i = 0; i < STYLE_COUNT; ++i)
         m_aStylesAtOpen[i] = this->*s_aStyles[i].pStyle;
 }
@@ -595,6 +596,7 @@ void CSettingsDlg::OnOK()
     // written with the values transferred so far all the same.
     CDialog::OnOK();
     SaveSettings();
+    m_bSavedInThisOpening = TRUE;
     if (EmbedMenu != m_nOldEmbedMenu)
         AfxMessageBox(Ansi("Для изменения положения меню необходимо перезапустить конфигуратор."), MB_OK);
 }
@@ -604,5 +606,10 @@ void CSettingsDlg::OnCancel()
     // Cancel takes back the font and colour changes of this opening.
     for (int i = 0; i < STYLE_COUNT; ++i)
         this->*s_aStyles[i].pStyle = m_aStylesAtOpen[i];
+    // An OK that failed validation has already written the file, with the
+    // styles being cancelled now: write it again so it holds what the
+    // record holds.
+    if (m_bSavedInThisOpening)
+        SaveSettings();
     CDialog::OnCancel();
 }

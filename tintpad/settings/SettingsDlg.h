@@ -135,6 +135,7 @@ public:
     // The style records as they were when the dialog opened: "Отмена"
     // (Cancel) puts them back.
     StyleDef m_aStylesAtOpen[STYLE_COUNT];
+    BOOL m_bSavedInThisOpening = FALSE;   // an OK of this opening wrote the file
 
 protected:
     virtual void DoDataExchange(CDataExchange* pDX);

@@ -368,6 +368,24 @@ TEST_F(SettingsDialogTest, FailedValidationShowsTheFrameworkMessageAndWritesWhat
         Click(hDlg, IDCANCEL);
     });
     EXPECT_EQ(nResult, IDCANCEL);
+
+    // A colour changed before a failed OK reaches the file with it; Cancel
+    // puts the record back and the file with it.
+    tp::SetChooseColorHandler([](CHOOSECOLORA& cc) {
+        cc.rgbResult = RGB(0, 200, 0);
+        return TRUE;
+    });
+    dlg.m_nCurStyle = 4;
+    const CString before = IniValue("Styles", "Identifier").c_str();
+    Show(dlg, [&](HWND hDlg) {
+        Click(hDlg, IDC_STYLE_FORECOLOR);
+        TypeInto(hDlg, IDC_CARET_WIDTH, "300");
+        Click(hDlg, IDOK);
+        EXPECT_TRUE(::IsWindowVisible(hDlg));
+        EXPECT_NE(IniValue("Styles", "Identifier"), std::string(before));
+        Click(hDlg, IDCANCEL);
+    });
+    EXPECT_EQ(IniValue("Styles", "Identifier"), std::string(before));
 }
 
 TEST_F(SettingsDialogTest, NumberEditsTakeDigitsOnlyAndTheKeywordBoxLowersCyrillic)
