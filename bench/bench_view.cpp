@@ -26,6 +26,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <valgrind/callgrind.h>
 
 namespace fs = std::filesystem;
 
@@ -170,22 +171,38 @@ void BM_OpenView_vs_PlainControl(benchmark::State& state)
 BENCHMARK(BM_OpenView_vs_PlainControl)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Typing in the middle of a module of state.range(0) lines; the ratio of
-// 100k to 1k lines is taken from the two runs of one program run.
+// 100k to 1k lines is taken from the two runs of one program run. Each key
+// is timed with everything it sets off, its paint included. As a person
+// types, no line grows without end: after kKeysPerLine keys the caret goes
+// to the start of the next line, outside the timed part.
+const int kKeysPerLine = 40;
 std::map<std::string, double> g_keyTime;
+
+// The caret at the start of the given line, the focus in the control.
+void PlaceCaret(CFrameWnd* f, int line)
+{
+    CDocument* doc = f->GetActiveDocument();
+    POSITION pos = doc->GetFirstViewPosition();
+    CTextEditor* ed = (CTextEditor*)doc->GetNextView(pos);
+    ed->MoveCaret(CPoint(0, line), CPoint(0, line), TRUE);
+    ::SetFocus(ControlOf(f));
+    tp::ProcessPendingMessages();
+}
 
 void Typing(benchmark::State& state, UINT vk, int ch, const char* what)
 {
     const int nLines = (int)state.range(0);
     CFrameWnd* f = Open(WriteModule(std::string("type_") + what + std::to_string(nLines) + ".txt", ModuleText(nLines)));
-    CDocument* doc = f->GetActiveDocument();
-    POSITION pos = doc->GetFirstViewPosition();
-    CTextEditor* ed = (CTextEditor*)doc->GetNextView(pos);
     int line = nLines / 2;
-    ed->MoveCaret(CPoint(0, line), CPoint(0, line), TRUE);
-    ::SetFocus(ControlOf(f));
-    tp::ProcessPendingMessages();
+    PlaceCaret(f, line);
     double t = 0;
+    int n = 0;
     for (auto _ : state) {
+        if (++n % kKeysPerLine == 0) {
+            state.PauseTiming();
+            PlaceCaret(f, ++line);
+            state.ResumeTiming();
+        }
         auto t0 = std::chrono::steady_clock::now();
         tp::KeyPress(vk, 0, ch);
         tp::ProcessPendingMessages();
@@ -205,9 +222,8 @@ BENCHMARK(BM_TypeDigitThroughControl)->Unit(benchmark::kMicrosecond)->Iterations
 
 // The same digit typed into a plain control of the component (lexer 90,
 // folding on, no plug-in), for telling the view's share from the control's.
-void BM_TypeDigitPlainControl(benchmark::State& state)
+HWND PlainControl(int nLines)
 {
-    const int nLines = (int)state.range(0);
     const std::string text = ModuleText(nLines);
     HWND h = CreateWindowExA(0, "Scintilla", "", WS_CHILD | WS_VISIBLE, 0, 0, 600, 400,
                              g_app->GetMainFrame()->m_hWnd, NULL, NULL, NULL);
@@ -219,8 +235,23 @@ void BM_TypeDigitPlainControl(benchmark::State& state)
     SendMessageA(h, SCI_GOTOLINE, nLines / 2, 0);
     ::SetFocus(h);
     tp::ProcessPendingMessages();
+    return h;
+}
+
+void BM_TypeDigitPlainControl(benchmark::State& state)
+{
+    const int nLines = (int)state.range(0);
+    HWND h = PlainControl(nLines);
+    int line = nLines / 2;
     double t = 0;
+    int n = 0;
     for (auto _ : state) {
+        if (++n % kKeysPerLine == 0) {
+            state.PauseTiming();
+            SendMessageA(h, SCI_GOTOLINE, ++line, 0);
+            tp::ProcessPendingMessages();
+            state.ResumeTiming();
+        }
         auto t0 = std::chrono::steady_clock::now();
         tp::KeyPress('7', 0, '7');
         tp::ProcessPendingMessages();
@@ -263,12 +294,65 @@ void BM_HeapPerByte3MB(benchmark::State& state)
 }
 BENCHMARK(BM_HeapPerByte3MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Under callgrind: the instructions of 50 keys of each typing case at 1k and
+// at 100k lines, each dumped as a part of its own ("<case> <lines>"), after
+// 10 keys of warm-up. The plug-in writes code patches into the host's
+// functions, which valgrind sees only when told to look for code written
+// at run time:
+//   valgrind --tool=callgrind --instr-atstart=no --smc-check=all build/bin/bench_view
+// and each part's "totals:" line gives its count.
+void CountInstructions()
+{
+    struct Case {
+        const char* name;
+        UINT vk;
+        int ch;
+        bool plain;
+    } cases[] = {{"letter-host", 'A', 'a', false}, {"digit-control", '7', '7', false}, {"digit-plain", '7', '7', true}};
+    for (const Case& c : cases) {
+        for (int nLines : {1000, 100000}) {
+            CFrameWnd* f = nullptr;
+            HWND plain = NULL;
+            if (c.plain) {
+                plain = PlainControl(nLines);
+            } else {
+                f = Open(WriteModule(std::string("cg_") + c.name + std::to_string(nLines) + ".txt", ModuleText(nLines)));
+                PlaceCaret(f, nLines / 2);
+            }
+            for (int i = 0; i < 10; ++i) {
+                tp::KeyPress(c.vk, 0, c.ch);
+                tp::ProcessPendingMessages();
+            }
+            CALLGRIND_ZERO_STATS;
+            CALLGRIND_START_INSTRUMENTATION;
+            for (int i = 0; i < 50; ++i) {
+                tp::KeyPress(c.vk, 0, c.ch);
+                tp::ProcessPendingMessages();
+            }
+            CALLGRIND_STOP_INSTRUMENTATION;
+            const std::string part = std::string(c.name) + " " + std::to_string(nLines);
+            CALLGRIND_DUMP_STATS_AT(part.c_str());
+            if (f) Close(f);
+            if (plain) {
+                DestroyWindow(plain);
+                tp::ProcessPendingMessages();
+            }
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     Start();
+    if (RUNNING_ON_VALGRIND) {
+        CountInstructions();
+        fflush(stdout);
+        fs::remove_all(g_root);
+        _exit(0);
+    }
     benchmark::RunSpecifiedBenchmarks();
     printf("\nfigures of this run:\n");
     for (const auto& f : g_figures)

@@ -6,6 +6,8 @@
 #include "FoldState.h"
 #include "sci_test_util.h"
 
+#include <dlfcn.h>
+
 #include <cstring>
 #include <set>
 
@@ -112,6 +114,37 @@ TEST(ComponentMessages, DirectFunctionServesEveryMessage) {
     fn(ptr, Q::SCI_SETLEXER, 90, 0);
     EXPECT_EQ(Send(c, Q::SCI_GETLEXER), 90);
     EXPECT_EQ(fn(ptr, Q::SCI_GETCODEPAGE, 0, 0), 0);
+}
+
+// SCI_COUNTCHARACTERS as QScintilla sends it (its accessibility events ask
+// for one on every insertion, deletion and update) answers what Scintilla's
+// own count answers, in code page 0 and in a multi-byte one, and QScintilla's
+// calls of SendScintilla reach the component's definition.
+TEST(ComponentMessages, CharacterCountAgreesWithScintilla) {
+    App();
+    ScintillaControl c;
+    const QsciScintillaBase& base = c;
+    const std::string cp1251 = Cp("Если а\r\nКонецЕсли;\r\n") + "abc";
+    const std::string utf8 = "\xD0\x95\xD1\x81\xD0\xBB\xD0\xB8 a\r\nb\xE2\x82\xAC";
+    for (int codePage : {0, 65001}) {
+        Send(c, Q::SCI_SETCODEPAGE, codePage);
+        Send(c, Q::SCI_SETTEXT, 0, (codePage ? utf8 : cp1251).c_str());
+        const long length = static_cast<long>(Send(c, Q::SCI_GETLENGTH));
+        for (long from : {-5L, 0L, 1L, 3L, length - 1, length, length + 7}) {
+            for (long to : {-1L, 0L, 2L, 5L, length - 2, length, length + 3}) {
+                SCOPED_TRACE(testing::Message() << "code page " << codePage << ", " << from << " to " << to);
+                EXPECT_EQ(base.SendScintilla(Q::SCI_COUNTCHARACTERS, static_cast<unsigned long>(from), to),
+                          c.Real(Q::SCI_COUNTCHARACTERS, static_cast<uptr_t>(from), to));
+            }
+        }
+    }
+    EXPECT_EQ(base.SendScintilla(Q::SCI_GETLENGTH), static_cast<long>(utf8.size()));
+    void* sym = dlsym(RTLD_DEFAULT, "_ZNK17QsciScintillaBase13SendScintillaEjml");
+    Dl_info ours = {}, found = {};
+    ASSERT_NE(sym, nullptr);
+    ASSERT_TRUE(dladdr(sym, &found));
+    ASSERT_TRUE(dladdr(reinterpret_cast<void*>(&tp::ScintillaControl::DirectFunction), &ours));
+    EXPECT_STREQ(found.dli_fname, ours.dli_fname);
 }
 
 TEST(ComponentMessages, FoldByCategoryCollapsesTheChosenKinds) {
