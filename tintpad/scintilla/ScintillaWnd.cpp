@@ -270,14 +270,14 @@ int CScintillaWnd::GotoPosition(int nPos)
     return SendSciMessage(SCI_GOTOPOS, (WPARAM)nPos);
 }
 
-BOOL CScintillaWnd::SearchForward(LPCSTR pszText)
+BOOL CScintillaWnd::FindAndSelect(LPCSTR pszText, int nFrom, int nTo)
 {
     if (pszText == NULL)
         return FALSE;
     Sci_TextToFind find;
     memset(&find, 0, sizeof find);
-    find.chrg.cpMin = GetCurrentPosition() + 1;
-    find.chrg.cpMax = SendSciMessage(SCI_GETLENGTH);
+    find.chrg.cpMin = nFrom;
+    find.chrg.cpMax = nTo;
     find.lpstrText = pszText;
     int nPos = SendSciMessage(SCI_FINDTEXT, (WPARAM)nSearchFlags, (LPARAM)&find);
     if (nPos < 0)
@@ -288,23 +288,19 @@ BOOL CScintillaWnd::SearchForward(LPCSTR pszText)
     return TRUE;
 }
 
+BOOL CScintillaWnd::SearchForward(LPCSTR pszText)
+{
+    if (pszText == NULL)
+        return FALSE;
+    return FindAndSelect(pszText, GetCurrentPosition() + 1, SendSciMessage(SCI_GETLENGTH));
+}
+
 BOOL CScintillaWnd::SearchBackward(LPCSTR pszText)
 {
     if (pszText == NULL)
         return FALSE;
-    Sci_TextToFind find;
-    memset(&find, 0, sizeof find);
     // Scintilla searches backwards when the start lies after the end.
-    find.chrg.cpMin = GetSelectionStart() - 1;
-    find.chrg.cpMax = 0;
-    find.lpstrText = pszText;
-    int nPos = SendSciMessage(SCI_FINDTEXT, (WPARAM)nSearchFlags, (LPARAM)&find);
-    if (nPos < 0)
-        return FALSE;
-    SetFocus();
-    GotoPosition(nPos);
-    SendSciMessage(SCI_SETSEL, (WPARAM)find.chrgText.cpMin, find.chrgText.cpMax);
-    return TRUE;
+    return FindAndSelect(pszText, GetSelectionStart() - 1, 0);
 }
 
 int CScintillaWnd::ReplaceSearchedText(LPCSTR pszText)

@@ -106,6 +106,10 @@ public:
     sptr_t pDirectPointer;
 
 protected:
+    // Finds the text between two positions (backwards when nFrom > nTo) and
+    // selects what it found.
+    BOOL FindAndSelect(LPCSTR pszText, int nFrom, int nTo);
+
     DECLARE_MESSAGE_MAP()
 };
 
