@@ -158,10 +158,12 @@ void CTintpadView::OnMarginClick(const SCNotification* pNotify)
 
 void CTintpadView::SyncSelectionToHost()
 {
-    int nStart = (int)SendSciMessage(SCI_GETSELECTIONSTART);
-    int nEnd = (int)SendSciMessage(SCI_GETSELECTIONEND);
-    CPoint ptStart = HostPointFromPosition(nStart);
-    CPoint ptEnd = HostPointFromPosition(nEnd);
+    MoveHostCaret(HostPointFromPosition((int)SendSciMessage(SCI_GETSELECTIONSTART)),
+                  HostPointFromPosition((int)SendSciMessage(SCI_GETSELECTIONEND)));
+}
+
+void CTintpadView::MoveHostCaret(CPoint ptStart, CPoint ptEnd)
+{
     m_bFollowHostCaret = false;
     MoveCaret(ptStart, ptEnd, TRUE);
     m_bFollowHostCaret = true;
@@ -179,7 +181,7 @@ void CTintpadView::SyncSelectionToHostIfMoved()
         ptHigher = m_ptFirst;
     }
     if (ptStart != ptLower || ptEnd != ptHigher)
-        SyncSelectionToHost();
+        MoveHostCaret(ptStart, ptEnd);
 }
 
 void CTintpadView::SetShowCaret(int bShow)

@@ -78,6 +78,8 @@ public:
     // the host's (a key the host is about to type then acts where the user
     // sees the caret).
     void SyncSelectionToHostIfMoved();
+    // Moves the host editor's selection without the move coming back.
+    void MoveHostCaret(CPoint ptStart, CPoint ptEnd);
     BOOL HostHasSelection() const;
 
     // Host point <-> control position. The host's column is a byte offset
