@@ -348,9 +348,13 @@ INT_PTR RunDialog(CTextEditor* ed, const TemplateBuilder& t, DLGPROC proc, std::
     DialogContext ctx{ed, std::move(initial)};
     DialogContext* outer = g_context;
     g_context = &ctx;
+    // The keys go back where they went before (a plug-in's control inside
+    // the editor, say), else to the editor.
+    HWND focus = ::GetFocus();
     INT_PTR r = DialogBoxIndirectParamA(AfxGetResourceHandle(), t.Get(), ed->GetSafeHwnd(), proc, 0);
     g_context = outer;
-    if (ed->GetSafeHwnd()) ed->SetFocus();
+    if (focus && ::IsWindow(focus)) ::SetFocus(focus);
+    else if (ed->GetSafeHwnd()) ed->SetFocus();
     return r;
 }
 

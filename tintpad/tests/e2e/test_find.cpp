@@ -104,6 +104,7 @@ TEST_F(FindTest, FindDialogAndF3MoveBothSelections)
         Click(dlg, IDOK);
     }));
     EXPECT_EQ(shown, C("Стр"));
+    EXPECT_EQ(::GetFocus(), w.hSci) << "the keys go to the control again";
     // Whole word: "СтрЗаменить" is passed over, "стр" taken.
     EXPECT_EQ(Sel(), std::make_pair(CPoint(20, 2), CPoint(23, 2)));
     EXPECT_TRUE(InSync(w));
