@@ -13,6 +13,14 @@ plugins=build/plugins
 base=${TINTPAD_BASE:-$PWD/out/base}
 mkdir -p out
 
+# A first settings file with folding on, so that the sample shows its folds.
+# A settings file already there is a person's own and stays as it is.
+ini=$base/Config/Tintpad.ini
+if [ ! -e "$ini" ] && [ ! -L "$ini" ]; then
+  mkdir -p "$base/Config"
+  printf '[Settings]\r\nFoldLoops=1\r\nFoldComments=1\r\nFoldConditions=1\r\nFoldMethods=1\r\nFoldCustomBlocks=1\r\n' > "$ini"
+fi
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   shot=$PWD/out/tintpad-configurator.png
   script=$PWD/out/run-offscreen.script

@@ -6,6 +6,7 @@
 #include <Frame.h>
 #include <ScintillaTypes.h>
 #include <tp/cp1251.h>
+#include <tp/installdirs.h>
 #include <tp/qtwin.h>
 #include <tp/script.h>
 #include <tp/scriptrunner.h>
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
         else return Usage("more than one configuration folder");
     }
     if (config.empty()) return Usage("no configuration folder");
+    if (plugins.empty()) plugins = tp::InstalledDir(TP_INSTALL_PLUGINDIR);
     if (offscreen) setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
     tp::EnsureApplication();

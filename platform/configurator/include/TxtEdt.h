@@ -41,6 +41,23 @@ TP_BEGIN_EXPORTS
 #define ID_TEXT_NEXT_BOOKMARK   33908   /* next bookmark (F2) */
 #define ID_TEXT_PREV_BOOKMARK   33909   /* previous bookmark (Shift+F2) */
 #define ID_TEXT_TOGGLE_BOOKMARK 33910   /* set or clear the caret line's bookmark (Ctrl+F2) */
+#define ID_TEXT_FIND_DIALOG     33296   /* the Find dialog (Ctrl+F) */
+#define ID_TEXT_REPLACE_DIALOG  33297   /* the Replace dialog (Ctrl+H) */
+#define ID_TEXT_GOTO_LINE       33298   /* the Go to line dialog (Ctrl+L) */
+
+/* Controls of the Find, Replace and Go to line dialogs. Find next is IDOK,
+ * Cancel / Close is IDCANCEL. */
+#define IDC_FIND_WHAT           1001    /* edit: the text to find */
+#define IDC_FIND_MATCH_CASE     1002    /* check box: match case */
+#define IDC_FIND_WHOLE_WORD     1003    /* check box: whole word */
+#define IDC_FIND_UP             1004    /* radio button: search up */
+#define IDC_FIND_DOWN           1005    /* radio button: search down */
+#define IDC_FIND_WRAP           1006    /* check box: go on from the other end */
+#define IDC_REPLACE_WITH        1007    /* edit: the replacement */
+#define IDC_REPLACE_ONE         1008    /* button: replace the match, find the next */
+#define IDC_REPLACE_ALL         1009    /* button: replace every match (one undo step) */
+#define IDC_REPLACE_COUNT       1010    /* static: how many replace all replaced */
+#define IDC_GOTO_LINE           1011    /* edit: the line number (from 1) */
 
 namespace tp { class TextStore; struct EditorState; }
 
@@ -167,6 +184,9 @@ protected:
     afx_msg void OnNextBookmark();
     afx_msg void OnPrevBookmark();
     afx_msg void OnToggleBookmark();
+    afx_msg void OnFindDialog();
+    afx_msg void OnReplaceDialog();
+    afx_msg void OnGotoLine();
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -32,6 +32,9 @@ namespace fs = std::filesystem;
 #define T_FINDSEL "\xCD\xE0\xE9\xF2\xE8 \xE2\xFB\xE4\xE5\xEB\xE5\xED\xED\xEE\xE5\tCtrl+F3"  // Найти выделенное
 #define T_FINDNEXT "\xCD\xE0\xE9\xF2\xE8 \xE4\xE0\xEB\xE5\xE5\tF3"  // Найти далее
 #define T_FINDPREV "\xCD\xE0\xE9\xF2\xE8 \xEF\xF0\xE5\xE4\xFB\xE4\xF3\xF9\xE5\xE5\tShift+F3"  // Найти предыдущее
+#define T_FINDDLG "\xCD\xE0\xE9\xF2\xE8...\tCtrl+F"  // Найти...
+#define T_REPLACEDLG "\xC7\xE0\xEC\xE5\xED\xE8\xF2\xFC...\tCtrl+H"  // Заменить...
+#define T_GOTOLINE "\xCF\xE5\xF0\xE5\xE9\xF2\xE8 \xEA \xF1\xF2\xF0\xEE\xEA\xE5...\tCtrl+L"  // Перейти к строке...
 #define T_GOTOPROC "\xCA \xED\xE0\xF7\xE0\xEB\xF3 \xEF\xF0\xEE\xF6\xE5\xE4\xF3\xF0\xFB\tCtrl+G"  // К началу процедуры
 #define T_BMTOGGLE "\xC7\xE0\xEA\xEB\xE0\xE4\xEA\xE0\tCtrl+F2"  // Закладка
 #define T_BMNEXT "\xD1\xEB\xE5\xE4\xF3\xFE\xF9\xE0\xFF \xE7\xE0\xEA\xEB\xE0\xE4\xEA\xE0\tF2"  // Следующая закладка
@@ -135,9 +138,12 @@ static HMENU TextPopup()
     AppendMenuA(m, MF_STRING, ID_EDIT_PASTE, T_PASTE);
     AppendMenuA(m, MF_STRING, ID_EDIT_SELECT_ALL, T_SELALL);
     AppendMenuA(m, MF_SEPARATOR, 0, NULL);
+    AppendMenuA(m, MF_STRING, ID_TEXT_FIND_DIALOG, T_FINDDLG);
+    AppendMenuA(m, MF_STRING, ID_TEXT_REPLACE_DIALOG, T_REPLACEDLG);
     AppendMenuA(m, MF_STRING, ID_TEXT_FIND_SELECTION, T_FINDSEL);
     AppendMenuA(m, MF_STRING, ID_TEXT_FIND_NEXT, T_FINDNEXT);
     AppendMenuA(m, MF_STRING, ID_TEXT_FIND_PREV, T_FINDPREV);
+    AppendMenuA(m, MF_STRING, ID_TEXT_GOTO_LINE, T_GOTOLINE);
     AppendMenuA(m, MF_STRING, ID_TEXT_GOTO_PROCEDURE, T_GOTOPROC);
     AppendMenuA(m, MF_SEPARATOR, 0, NULL);
     AppendMenuA(m, MF_STRING, ID_TEXT_TOGGLE_BOOKMARK, T_BMTOGGLE);
@@ -168,7 +174,9 @@ static HACCEL BuildAccelerators()
         {FVIRTKEY | FCONTROL, 'S', ID_FILE_SAVE},
         {FVIRTKEY | FCONTROL, VK_F4, ID_FILE_CLOSE},
         {FVIRTKEY | FCONTROL, VK_F3, ID_TEXT_FIND_SELECTION},
-        {FVIRTKEY | FCONTROL, 'F', ID_TEXT_FIND_SELECTION},
+        {FVIRTKEY | FCONTROL, 'F', ID_TEXT_FIND_DIALOG},
+        {FVIRTKEY | FCONTROL, 'H', ID_TEXT_REPLACE_DIALOG},
+        {FVIRTKEY | FCONTROL, 'L', ID_TEXT_GOTO_LINE},
         {FVIRTKEY, VK_F3, ID_TEXT_FIND_NEXT},
         {FVIRTKEY | FSHIFT, VK_F3, ID_TEXT_FIND_PREV},
         {FVIRTKEY | FCONTROL, 'G', ID_TEXT_GOTO_PROCEDURE},

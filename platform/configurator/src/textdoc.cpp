@@ -306,29 +306,37 @@ BOOL CTextDocument::CanRedo() { return m_pStore->store.CanRedo(); }
 // Undo and redo select the range the step changes and replace it through
 // Replace, so they reach the document like every other edit (and a plug-in
 // that diverts _Replace sees each one). The selection is set as it stands,
-// not clamped: the step's range may end between a CR and its LF.
+// not clamped: the step's range may end between a CR and its LF. The
+// edits of one undo group (a replace-all) go back and forth together, each
+// through Replace.
 void CTextDocument::Undo()
 {
     Impl& d = *m_pStore;
-    if (!d.store.CanUndo()) return;
-    tp::TextStore::Step s = d.store.PeekUndo();
-    d.selFirst = s.start;
-    d.selSecond = s.end;
-    d.pending = Impl::Undo;
-    Replace(s.text.c_str());
-    d.pending = Impl::None;
+    while (d.store.CanUndo()) {
+        bool more = d.store.UndoJoinsPrevious();
+        tp::TextStore::Step s = d.store.PeekUndo();
+        d.selFirst = s.start;
+        d.selSecond = s.end;
+        d.pending = Impl::Undo;
+        Replace(s.text.c_str());
+        d.pending = Impl::None;
+        if (!more) break;
+    }
 }
 
 void CTextDocument::Redo()
 {
     Impl& d = *m_pStore;
-    if (!d.store.CanRedo()) return;
-    tp::TextStore::Step s = d.store.PeekRedo();
-    d.selFirst = s.start;
-    d.selSecond = s.end;
-    d.pending = Impl::Redo;
-    Replace(s.text.c_str());
-    d.pending = Impl::None;
+    while (d.store.CanRedo()) {
+        bool more = d.store.RedoJoinsNext();
+        tp::TextStore::Step s = d.store.PeekRedo();
+        d.selFirst = s.start;
+        d.selSecond = s.end;
+        d.pending = Impl::Redo;
+        Replace(s.text.c_str());
+        d.pending = Impl::None;
+        if (!more) break;
+    }
 }
 
 void CTextDocument::SetModuleInfo(int nID, LPCSTR lpszPath)

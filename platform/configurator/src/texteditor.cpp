@@ -1,10 +1,12 @@
 // TxtEdt.dll: CTextEditor, the Configurator's own text editor, and
 // CBodyTextView, the view of module texts.
 #include "txtedt_internal.h"
+#include "finddialogs.h"
 #include "opaque.h"
 
 #include <tp/cp1251.h>
 #include <tp/modules.h>
+#include <tp/textfind.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -32,10 +34,6 @@ namespace {
 
 const int kTabWidth = 4;
 const int kGutter = 14;  // bookmark margin, pixels
-
-// Search string of the find commands, shared by all editors as in the
-// Configurator's one find box.
-std::string g_findText;
 
 // The client x of a visual column's left edge: the text is drawn in one
 // run from the first visible column, so a column stands where the font's
@@ -182,6 +180,9 @@ BEGIN_MESSAGE_MAP(CTextEditor, CView)
     ON_COMMAND(ID_TEXT_NEXT_BOOKMARK, OnNextBookmark)
     ON_COMMAND(ID_TEXT_PREV_BOOKMARK, OnPrevBookmark)
     ON_COMMAND(ID_TEXT_TOGGLE_BOOKMARK, OnToggleBookmark)
+    ON_COMMAND(ID_TEXT_FIND_DIALOG, OnFindDialog)
+    ON_COMMAND(ID_TEXT_REPLACE_DIALOG, OnReplaceDialog)
+    ON_COMMAND(ID_TEXT_GOTO_LINE, OnGotoLine)
 END_MESSAGE_MAP()
 
 #pragma GCC diagnostic push
@@ -740,66 +741,28 @@ void CTextEditor::OnEditSelectAll()
 }
 
 // Find the selected text (or the word at the caret) forward; it becomes the
-// search text of find next / previous.
+// search text of find next / previous (with the options of the Find
+// dialog).
 void CTextEditor::OnFindSelection()
 {
-    CTextDocument* doc = GetDocument();
-    if (!doc) return;
-    tp::TextStore& store = doc->Store();
-    tp::TextPos lo = Lower(ToPos(m_ptFirst), ToPos(m_ptSecond)), hi = Higher(ToPos(m_ptFirst), ToPos(m_ptSecond));
-    if (lo.line == hi.line && lo != hi) {
-        g_findText = store.GetRange(lo, hi);
-    } else {
-        std::string_view t = store.Line(hi.line);
-        int b = hi.col, e = hi.col;
-        while (b > 0 && IsWordByte(t[b - 1])) --b;
-        while (e < (int)t.size() && IsWordByte(t[e])) ++e;
-        if (b == e) return;
-        g_findText = t.substr(b, e - b);
-        MoveCaret(CPoint(b, hi.line), CPoint(e, hi.line), FALSE);
-    }
-    OnFindNext();
+    std::string what = tp::SelectionOrWord(this, true);
+    if (what.empty()) return;
+    tp::SharedFindState().text = what;
+    tp::EditorFind(this, true, true);
 }
 
+// F3 goes on in the Find dialog's direction, Shift+F3 the other way; with
+// nothing to find yet, they open the dialog.
 void CTextEditor::OnFindNext()
 {
-    CTextDocument* doc = GetDocument();
-    if (!doc || g_findText.empty()) return;
-    tp::TextStore& store = doc->Store();
-    tp::TextPos from = Higher(ToPos(m_ptFirst), ToPos(m_ptSecond));
-    int n = store.LineCount();
-    for (int i = 0; i <= n; ++i) {
-        int line = (from.line + i) % n;
-        std::string_view t = store.Line(line);
-        size_t start = i == 0 ? from.col : 0;
-        for (size_t at = start; at + g_findText.size() <= t.size(); ++at) {
-            if (i == n && (int)at >= from.col) return;
-            if (MatchAt(t, at, g_findText)) {
-                MoveCaret(CPoint((int)at, line), CPoint((int)(at + g_findText.size()), line), TRUE);
-                return;
-            }
-        }
-    }
+    if (tp::SharedFindState().text.empty()) OnFindDialog();
+    else tp::EditorFind(this, tp::SharedFindState().options.down, true);
 }
 
 void CTextEditor::OnFindPrev()
 {
-    CTextDocument* doc = GetDocument();
-    if (!doc || g_findText.empty()) return;
-    tp::TextStore& store = doc->Store();
-    tp::TextPos from = Lower(ToPos(m_ptFirst), ToPos(m_ptSecond));
-    int n = store.LineCount();
-    for (int i = 0; i <= n; ++i) {
-        int line = ((from.line - i) % n + n) % n;
-        std::string_view t = store.Line(line);
-        int startMax = i == 0 ? from.col - (int)g_findText.size() : (int)t.size() - (int)g_findText.size();
-        for (int at = startMax; at >= 0; --at) {
-            if (MatchAt(t, at, g_findText)) {
-                MoveCaret(CPoint(at, line), CPoint(at + (int)g_findText.size(), line), TRUE);
-                return;
-            }
-        }
-    }
+    if (tp::SharedFindState().text.empty()) OnFindDialog();
+    else tp::EditorFind(this, !tp::SharedFindState().options.down, true);
 }
 
 // Goes to the header of the procedure or function that holds the caret.

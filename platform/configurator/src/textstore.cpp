@@ -425,10 +425,24 @@ TextPos TextStore::ReplaceBytes(size_t from, size_t to, const char* text, size_t
             return end;
         }
     }
-    m_history.push_back(Edit{from, std::move(removed), std::string(text, len)});
+    m_history.push_back(Edit{from, std::move(removed), std::string(text, len), m_groupOpen && m_groupHasEdit});
     ++m_undoPos;
-    m_mergeOpen = plainChar;
+    m_mergeOpen = plainChar && !m_groupOpen;
+    m_groupHasEdit = m_groupOpen;
     return end;
+}
+
+void TextStore::BeginUndoGroup()
+{
+    m_mergeOpen = false;
+    m_groupOpen = true;
+    m_groupHasEdit = false;
+}
+
+void TextStore::EndUndoGroup()
+{
+    m_groupOpen = m_groupHasEdit = false;
+    m_mergeOpen = false;
 }
 
 TextStore::Step TextStore::PeekUndo() const

@@ -1,5 +1,7 @@
 #include "Fonts.h"
 
+#include <tp/installdirs.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontDatabase>
@@ -37,7 +39,9 @@ bool IsFixedPitchName(const char* face) {
 void EnsureFonts() {
     if (g_tried || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
     g_tried = true;
-    QDir dir(QString::fromUtf8(TP_SCI_FONT_DIR));
+    // An installed program's own fonts, else the build's.
+    std::string installed = InstalledDir(TP_INSTALL_FONTDIR);
+    QDir dir(QString::fromStdString(installed.empty() ? std::string(TP_SCI_FONT_DIR) : installed));
     int mono = 0, sans = 0;
     for (const QString& file : dir.entryList(QStringList() << "*.ttf", QDir::Files)) {
         const int id = QFontDatabase::addApplicationFont(dir.filePath(file));

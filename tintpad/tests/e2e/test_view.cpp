@@ -402,7 +402,7 @@ TEST_F(ViewTest, FindAndBookmarkCommandsReachTheControl)
 {
     TextWindow w = Open(kModuleText);
     Caret(w, CPoint(2, 0));
-    Key('F', KM_CONTROL);  // find the word at the caret: Процедура
+    Key(VK_F3, KM_CONTROL);  // find the word at the caret: Процедура
     Pump();
     Paint(w);
     EXPECT_EQ(w.editor->m_ptSecond.y, 8);

@@ -149,6 +149,16 @@ public:
     TextPos ApplyRedo();
     /* Ends merging: the next edit starts a new undo step. */
     void BreakUndoGroup() { m_mergeOpen = false; }
+    /* The edits between Begin and End are undone and redone together, as
+     * one step of the person's undo (each is still its own Step, applied
+     * one after the other). */
+    void BeginUndoGroup();
+    void EndUndoGroup();
+    /* Whether the step PeekUndo gives belongs with the one before it (undo
+     * goes on with that one), and whether the step after PeekRedo's belongs
+     * with it (redo goes on). */
+    bool UndoJoinsPrevious() const { return m_undoPos > 0 && m_history[m_undoPos - 1].joined; }
+    bool RedoJoinsNext() const { return m_undoPos + 1 < m_history.size() && m_history[m_undoPos + 1].joined; }
 
     bool IsModified() const { return m_savePoint != m_undoPos; }
     void SetSavePoint() { m_savePoint = m_undoPos; }
@@ -166,6 +176,7 @@ private:
         size_t pos;
         std::string removed;
         std::string inserted;
+        bool joined = false;   /* undone and redone with the edit before */
     };
     unsigned char ByteAt(size_t pos) const { return pos < m_text.Length() ? (unsigned char)m_text.At(pos) : 0; }
     void RawDelete(size_t pos, size_t n);
@@ -181,6 +192,8 @@ private:
     size_t m_undoPos = 0;
     size_t m_savePoint = 0;
     bool m_mergeOpen = false;
+    bool m_groupOpen = false;
+    bool m_groupHasEdit = false;
 };
 
 TP_END_EXPORTS
