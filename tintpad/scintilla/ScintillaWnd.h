@@ -7,6 +7,8 @@
 
 #include "SciComponent.h"
 
+struct SettingsRecord;
+
 class CScintillaWnd : public CWnd
 {
 public:
@@ -53,7 +55,9 @@ public:
     virtual int SetUnderline(int nStyle, BOOL bUnderline);
     virtual BOOL GetOverstrike();
     virtual int SetOverstrike(BOOL bOverstrike);
-    virtual void ApplySettings();
+    // Turns the settings record into the configuration of the freshly
+    // created control whose text is loaded; sets pParent.
+    virtual void ApplySettings(const SettingsRecord& settings);
     virtual int UpdateBraceHighlight();
     virtual int OnMarginClick(int nMargin, int nPosition);
     virtual int Colourise(int nEnd);
@@ -74,12 +78,13 @@ public:
     virtual int ReplaceAll(LPCSTR pszFind, LPCSTR pszReplace, BOOL bInSelection);
 
     // Language profiles: the styles each profile sets.
-    void InitModuleStyles();
+    void InitModuleStyles(const SettingsRecord& settings);
     void InitVBScriptStyles();
     void InitJScriptStyles();
-    // Sends the profile that the extension of the module name chooses, then
-    // styles the whole text.
-    void ApplyLanguageProfile(LPCSTR pszModuleName);
+    // Sends the profile that the extension of the module name chooses (the
+    // module language's takes the user's keywords and styles from the
+    // settings), then styles the whole text.
+    void ApplyLanguageProfile(LPCSTR pszModuleName, const SettingsRecord& settings);
 
     // Selection, bookmarks and replacement in host coordinates (x = column,
     // y = 0-based line).
@@ -90,11 +95,12 @@ public:
     // Folding.
     int CollapseAll();
     int ExpandAll();
-    int FoldOnOpen();
+    // Collapses the block kinds the ...OnOpen settings choose.
+    int FoldOnOpen(const SettingsRecord& settings);
     void ExpandFoldAt(int nPos, bool bEnclosing);
     int ToggleFoldAt(int nPos, bool bWithNested);
     // The block-category mask of the ...OnOpen settings.
-    static int FoldOnOpenMask();
+    static int FoldOnOpenMask(const SettingsRecord& settings);
 
 public:
     CWnd* pParent;

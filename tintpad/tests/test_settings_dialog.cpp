@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../settings/SettingsDlg.h"
-#include "../plugin/HostInterface.h"
+#include "HostInterface.h"
 
 #include <afxdlgs.h>
 #include <richedit.h>

@@ -114,10 +114,10 @@ TEST_F(WrapperTest, BookmarkWalkLeavesTheCaretsOwnLine)
 
 TEST_F(WrapperTest, BracesHighlightOnlyInTheOperatorStyle)
 {
-    m_wnd.ApplySettings();
+    m_wnd.ApplySettings(Settings());
     const std::string text = Cp1251("а = (1 + 2); // (комментарий)\r\n");
     m_wnd.SetText(text.c_str());
-    m_wnd.ApplyLanguageProfile("Module");
+    m_wnd.ApplyLanguageProfile("Module", Settings());
     const int nOpen = (int)text.find('(');
     const int nClose = (int)text.find(')');
     const int nCommentParen = (int)text.rfind('(');
@@ -233,7 +233,7 @@ TEST_F(WrapperTest, SelectedTextOfEveryKindOfSelection)
 TEST_F(WrapperTest, HostCoordinatesAreLineStartPlusColumn)
 {
     // A tab before the columns: columns are byte offsets within the line.
-    m_wnd.ApplySettings();  // tab width 4
+    m_wnd.ApplySettings(Settings());  // tab width 4
     m_wnd.SetText("\tone\r\n\ttwo\r\nthree\r\n");
     const int nLine1 = m_wnd.SendSciMessage(SCI_POSITIONFROMLINE, 1);
     m_wnd.SelectRange(2, 0, 3, 1, true);
