@@ -221,21 +221,21 @@ int CScintillaWnd::Colourise(int nEnd)
     return SendSciMessage(SCI_COLOURISE, 0, nEnd);
 }
 
-int CScintillaWnd::AddBookmark(int nLine)
+int CScintillaWnd::AddBookmark(int nLineNumber)
 {
-    return SendSciMessage(SCI_MARKERADD, (WPARAM)(nLine - 1), 0);
+    return SendSciMessage(SCI_MARKERADD, (WPARAM)(nLineNumber - 1), 0);
 }
 
-int CScintillaWnd::DeleteBookmark(int nLine)
+int CScintillaWnd::DeleteBookmark(int nLineNumber)
 {
-    if (!HasBookmark(nLine))
+    if (!HasBookmark(nLineNumber))
         return 0;
-    return SendSciMessage(SCI_MARKERDELETE, (WPARAM)(nLine - 1), 0);
+    return SendSciMessage(SCI_MARKERDELETE, (WPARAM)(nLineNumber - 1), 0);
 }
 
-BOOL CScintillaWnd::HasBookmark(int nLine)
+BOOL CScintillaWnd::HasBookmark(int nLineNumber)
 {
-    return (SendSciMessage(SCI_MARKERGET, (WPARAM)(nLine - 1)) & 1) != 0;
+    return (SendSciMessage(SCI_MARKERGET, (WPARAM)(nLineNumber - 1)) & 1) != 0;
 }
 
 // The bookmark walk starts on the line after the caret's (forward) and on
@@ -260,9 +260,9 @@ int CScintillaWnd::GotoPreviousBookmark()
     return SendSciMessage(SCI_GOTOLINE, (WPARAM)nLine);
 }
 
-int CScintillaWnd::GotoLine(int nLine)
+int CScintillaWnd::GotoLine(int nLineNumber)
 {
-    return SendSciMessage(SCI_GOTOLINE, (WPARAM)(nLine - 1));
+    return SendSciMessage(SCI_GOTOLINE, (WPARAM)(nLineNumber - 1));
 }
 
 int CScintillaWnd::GotoPosition(int nPos)

@@ -1,5 +1,16 @@
 // CScintillaWnd: the window object of one Scintilla control. After creation
 // every message goes to the control through its direct function.
+//
+// Of the virtual operations, the plug-in calls Create, SetText,
+// ApplySettings, SetLexer, Colourise, UpdateBraceHighlight and
+// GetCurrentPosition. The others (clipboard, undo, styles, margins,
+// bookmarks, search and replace) complete the control's interface and keep
+// their slots in the table of virtual functions; nothing in the plug-in
+// calls them.
+//
+// Lines: Scintilla's lines, the host's and every operation here count from
+// 0, except AddBookmark, DeleteBookmark, HasBookmark and GotoLine, which
+// take line numbers as the user reads them, from 1.
 #ifndef TINTPAD_SCINTILLAWND_H
 #define TINTPAD_SCINTILLAWND_H
 
@@ -61,12 +72,12 @@ public:
     virtual int UpdateBraceHighlight();
     virtual int OnMarginClick(int nMargin, int nPosition);
     virtual int Colourise(int nEnd);
-    virtual int AddBookmark(int nLine);
-    virtual int DeleteBookmark(int nLine);
-    virtual BOOL HasBookmark(int nLine);
+    virtual int AddBookmark(int nLineNumber);       // nLineNumber from 1
+    virtual int DeleteBookmark(int nLineNumber);    // nLineNumber from 1
+    virtual BOOL HasBookmark(int nLineNumber);      // nLineNumber from 1
     virtual int GotoNextBookmark();
     virtual int GotoPreviousBookmark();
-    virtual int GotoLine(int nLine);
+    virtual int GotoLine(int nLineNumber);          // nLineNumber from 1
     virtual int GotoPosition(int nPos);
     virtual BOOL SearchForward(LPCSTR pszText);
     virtual BOOL SearchBackward(LPCSTR pszText);
@@ -89,6 +100,7 @@ public:
     // Selection, bookmarks and replacement in host coordinates (x = column,
     // y = 0-based line).
     int SelectRange(int x1, int y1, int x2, int y2, bool bScrollCaret);
+    // Marker 0 on or off on the 0-based line nLine, as the host's bookmark is.
     int SetBookmarkMarker(int nLine, bool bSet);
     int ReplaceRange(int x1, int y1, int x2, int y2, const char* pszText);
 
@@ -103,6 +115,8 @@ public:
     static int FoldOnOpenMask(const SettingsRecord& settings);
 
 public:
+    // Named without m_, as the view and its key handlers use them: pParent
+    // (set by ApplySettings) is how the key handlers reach the view.
     CWnd* pParent;
     BOOL bShowLineNumbers;
     BOOL bShowBookmarkMargin;
