@@ -192,6 +192,49 @@ TEST_F(ApplySettingsTest, ControlTakesTheSettings)
     EXPECT_EQ(std::string((LPCSTR)strAfter), "x" + std::string((LPCSTR)strText));
 }
 
+TEST_F(ApplySettingsTest, EachColourComesFromItsOwnField)
+{
+    // Every style record gets a foreground and a background of its own, so
+    // a colour taken from the wrong record or the wrong member shows.
+    SettingsRecord& s = Settings();
+    for (int i = 0; i < SettingsRecord::STYLE_COUNT; ++i) {
+        StyleDef& style = s.*SettingsRecord::s_aStyles[i].pStyle;
+        style.ForeColor = 0x010100u * (COLORREF)(i + 1) + 0x11;
+        style.BackColor = 0x010100u * (COLORREF)(i + 1) + 0x22;
+    }
+    // The colour is the message's wParam where bWParam is set, else lParam.
+    const struct { const char* pszWhat; UINT nMsg; WPARAM wParam; COLORREF crExpected; bool bWParam; } colours[] = {
+        {"caret", SCI_SETCARETFORE, 0, s.Caret.BackColor, true},
+        {"fold marker outline", SCI_MARKERSETFORE, SC_MARKNUM_FOLDEROPEN, s.FoldMarkers.BackColor, false},
+        {"fold marker fill", SCI_MARKERSETBACK, SC_MARKNUM_FOLDEROPEN, s.FoldMarkers.ForeColor, false},
+        {"bookmark fill", SCI_MARKERSETBACK, 0, s.Bookmark.BackColor, false},
+        {"bookmark outline", SCI_MARKERSETFORE, 0, s.Bookmark.ForeColor, false},
+        {"fold margin", SCI_SETFOLDMARGINCOLOUR, 1, s.FoldMargin.ForeColor, false},
+        {"fold margin highlight", SCI_SETFOLDMARGINHICOLOUR, 1, s.FoldMargin.BackColor, false},
+        {"line number back", SCI_STYLESETBACK, STYLE_LINENUMBER, s.LineNumbers.BackColor, false},
+        {"line number fore", SCI_STYLESETFORE, STYLE_LINENUMBER, s.LineNumbers.ForeColor, false},
+        {"default back", SCI_STYLESETBACK, STYLE_DEFAULT, s.BackGround.BackColor, false},
+        {"brace back", SCI_STYLESETBACK, STYLE_BRACELIGHT, s.Brace.BackColor, false},
+        {"brace fore", SCI_STYLESETFORE, STYLE_BRACELIGHT, s.Brace.ForeColor, false},
+        {"indent guide fore", SCI_STYLESETFORE, STYLE_INDENTGUIDE, s.Indent.ForeColor, false},
+        {"indent guide back", SCI_STYLESETBACK, STYLE_INDENTGUIDE, s.Indent.BackColor, false},
+        {"current line", SCI_SETCARETLINEBACK, 0, s.CurrentLine.BackColor, true},
+        {"limit line", SCI_SETEDGECOLOUR, 0, s.LimitLine.BackColor, true},
+        {"selection", SCI_SETSELBACK, 1, s.SelText.BackColor, false},
+    };
+
+    InstallSpy(m_wnd);
+    m_wnd.ApplySettings(s);
+    for (const auto& c : colours) {
+        SCOPED_TRACE(c.pszWhat);
+        auto it = std::find_if(SpyLog().begin(), SpyLog().end(), [&](const SciCall& call) {
+            return call.nMsg == c.nMsg && (c.bWParam || call.wParam == c.wParam);
+        });
+        ASSERT_NE(it, SpyLog().end());
+        EXPECT_EQ(c.bWParam ? (COLORREF)it->wParam : (COLORREF)it->lParam, c.crExpected);
+    }
+}
+
 TEST_F(ApplySettingsTest, HiddenMarginsKeepTheirWidths)
 {
     Settings().ShowLineNumbersMargin = 0;

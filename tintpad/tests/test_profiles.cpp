@@ -79,6 +79,16 @@ TEST(KeyWordLists, CountsBytesAndForm)
     EXPECT_EQ(Words(GetVBScriptKeyWords()).back(), "xor");
     EXPECT_EQ(Words(GetJScriptKeyWords()).front(), "abstract");
     EXPECT_EQ(Words(GetJScriptKeyWords()).back(), "false");
+    // Words from the middle of each list, where a changed word keeps the
+    // counts and both ends as they were.
+    const struct { LPCSTR pszList; size_t nIndex; std::string strWord; } middles[] = {
+        {GetModuleKeyWords(), 176, Cp1251("фиксшаблон")},
+        {GetModuleKeyWords(), 177, "fixtemplate"},
+        {GetVBScriptKeyWords(), 75, "let"},
+        {GetJScriptKeyWords(), 29, "in"},
+    };
+    for (const auto& m : middles)
+        EXPECT_EQ(Words(m.pszList).at(m.nIndex), m.strWord) << m.nIndex;
 }
 
 class ProfileTest : public SciFixture {};
@@ -152,6 +162,25 @@ TEST_F(ProfileTest, ScriptKeywordsColourTheirTexts)
         m_wnd.SetText(c.pszText);
         m_wnd.ApplyLanguageProfile(c.pszName, Settings());
         EXPECT_EQ(m_wnd.SendSciMessage(SCI_GETSTYLEAT, 0), c.nKeywordStyle);
+    }
+}
+
+TEST_F(ProfileTest, ScriptProfilesColourEachOfTheirStyles)
+{
+    const struct { const char* pszName; std::vector<std::pair<int, COLORREF>> colours; } profiles[] = {
+        {"a.vbs", {{0, 0x000000}, {1, 0x008000}, {2, 0x000000}, {3, 0x0000FF}, {4, 0x000000}, {6, 0x0000FF},
+                   {7, 0xFF0000}}},
+        {"a.js", {{0, 0x000000}, {1, 0x008000}, {2, 0x008000}, {4, 0x000000}, {5, 0x0000FF}, {6, 0x000000},
+                  {10, 0x0000FF}, {11, 0xFF0000}}},
+    };
+    for (const auto& p : profiles) {
+        SCOPED_TRACE(p.pszName);
+        // A colour no profile uses, so that black is seen to be sent.
+        for (int nStyle = 0; nStyle < 32; ++nStyle)
+            m_wnd.SendSciMessage(SCI_STYLESETFORE, (WPARAM)nStyle, 0x123456);
+        m_wnd.ApplyLanguageProfile(p.pszName, Settings());
+        for (const auto& c : p.colours)
+            EXPECT_EQ(m_wnd.SendSciMessage(SCI_STYLEGETFORE, (WPARAM)c.first), (int)c.second) << "style " << c.first;
     }
 }
 

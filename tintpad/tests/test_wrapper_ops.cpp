@@ -171,6 +171,24 @@ TEST_F(WrapperTest, SearchStartsAfterTheCaretAndSelectsTheMatch)
     EXPECT_EQ(Text(), "abc XY abc");
 }
 
+TEST_F(WrapperTest, ReplaceSearchedTextUsesTheSearchFlags)
+{
+    // With SCFIND_REGEXP the replacement is a regular-expression one (\1:
+    // the first group of the search); without it the text is taken as it is.
+    const struct { int nFlags; const char* pszFind; const char* pszResult; } cases[] = {
+        {SCFIND_REGEXP, "a\\(b\\)c", "x bb x"},
+        {0, "abc", "x \\1\\1 x"},
+    };
+    for (const auto& c : cases) {
+        m_wnd.SetText("x abc x");
+        m_wnd.SetSearchFlags(c.nFlags);
+        m_wnd.GotoPosition(0);
+        ASSERT_TRUE(m_wnd.SearchForward(c.pszFind)) << c.pszFind;
+        m_wnd.ReplaceSearchedText("\\1\\1");
+        EXPECT_EQ(Text(), c.pszResult) << c.pszFind;
+    }
+}
+
 TEST_F(WrapperTest, ReplaceAllCountsAndTerminates)
 {
     const struct {
