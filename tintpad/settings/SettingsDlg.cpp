@@ -135,19 +135,35 @@ void CSettingsDlg::DoDataExchange(CDataExchange* pDX)
 void CSettingsDlg::ExchangeLists(BOOL bSaveAndValidate)
 {
     if (bSaveAndValidate) {
-        CustomKeyWords.Empty();
-        for (int i = 0; i < m_KeyWordList.GetCount(); ++i) {
-            CString strWord;
-            m_KeyWordList.GetText(i, strWord);
-            CustomKeyWords += strWord;
-            CustomKeyWords += ' ';
-        }
+        SaveKeyWordList();
         CorrectSettings();
         return;
     }
+    FillKeyWordList();
+    // After the keywords, so that the preview of "Доп. ключевые слова" finds them.
+    FillStyleList();
 
-    // The stored words, split at blanks; a word the dialog would refuse is
-    // left out without a message.
+    m_nOldEmbedMenu = EmbedMenu;
+    m_bSavedInThisOpening = FALSE;
+    for (int i = 0; i < STYLE_COUNT; ++i)
+        m_aStylesAtOpen[i] = this->*s_aStyles[i].pStyle;
+}
+
+void CSettingsDlg::SaveKeyWordList()
+{
+    CustomKeyWords.Empty();
+    for (int i = 0; i < m_KeyWordList.GetCount(); ++i) {
+        CString strWord;
+        m_KeyWordList.GetText(i, strWord);
+        CustomKeyWords += strWord;
+        CustomKeyWords += ' ';
+    }
+}
+
+// The stored words, split at blanks; a word the dialog would refuse is left
+// out without a message.
+void CSettingsDlg::FillKeyWordList()
+{
     LPCSTR psz = CustomKeyWords;
     while (*psz) {
         LPCSTR pszEnd = strchr(psz, ' ');
@@ -161,17 +177,15 @@ void CSettingsDlg::ExchangeLists(BOOL bSaveAndValidate)
         while (*psz == ' ')
             ++psz;
     }
+}
 
-    // After the keywords, so that the preview of "Доп. ключевые слова" finds them.
+// The entries of the style list, the one selected last shown.
+void CSettingsDlg::FillStyleList()
+{
     for (const StyleListEntry& entry : kStyleList)
         m_StyleList.AddString(HostText(entry.pszName).c_str());
     m_StyleList.SetCurSel(m_nCurStyle);
     OnSelChangeStyleList();
-
-    m_nOldEmbedMenu = EmbedMenu;
-    m_bSavedInThisOpening = FALSE;
-    for (int i = 0; i < STYLE_COUNT; ++i)
-        m_aStylesAtOpen[i] = this->*s_aStyles[i].pStyle;
 }
 
 BOOL CSettingsDlg::AddCustomKeyWord(CString strWord)

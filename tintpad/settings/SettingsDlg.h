@@ -44,6 +44,11 @@ protected:
     // The last step of the exchange: the keyword list and the style list
     // when filling, CustomKeyWords and the corrections when saving.
     void ExchangeLists(BOOL bSaveAndValidate);
+    // CustomKeyWords from the keyword list; the keyword list from
+    // CustomKeyWords; the style list with its selected entry.
+    void SaveKeyWordList();
+    void FillKeyWordList();
+    void FillStyleList();
     // Adds a valid word to the keyword list; FALSE when the word is refused.
     BOOL AddCustomKeyWord(CString strWord);
     // Shows a style record in the preview control.
