@@ -221,21 +221,22 @@ int CScintillaWnd::Colourise(int nEnd)
     return SendSciMessage(SCI_COLOURISE, 0, nEnd);
 }
 
-int CScintillaWnd::AddBookmark(int nLineNumber)
+// The bookmark operations and GotoLine take lines counted from 1.
+int CScintillaWnd::AddBookmark(int nLine)
 {
-    return SendSciMessage(SCI_MARKERADD, (WPARAM)(nLineNumber - 1), 0);
+    return SendSciMessage(SCI_MARKERADD, (WPARAM)(nLine - 1), 0);
 }
 
-int CScintillaWnd::DeleteBookmark(int nLineNumber)
+int CScintillaWnd::DeleteBookmark(int nLine)
 {
-    if (!HasBookmark(nLineNumber))
+    if (!HasBookmark(nLine))
         return 0;
-    return SendSciMessage(SCI_MARKERDELETE, (WPARAM)(nLineNumber - 1), 0);
+    return SendSciMessage(SCI_MARKERDELETE, (WPARAM)(nLine - 1), 0);
 }
 
-BOOL CScintillaWnd::HasBookmark(int nLineNumber)
+BOOL CScintillaWnd::HasBookmark(int nLine)
 {
-    return (SendSciMessage(SCI_MARKERGET, (WPARAM)(nLineNumber - 1)) & 1) != 0;
+    return (SendSciMessage(SCI_MARKERGET, (WPARAM)(nLine - 1)) & 1) != 0;
 }
 
 // The bookmark walk starts on the line after the caret's (forward) and on
@@ -260,9 +261,9 @@ int CScintillaWnd::GotoPreviousBookmark()
     return SendSciMessage(SCI_GOTOLINE, (WPARAM)nLine);
 }
 
-int CScintillaWnd::GotoLine(int nLineNumber)
+int CScintillaWnd::GotoLine(int nLine)
 {
-    return SendSciMessage(SCI_GOTOLINE, (WPARAM)(nLineNumber - 1));
+    return SendSciMessage(SCI_GOTOLINE, (WPARAM)(nLine - 1));
 }
 
 int CScintillaWnd::GotoPosition(int nPos)

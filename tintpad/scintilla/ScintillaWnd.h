@@ -72,12 +72,13 @@ public:
     virtual int UpdateBraceHighlight();
     virtual int OnMarginClick(int nMargin, int nPosition);
     virtual int Colourise(int nEnd);
-    virtual int AddBookmark(int nLineNumber);       // nLineNumber from 1
-    virtual int DeleteBookmark(int nLineNumber);    // nLineNumber from 1
-    virtual BOOL HasBookmark(int nLineNumber);      // nLineNumber from 1
+    // AddBookmark, DeleteBookmark, HasBookmark and GotoLine: nLine from 1.
+    virtual int AddBookmark(int nLine);
+    virtual int DeleteBookmark(int nLine);
+    virtual BOOL HasBookmark(int nLine);
     virtual int GotoNextBookmark();
     virtual int GotoPreviousBookmark();
-    virtual int GotoLine(int nLineNumber);          // nLineNumber from 1
+    virtual int GotoLine(int nLine);
     virtual int GotoPosition(int nPos);
     virtual BOOL SearchForward(LPCSTR pszText);
     virtual BOOL SearchBackward(LPCSTR pszText);
@@ -100,7 +101,8 @@ public:
     // Selection, bookmarks and replacement in host coordinates (x = column,
     // y = 0-based line).
     int SelectRange(int x1, int y1, int x2, int y2, bool bScrollCaret);
-    // Marker 0 on or off on the 0-based line nLine, as the host's bookmark is.
+    // Marker 0 on or off on line nLine, counted from 0 like the host's
+    // bookmark lines.
     int SetBookmarkMarker(int nLine, bool bSet);
     int ReplaceRange(int x1, int y1, int x2, int y2, const char* pszText);
 
