@@ -1,11 +1,15 @@
 // The activation handler: the first text window activated gets its text view
 // replaced by a CTintpadView, and the splitter classes of text windows and
 // workbooks are diverted so that every later text view is a CTintpadView.
+// Every CTintpadView comes into being here, so this is also where a module
+// document is first seen (WatchModuleDocument).
 #include "HostHooks.h"
 
+#include "DocumentHooks.h"
 #include "Globals.h"
+#include "HostObjects.h"
 #include "PatchRecord.h"
-#include "../view/TintpadView.h"
+#include "TintpadView.h"
 
 #include <cstring>
 
@@ -19,17 +23,6 @@ const char kSplitterWindowClass[] = "AfxMDIFrame42";
 
 typedef void (CChildFrame7::*PFN_MDIACTIVATE)(BOOL, CWnd*, CWnd*);
 typedef BOOL (CSplitterWnd::*PFN_CREATEVIEW)(int, int, CRuntimeClass*, SIZE, CCreateContext*);
-
-bool IsClass(const CObject* pObject, const char* pszName)
-{
-    return pObject != NULL && std::strcmp(pObject->GetRuntimeClass()->m_lpszClassName, pszName) == 0;
-}
-
-CView* FirstView(CDocument* pDoc)
-{
-    POSITION pos = pDoc->GetFirstViewPosition();
-    return pos != NULL ? pDoc->GetNextView(pos) : NULL;
-}
 
 // The first child of pParent that is a splitter window, as an MFC
 // splitter; null when there is none (or it is not a CSplitterWnd).
@@ -76,6 +69,7 @@ void ReplaceFirstPane(CSplitterWnd* pSplitter, CFrameWnd* pFrame, CDocument* pDo
         pDoc->m_viewList.SetAt(posOld, pNew);
         pDoc->m_viewList.SetAt(posNew, pOld);
     }
+    WatchModuleDocument(pDoc);
     ((CView*)pNew)->OnInitialUpdate();
     pSplitter->RecalcLayout();
     pSplitter->SetActivePane(0, 0, NULL);
@@ -85,7 +79,7 @@ void OnWorkBookActivated(CFrameWnd* pFrame)
 {
     CDocument* pDoc = pFrame->GetActiveDocument();
     CView* pView = pDoc != NULL ? FirstView(pDoc) : NULL;
-    if (pView == NULL || !IsClass(pView, "CWorkBookView"))
+    if (pView == NULL || !IsClassNamed(pView, "CWorkBookView"))
         return;
     CSplitterWnd* pSplitter = FindSplitter(pView);
     if (pSplitter == NULL)
@@ -97,7 +91,7 @@ void OnWorkBookActivated(CFrameWnd* pFrame)
 void OnSplitFrameActivated(CFrameWnd* pFrame)
 {
     CDocument* pDoc = pFrame->GetActiveDocument();
-    if (pDoc == NULL || IsClass(pDoc, "CSheetDoc"))
+    if (pDoc == NULL || IsClassNamed(pDoc, "CSheetDoc"))
         return;
     CSplitterWnd* pSplitter = FindSplitter(pFrame);
     if (pSplitter == NULL)
@@ -112,9 +106,9 @@ void OnSplitFrameActivated(CFrameWnd* pFrame)
 void CActivationHooks::OnHostMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd)
 {
     if (bActivate && pActivateWnd != NULL && pActivateWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd))) {
-        if (!g_bWorkBookDone && IsClass(pActivateWnd, "CWorkBookFrame"))
+        if (!g_bWorkBookDone && IsClassNamed(pActivateWnd, "CWorkBookFrame"))
             OnWorkBookActivated((CFrameWnd*)pActivateWnd);
-        else if (!g_bSplitFrameDone && IsClass(pActivateWnd, "CSplittFrame"))
+        else if (!g_bSplitFrameDone && IsClassNamed(pActivateWnd, "CSplittFrame"))
             OnSplitFrameActivated((CFrameWnd*)pActivateWnd);
     }
 
@@ -147,10 +141,16 @@ void PatchSplitterClass(CWnd* pSplitter)
 BOOL CSplitterHooks::OnSplitterCreateView(int row, int col, CRuntimeClass* pViewClass, SIZE sizeInit,
                                           CCreateContext* pContext)
 {
-    if (pViewClass != NULL && std::strcmp(pViewClass->m_lpszClassName, "CBodyTextView") == 0)
+    const bool bTextView = pViewClass != NULL && std::strcmp(pViewClass->m_lpszClassName, "CBodyTextView") == 0;
+    if (bTextView)
         pViewClass = RUNTIME_CLASS(CTintpadView);
+    BOOL bCreated;
     void* pfnOriginal = NULL;
     if (!g_mapOrigCreateView.Lookup(GetRuntimeClass()->m_lpszClassName, pfnOriginal) || pfnOriginal == NULL)
-        return CSplitterWnd::CreateView(row, col, pViewClass, sizeInit, pContext);
-    return (this->*MemberFromAddress<PFN_CREATEVIEW>(pfnOriginal))(row, col, pViewClass, sizeInit, pContext);
+        bCreated = CSplitterWnd::CreateView(row, col, pViewClass, sizeInit, pContext);
+    else
+        bCreated = (this->*MemberFromAddress<PFN_CREATEVIEW>(pfnOriginal))(row, col, pViewClass, sizeInit, pContext);
+    if (bCreated && bTextView && pContext != NULL)
+        WatchModuleDocument(pContext->m_pCurrentDoc);
+    return bCreated;
 }

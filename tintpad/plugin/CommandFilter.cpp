@@ -5,18 +5,15 @@
 #include "HostHooks.h"
 
 #include "Globals.h"
-#include "../view/TintpadView.h"
+#include "HostObjects.h"
+#include "HostText.h"
+#include "TintpadView.h"
 
 #include <afxres.h>
 
-#include <cstring>
-
 namespace {
 
-// "Команда временно заблокирована."
-const char kCommandBlocked[] =
-    "\xCA\xEE\xEC\xE0\xED\xE4\xE0 \xE2\xF0\xE5\xEC\xE5\xED\xED\xEE "
-    "\xE7\xE0\xE1\xEB\xEE\xEA\xE8\xF0\xEE\xE2\xE0\xED\xE0.";
+const char kCommandBlocked[] = "Команда временно заблокирована.";
 
 // Commands after which the Configurator has moved its editor's selection.
 bool MovesHostSelection(UINT nID)
@@ -44,15 +41,17 @@ CTintpadView* FindActiveTintpadView()
     if (pView == NULL)
         return NULL;
     CDocument* pDoc = pView->GetDocument();
-    if (pDoc != NULL && std::strcmp(pDoc->GetRuntimeClass()->m_lpszClassName, "CWorkBookDoc") == 0)
+    if (IsClassNamed(pDoc, "CWorkBookDoc"))
         pDoc = ((CWorkBookDoc*)pDoc)->GetActiveDocument();
     if (pDoc == NULL || !pDoc->IsKindOf(RUNTIME_CLASS(CTextDocument)))
         return NULL;
-    POSITION pos = pDoc->GetFirstViewPosition();
-    CView* pEditor = pos != NULL ? pDoc->GetNextView(pos) : NULL;
-    if (pEditor == NULL || !pEditor->IsKindOf(RUNTIME_CLASS(CTextEditor)) || !IsTintpadView(pEditor))
-        return NULL;
-    return (CTintpadView*)pEditor;
+    return FirstTintpadView(pDoc);
+}
+
+CTintpadView* FirstTintpadView(CDocument* pDoc)
+{
+    CView* pView = FirstView(pDoc);
+    return IsTintpadView(pView) ? (CTintpadView*)pView : NULL;
 }
 
 BOOL CMainFrameHooks::OnMainFrameCommand(WPARAM wParam, LPARAM lParam)
@@ -67,7 +66,7 @@ BOOL CMainFrameHooks::OnMainFrameCommand(WPARAM wParam, LPARAM lParam)
             pView->SendMessage(WM_SETREDRAW, TRUE);
         }
     } else if (nID == ID_WINDOW_SPLIT) {
-        AfxMessageBox(kCommandBlocked, MB_OK);
+        AfxMessageBox(HostText(kCommandBlocked).c_str(), MB_OK);
         return FALSE;
     }
 

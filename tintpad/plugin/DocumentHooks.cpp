@@ -1,21 +1,18 @@
 // The handlers of the Configurator's _Replace, SetText, SetBookMark,
 // MoveCaret and UpdateBars: each lets the host's function run and mirrors
-// the change into the plug-in's editor view of the document.
+// the change into the plug-in's editor view of the document. And the
+// handler of a module document's OnCloseDocument.
 #include "DocumentHooks.h"
 
-#include <string.h>
+#include "HostHooks.h"
+#include "HostObjects.h"
+#include "ModuleName.h"
+#include "TintpadView.h"
 
-#include "../view/TintpadView.h"
+bool g_bCloseDocPatched = false;
+void* g_pfnOnCloseDocument = NULL;
 
 namespace {
-
-// The document's first view when it is the plug-in's view.
-CTintpadView* FirstTintpadView(CDocument* pDoc)
-{
-    POSITION pos = pDoc->GetFirstViewPosition();
-    CView* pView = pos != NULL ? pDoc->GetNextView(pos) : NULL;
-    return IsTintpadView(pView) ? (CTintpadView*)pView : NULL;
-}
 
 // A host point pair in document order.
 void Order(CPoint& ptFirst, CPoint& ptSecond)
@@ -34,11 +31,8 @@ const HWND kNoWindow = (HWND)(UINT_PTR)0xFFFF;
 
 bool IsHostTextDocument(const CDocument* pDoc)
 {
-    if (pDoc == NULL)
-        return false;
-    const char* pszName = pDoc->GetRuntimeClass()->m_lpszClassName;
-    return strcmp(pszName, "CBodyTextDoc") == 0 || strcmp(pszName, "CMDDescriptionDoc") == 0 ||
-           strcmp(pszName, "CWBModuleDoc") == 0;
+    return IsClassNamed(pDoc, "CBodyTextDoc") || IsClassNamed(pDoc, "CMDDescriptionDoc") ||
+           IsClassNamed(pDoc, "CWBModuleDoc");
 }
 
 // The host is about to replace the document's selection by lpszText: the
@@ -119,6 +113,28 @@ void CTextEditorHooks::OnHostUpdateBars(int bRedraw)
         return;
     }
     g_patchUpdateBars.CallThrough<void (CTextEditor::*)(int)>((CTextEditor*)this, bRedraw);
+}
+
+void CModuleDocHooks::OnHostCloseDocument()
+{
+    if (IsClassNamed(this, "CWBModuleDoc"))
+        ForgetModuleState(GetDocumentModuleName(this));
+    typedef void (CDocument::*PFNCLOSE)();
+    if (g_pfnOnCloseDocument != NULL)
+        (this->*MemberFromAddress<PFNCLOSE>(g_pfnOnCloseDocument))();
+}
+
+void WatchModuleDocument(CDocument* pDoc)
+{
+    if (g_bCloseDocPatched || !IsClassNamed(pDoc, "CWBModuleDoc"))
+        return;
+    g_bCloseDocPatched = true;
+    int nSlot = VirtualSlot(&CDocument::OnCloseDocument);
+    if (nSlot < 0)
+        return;
+    void* pOld = NULL;
+    if (ReplaceTableEntry(TableEntry(pDoc, nSlot), MemberAddress(&CModuleDocHooks::OnHostCloseDocument), &pOld))
+        g_pfnOnCloseDocument = pOld;
 }
 
 void* OnHostReplaceAddress() { return MemberAddress(&CTextDocumentHooks::OnHostReplace); }

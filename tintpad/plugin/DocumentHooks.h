@@ -1,7 +1,8 @@
 // The handlers of the Configurator's document and editor functions that the
 // startup diverts with code patches. Each mirrors the host's change into the
 // plug-in's editor view and reaches the host's function through its own
-// record's call-through (PatchRecord.h).
+// record's call-through (PatchRecord.h). Besides them, the handler that
+// takes OnCloseDocument's entry in the table of the module document's class.
 //
 // A handler has the shape of the function it replaces: a non-virtual member
 // of a class derived singly from the host's class, so the patched function's
@@ -29,6 +30,20 @@ public:
     void OnHostMoveCaret(CPoint ptFirst, CPoint ptSecond, int bScroll);
     void OnHostUpdateBars(int bRedraw);
 };
+
+// CDocument::OnCloseDocument of the module document's class ("CWBModuleDoc"):
+// closing a module document forgets the view state its views left.
+class CModuleDocHooks : public CDocument
+{
+public:
+    void OnHostCloseDocument();
+};
+
+// Diverts OnCloseDocument in the table of pDoc's class into
+// OnHostCloseDocument, the first time a module document gets a CTintpadView.
+void WatchModuleDocument(CDocument* pDoc);
+extern bool g_bCloseDocPatched;
+extern void* g_pfnOnCloseDocument;     // the entry it replaced
 
 // The handlers' addresses, for InstallPatch.
 void* OnHostReplaceAddress();

@@ -54,6 +54,8 @@ void PatchSplitterClass(CWnd* pSplitter);
 // The active window's text editor when it is the plug-in's view (for a
 // workbook: its active page's), or null.
 CTintpadView* FindActiveTintpadView();
+// The document's first view (its editor) when it is the plug-in's view, or null.
+CTintpadView* FirstTintpadView(CDocument* pDoc);
 
 // The activation handler's two one-time jobs.
 extern bool g_bSplitFrameDone;

@@ -9,8 +9,8 @@
 #include "HostHooks.h"
 #include "PatchRecord.h"
 #include "TintpadModule.h"
-#include "../res/resource.h"
-#include "../scintilla/KeyWords.h"
+#include "resource.h"
+#include "KeyWords.h"
 
 HINSTANCE g_hInstance = NULL;
 CConvigService* g_pService = NULL;
@@ -20,7 +20,6 @@ HMENU g_hPluginMenu = NULL;
 CTintpadModule g_Module;
 CMapStringToPtr g_mapPatchedClasses;
 CMapStringToPtr g_mapOrigCreateView;
-CMapStringToPtr g_mapModuleViewState;
 
 PatchRecord g_patchMoveCaret;
 PatchRecord g_patchReplace;

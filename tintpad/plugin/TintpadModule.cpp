@@ -1,7 +1,7 @@
 #include "TintpadModule.h"
 
 #include "Globals.h"
-#include "../res/resource.h"
+#include "resource.h"
 
 BEGIN_MESSAGE_MAP(CTintpadModule, CModule7)
     ON_COMMAND(ID_TINTER_SETTINGS, OnSettings)

@@ -2,22 +2,20 @@
 // computes.
 #include "ScintillaWnd.h"
 
-#include "../settings/SettingsDlg.h"
+#include "SettingsRecord.h"
 
-int CScintillaWnd::FoldOnOpenMask()
+int CScintillaWnd::FoldOnOpenMask(const SettingsRecord& settings)
 {
     int nMask = 0;
-    if (g_pSettings == NULL)
-        return nMask;
-    if (g_pSettings->FoldMethodsOnOpen)
+    if (settings.FoldMethodsOnOpen)
         nMask |= FOLD_CATEGORY_METHOD;
-    if (g_pSettings->FoldLoopsOnOpen)
+    if (settings.FoldLoopsOnOpen)
         nMask |= FOLD_CATEGORY_LOOP;
-    if (g_pSettings->FoldConditionsOnOpen)
+    if (settings.FoldConditionsOnOpen)
         nMask |= FOLD_CATEGORY_CONDITION;
-    if (g_pSettings->FoldCustomBlocksOnOpen)
+    if (settings.FoldCustomBlocksOnOpen)
         nMask |= FOLD_CATEGORY_CUSTOM;
-    if (g_pSettings->FoldCommentsOnOpen)
+    if (settings.FoldCommentsOnOpen)
         nMask |= FOLD_CATEGORY_COMMENT;
     return nMask;
 }
@@ -34,9 +32,9 @@ int CScintillaWnd::ExpandAll()
     return SendSciMessage(SCI_SCROLLCARET);
 }
 
-int CScintillaWnd::FoldOnOpen()
+int CScintillaWnd::FoldOnOpen(const SettingsRecord& settings)
 {
-    return SendSciMessage(SCI_FOLDBYCATEGORY, (WPARAM)FoldOnOpenMask(), 0);
+    return SendSciMessage(SCI_FOLDBYCATEGORY, (WPARAM)FoldOnOpenMask(settings), 0);
 }
 
 void CScintillaWnd::ExpandFoldAt(int nPos, bool bEnclosing)

@@ -4,7 +4,7 @@
 // receives it.
 #include "KeyWords.h"
 
-#include <windows.h>
+#include "HostText.h"
 
 #include <string>
 
@@ -85,29 +85,9 @@ const char kJScriptKeyWords[] =
     "return short static super switch synchronized this throw throws transient "
     "try typeof var void volatile while with true false";
 
-// UTF-8 -> UTF-16 -> Windows-1251, the code page of every text the control
-// handles (whatever the system's ANSI code page).
-const UINT kCodePage1251 = 1251;
-
-std::string Utf8ToAnsi(const char* pszUtf8)
-{
-    int nWide = MultiByteToWideChar(CP_UTF8, 0, pszUtf8, -1, NULL, 0);
-    if (nWide <= 0)
-        return std::string();
-    std::u16string wide((size_t)nWide, u'\0');
-    MultiByteToWideChar(CP_UTF8, 0, pszUtf8, -1, (LPWSTR)&wide[0], nWide);
-    int nAnsi = WideCharToMultiByte(kCodePage1251, 0, (LPCWSTR)wide.c_str(), -1, NULL, 0, NULL, NULL);
-    if (nAnsi <= 0)
-        return std::string();
-    std::string ansi((size_t)nAnsi, '\0');
-    WideCharToMultiByte(kCodePage1251, 0, (LPCWSTR)wide.c_str(), -1, &ansi[0], nAnsi, NULL, NULL);
-    ansi.resize((size_t)nAnsi - 1);  // without the terminating NUL
-    return ansi;
-}
-
 const std::string& ModuleKeyWordsAnsi()
 {
-    static const std::string s_strModule = Utf8ToAnsi(kModuleKeyWordsUtf8);
+    static const std::string s_strModule = HostText(kModuleKeyWordsUtf8);
     return s_strModule;
 }
 

@@ -2,7 +2,7 @@
 #include "ScintillaWnd.h"
 
 #include "KeyWords.h"
-#include "../settings/SettingsDlg.h"
+#include "SettingsRecord.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ LanguageProfile ProfileFromModuleName(LPCSTR pszModuleName)
     return PROFILE_MODULE;
 }
 
-void CScintillaWnd::ApplyLanguageProfile(LPCSTR pszModuleName)
+void CScintillaWnd::ApplyLanguageProfile(LPCSTR pszModuleName, const SettingsRecord& settings)
 {
     // Scintilla's own lexers keep only the keywords sent once they are in
     // place, so the script profiles choose their lexer first. Lexer 90 keeps
@@ -49,19 +49,16 @@ void CScintillaWnd::ApplyLanguageProfile(LPCSTR pszModuleName)
         break;
     default:
         SendSciMessage(SCI_SETKEYWORDS, 0, (LPARAM)GetModuleKeyWords());
-        SendSciMessage(SCI_SETKEYWORDS, 1, (LPARAM)(g_pSettings ? (LPCSTR)g_pSettings->CustomKeyWords : ""));
+        SendSciMessage(SCI_SETKEYWORDS, 1, (LPARAM)(LPCSTR)settings.CustomKeyWords);
         SetLexer(SCLEX_MODULE);
-        InitModuleStyles();
+        InitModuleStyles(settings);
         break;
     }
     Colourise(-1);
 }
 
-void CScintillaWnd::InitModuleStyles()
+void CScintillaWnd::InitModuleStyles(const SettingsRecord& s)
 {
-    if (g_pSettings == NULL)
-        return;
-    const CSettingsDlg& s = *g_pSettings;
     const struct { int nStyle; const StyleDef* pDef; } aStyles[] = {
         {SCE_MODULE_DEFAULT, &s.BackGround},
         {SCE_MODULE_COMMENT, &s.Comment},

@@ -221,6 +221,7 @@ int CScintillaWnd::Colourise(int nEnd)
     return SendSciMessage(SCI_COLOURISE, 0, nEnd);
 }
 
+// The bookmark operations and GotoLine take lines counted from 1.
 int CScintillaWnd::AddBookmark(int nLine)
 {
     return SendSciMessage(SCI_MARKERADD, (WPARAM)(nLine - 1), 0);

@@ -1,11 +1,24 @@
 // CScintillaWnd: the window object of one Scintilla control. After creation
 // every message goes to the control through its direct function.
+//
+// Of the virtual operations, the plug-in calls Create, SetText,
+// ApplySettings, SetLexer, Colourise, UpdateBraceHighlight and
+// GetCurrentPosition. The others (clipboard, undo, styles, margins,
+// bookmarks, search and replace) complete the control's interface and keep
+// their slots in the table of virtual functions; nothing in the plug-in
+// calls them.
+//
+// Lines: Scintilla's lines, the host's and every operation here count from
+// 0, except AddBookmark, DeleteBookmark, HasBookmark and GotoLine, which
+// take line numbers as the user reads them, from 1.
 #ifndef TINTPAD_SCINTILLAWND_H
 #define TINTPAD_SCINTILLAWND_H
 
 #include <afxwin.h>
 
 #include "SciComponent.h"
+
+struct SettingsRecord;
 
 class CScintillaWnd : public CWnd
 {
@@ -53,10 +66,13 @@ public:
     virtual int SetUnderline(int nStyle, BOOL bUnderline);
     virtual BOOL GetOverstrike();
     virtual int SetOverstrike(BOOL bOverstrike);
-    virtual void ApplySettings();
+    // Turns the settings record into the configuration of the freshly
+    // created control whose text is loaded; sets pParent.
+    virtual void ApplySettings(const SettingsRecord& settings);
     virtual int UpdateBraceHighlight();
     virtual int OnMarginClick(int nMargin, int nPosition);
     virtual int Colourise(int nEnd);
+    // AddBookmark, DeleteBookmark, HasBookmark and GotoLine: nLine from 1.
     virtual int AddBookmark(int nLine);
     virtual int DeleteBookmark(int nLine);
     virtual BOOL HasBookmark(int nLine);
@@ -74,29 +90,35 @@ public:
     virtual int ReplaceAll(LPCSTR pszFind, LPCSTR pszReplace, BOOL bInSelection);
 
     // Language profiles: the styles each profile sets.
-    void InitModuleStyles();
+    void InitModuleStyles(const SettingsRecord& settings);
     void InitVBScriptStyles();
     void InitJScriptStyles();
-    // Sends the profile that the extension of the module name chooses, then
-    // styles the whole text.
-    void ApplyLanguageProfile(LPCSTR pszModuleName);
+    // Sends the profile that the extension of the module name chooses (the
+    // module language's takes the user's keywords and styles from the
+    // settings), then styles the whole text.
+    void ApplyLanguageProfile(LPCSTR pszModuleName, const SettingsRecord& settings);
 
     // Selection, bookmarks and replacement in host coordinates (x = column,
     // y = 0-based line).
     int SelectRange(int x1, int y1, int x2, int y2, bool bScrollCaret);
+    // Marker 0 on or off on line nLine, counted from 0 like the host's
+    // bookmark lines.
     int SetBookmarkMarker(int nLine, bool bSet);
     int ReplaceRange(int x1, int y1, int x2, int y2, const char* pszText);
 
     // Folding.
     int CollapseAll();
     int ExpandAll();
-    int FoldOnOpen();
+    // Collapses the block kinds the ...OnOpen settings choose.
+    int FoldOnOpen(const SettingsRecord& settings);
     void ExpandFoldAt(int nPos, bool bEnclosing);
     int ToggleFoldAt(int nPos, bool bWithNested);
     // The block-category mask of the ...OnOpen settings.
-    static int FoldOnOpenMask();
+    static int FoldOnOpenMask(const SettingsRecord& settings);
 
 public:
+    // Named without m_, as the view and its key handlers use them: pParent
+    // (set by ApplySettings) is how the key handlers reach the view.
     CWnd* pParent;
     BOOL bShowLineNumbers;
     BOOL bShowBookmarkMargin;

@@ -1,135 +1,15 @@
-// The settings record, its INI store and the settings dialog.
+// The settings dialog over its own record.
 #include "SettingsDlg.h"
 
 #include <afxdlgs.h>
 #include <richedit.h>
 
-#include "../plugin/HostInterface.h"
+#include "HostInterface.h"
+#include "HostText.h"
 
-#include <stdlib.h>
 #include <string.h>
 
-#include <string>
-
-CString g_strIniPath;
 CSettingsDlg* g_pSettings = NULL;
-
-namespace {
-
-const char kSettings[] = "Settings";
-const char kStyles[] = "Styles";
-
-// A style value is read into a buffer of this size (255 characters at most).
-const int kStyleValueSize = 256;
-
-// Texts of this file are written in UTF-8; the program shows and stores
-// them in Windows-1251.
-const UINT kCodePage1251 = 1251;
-
-CString Ansi(const char* pszUtf8)
-{
-    int nWide = MultiByteToWideChar(CP_UTF8, 0, pszUtf8, -1, NULL, 0);
-    if (nWide <= 0)
-        return CString();
-    std::u16string wide((size_t)nWide, u'\0');
-    MultiByteToWideChar(CP_UTF8, 0, pszUtf8, -1, (LPWSTR)&wide[0], nWide);
-    int nAnsi = WideCharToMultiByte(kCodePage1251, 0, (LPCWSTR)wide.c_str(), -1, NULL, 0, NULL, NULL);
-    if (nAnsi <= 0)
-        return CString();
-    std::string ansi((size_t)nAnsi, '\0');
-    WideCharToMultiByte(kCodePage1251, 0, (LPCWSTR)wide.c_str(), -1, &ansi[0], nAnsi, NULL, NULL);
-    return CString(ansi.c_str());
-}
-
-// atoi's rules: optional sign, then the leading decimal digits; 0 when there
-// are none. Overlong numbers wrap to 32 bits instead of overflowing.
-int ParseInt(const char* psz)
-{
-    bool bNegative = false;
-    if (*psz == '+' || *psz == '-') {
-        bNegative = *psz == '-';
-        ++psz;
-    }
-    uint32_t nValue = 0;
-    for (; *psz >= '0' && *psz <= '9'; ++psz)
-        nValue = nValue * 10u + (uint32_t)(*psz - '0');
-    if (bNegative)
-        nValue = 0u - nValue;
-    return (int)nValue;
-}
-
-typedef CSettingsDlg::SettingKey Key;
-
-constexpr Key Flag(LPCSTR pszKey, int CSettingsDlg::*pMember, UINT nDefault)
-{
-    return Key{pszKey, Key::FLAG, pMember, NULL, NULL, NULL, nDefault, NULL, 0};
-}
-constexpr Key Unsigned(LPCSTR pszKey, UINT CSettingsDlg::*pMember, UINT nDefault)
-{
-    return Key{pszKey, Key::UNSIGNED, NULL, pMember, NULL, NULL, nDefault, NULL, 1};
-}
-constexpr Key Byte(LPCSTR pszKey, BYTE CSettingsDlg::*pMember, UINT nDefault)
-{
-    return Key{pszKey, Key::BYTE8, NULL, NULL, pMember, NULL, nDefault, NULL, 1};
-}
-constexpr Key Text(LPCSTR pszKey, CString CSettingsDlg::*pMember, LPCSTR pszDefault)
-{
-    return Key{pszKey, Key::TEXT, NULL, NULL, NULL, pMember, 0, pszDefault, 0};
-}
-constexpr Key Char(LPCSTR pszKey, CString CSettingsDlg::*pMember, LPCSTR pszDefault)
-{
-    return Key{pszKey, Key::CHAR, NULL, NULL, NULL, pMember, 0, pszDefault, 1};
-}
-
-}  // namespace
-
-const CSettingsDlg::SettingKey CSettingsDlg::s_aKeys[SETTING_COUNT] = {
-    Flag("FoldLoops", &CSettingsDlg::FoldLoops, 0),
-    Flag("FoldComments", &CSettingsDlg::FoldComments, 0),
-    Flag("FoldConditions", &CSettingsDlg::FoldConditions, 0),
-    Flag("FoldMethods", &CSettingsDlg::FoldMethods, 0),
-    Flag("FoldCustomBlocks", &CSettingsDlg::FoldCustomBlocks, 0),
-    Flag("FoldLoopsOnOpen", &CSettingsDlg::FoldLoopsOnOpen, 0),
-    Flag("FoldCommentsOnOpen", &CSettingsDlg::FoldCommentsOnOpen, 0),
-    Flag("FoldConditionsOnOpen", &CSettingsDlg::FoldConditionsOnOpen, 0),
-    Flag("FoldMethodsOnOpen", &CSettingsDlg::FoldMethodsOnOpen, 0),
-    Flag("FoldCustomBlocksOnOpen", &CSettingsDlg::FoldCustomBlocksOnOpen, 0),
-    Text("CustomKeyWords", &CSettingsDlg::CustomKeyWords, ""),
-    Flag("ShowCurrentLine", &CSettingsDlg::ShowCurrentLine, 1),
-    Flag("ShowIndents", &CSettingsDlg::ShowIndents, 1),
-    Flag("ShowLineNumbersMargin", &CSettingsDlg::ShowLineNumbersMargin, 1),
-    Flag("ShowBookMarksMargin", &CSettingsDlg::ShowBookMarksMargin, 1),
-    Flag("PageScroll", &CSettingsDlg::PageScroll, 0),
-    Flag("UnderFoldLines", &CSettingsDlg::UnderFoldLines, 0),
-    Unsigned("TabWidth", &CSettingsDlg::TabWidth, 4),
-    Flag("EmbedMenu", &CSettingsDlg::EmbedMenu, 0),
-    Char("OpenFoldChar", &CSettingsDlg::OpenFoldChar, "{"),
-    Char("CloseFoldChar", &CSettingsDlg::CloseFoldChar, "}"),
-    Byte("CaretWidth", &CSettingsDlg::CaretWidth, 1),
-    Unsigned("LimitLinePos", &CSettingsDlg::LimitLinePos, 110),
-};
-
-const CSettingsDlg::StyleEntry CSettingsDlg::s_aStyles[STYLE_COUNT] = {
-    {"KeyWord", &CSettingsDlg::KeyWord, "Courier", 0x0000FF, 0xFFFFFF, 10, 0},
-    {"Number", &CSettingsDlg::Number, "Courier", 0x000000, 0xFFFFFF, 10, 0},
-    {"String", &CSettingsDlg::String, "Courier", 0x000000, 0xFFFFFF, 10, 0},
-    {"Date", &CSettingsDlg::Date, "Courier", 0x000000, 0xFFFFFF, 10, 0},
-    {"Identifier", &CSettingsDlg::Identifier, "Courier", 0xFF0000, 0xFFFFFF, 10, 0},
-    {"Operator", &CSettingsDlg::Operator, "Courier", 0x0000FF, 0xFFFFFF, 10, 0},
-    {"Comment", &CSettingsDlg::Comment, "Courier", 0x008000, 0xFFFFFF, 10, 0},
-    {"BackGround", &CSettingsDlg::BackGround, "Courier", 0xFFFFFF, 0xFFFFFF, 10, 0},
-    {"LineNumbers", &CSettingsDlg::LineNumbers, "Courier New", 0x5A5A5A, 0xD8E9EC, 8, 0},
-    {"UserKeyWords", &CSettingsDlg::UserKeyWords, "Courier", 0x008000, 0x00FFFF, 10, 0},
-    {"SelText", &CSettingsDlg::SelText, "Courier", 0xFF0000, 0x808080, 10, 0},
-    {"FoldMarkers", &CSettingsDlg::FoldMarkers, "Courier", 0x0000FF, 0xFFFFFF, 10, 0},
-    {"Indent", &CSettingsDlg::Indent, "Courier", 0xC0C0C0, 0xFFFFFF, 10, 0},
-    {"Bookmark", &CSettingsDlg::Bookmark, "Courier", 0xFFFFFF, 0xFF0000, 10, 0},
-    {"CurrentLine", &CSettingsDlg::CurrentLine, "Courier", 0xFF0000, 0xD8E9EC, 10, 0},
-    {"FoldMargin", &CSettingsDlg::FoldMargin, "Courier", 0xFFFFFF, 0xFFFFFF, 10, 0},
-    {"Caret", &CSettingsDlg::Caret, "Courier", 0x000000, 0x000000, 10, 0},
-    {"Brace", &CSettingsDlg::Brace, "Courier", 0x000080, 0xFFFFFF, 10, 1},
-    {"LimitLine", &CSettingsDlg::LimitLine, "Courier", 0x000000, 0x808080, 10, 0},
-};
 
 BEGIN_MESSAGE_MAP(CSettingsDlg, CDialog)
     ON_BN_CLICKED(IDC_KEYWORD_ADD, OnAddKeyWord)
@@ -143,24 +23,6 @@ END_MESSAGE_MAP()
 CSettingsDlg::CSettingsDlg(CWnd* pParent)
     : CDialog(CSettingsDlg::IDD, pParent)
 {
-    for (const SettingKey& key : s_aKeys) {
-        switch (key.nKind) {
-        case SettingKey::FLAG: this->*key.pFlag = (int)key.nDefault; break;
-        case SettingKey::UNSIGNED: this->*key.pUnsigned = key.nDefault; break;
-        case SettingKey::BYTE8: this->*key.pByte = (BYTE)key.nDefault; break;
-        case SettingKey::TEXT:
-        case SettingKey::CHAR: this->*key.pText = key.pszDefault; break;
-        }
-    }
-    for (const StyleEntry& entry : s_aStyles) {
-        StyleDef& style = this->*entry.pStyle;
-        style.FontName = entry.pszFont;
-        style.ForeColor = entry.crFore;
-        style.BackColor = entry.crBack;
-        style.Bold = entry.nBold;
-        style.Italic = 0;
-        style.Size = entry.nSize;
-    }
     m_pCurStyle = NULL;
     m_nCurStyle = 0;
     m_nOldEmbedMenu = 0;
@@ -169,140 +31,6 @@ CSettingsDlg::CSettingsDlg(CWnd* pParent)
 CSettingsDlg::~CSettingsDlg()
 {
 }
-
-void CSettingsDlg::CorrectSettings()
-{
-    for (const SettingKey& key : s_aKeys) {
-        switch (key.nKind) {
-        case SettingKey::UNSIGNED:
-            if (this->*key.pUnsigned < key.nMinimum)
-                this->*key.pUnsigned = key.nDefault;
-            break;
-        case SettingKey::BYTE8:
-            if (this->*key.pByte < key.nMinimum)
-                this->*key.pByte = (BYTE)key.nDefault;
-            break;
-        case SettingKey::CHAR: {
-            CString& strValue = this->*key.pText;
-            if (strValue.GetLength() < (int)key.nMinimum)
-                strValue = key.pszDefault;
-            else if (strValue.GetLength() > 1)
-                strValue = strValue.Left(1);
-            break;
-        }
-        case SettingKey::FLAG:
-        case SettingKey::TEXT:
-            break;
-        }
-    }
-}
-
-void CSettingsDlg::LoadSettings()
-{
-    for (const SettingKey& key : s_aKeys) {
-        switch (key.nKind) {
-        case SettingKey::FLAG:
-            this->*key.pFlag = (int)GetPrivateProfileIntA(kSettings, key.pszKey, (int)key.nDefault, g_strIniPath);
-            break;
-        case SettingKey::UNSIGNED:
-            this->*key.pUnsigned = GetPrivateProfileIntA(kSettings, key.pszKey, (int)key.nDefault, g_strIniPath);
-            break;
-        case SettingKey::BYTE8:
-            // kept in 8 bits: 300 reads as 44
-            this->*key.pByte = (BYTE)GetPrivateProfileIntA(kSettings, key.pszKey, (int)key.nDefault, g_strIniPath);
-            break;
-        case SettingKey::TEXT: {
-            // Any length: read again with a doubled buffer while the value
-            // fills the buffer.
-            CString& strValue = this->*key.pText;
-            for (int nSize = 256;; nSize *= 2) {
-                LPSTR pszBuffer = strValue.GetBuffer(nSize);
-                DWORD nRead = GetPrivateProfileStringA(kSettings, key.pszKey, key.pszDefault, pszBuffer,
-                                                       (DWORD)nSize, g_strIniPath);
-                strValue.ReleaseBuffer((int)nRead);
-                if (nRead != (DWORD)(nSize - 1))
-                    break;
-            }
-            break;
-        }
-        case SettingKey::CHAR: {
-            // A buffer of two bytes keeps at most the first character.
-            char szValue[2] = {0, 0};
-            GetPrivateProfileStringA(kSettings, key.pszKey, key.pszDefault, szValue, sizeof szValue,
-                                     g_strIniPath);
-            szValue[1] = 0;
-            this->*key.pText = szValue;
-            break;
-        }
-        }
-    }
-    CorrectSettings();
-
-    for (const StyleEntry& entry : s_aStyles)
-        LoadStyle(entry.pszKey, this->*entry.pStyle);
-}
-
-void CSettingsDlg::LoadStyle(LPCSTR pszKey, StyleDef& style)
-{
-    char szValue[kStyleValueSize];
-    szValue[0] = 0;
-    GetPrivateProfileStringA(kStyles, pszKey, "", szValue, sizeof szValue, g_strIniPath);
-    szValue[kStyleValueSize - 1] = 0;
-    if (szValue[0] == 0)
-        return;
-
-    // FontName;ForeColor;BackColor;Bold;Italic;Size; - the last field ends
-    // at the end of the value with or without its semicolon, an empty field
-    // keeps its member, fields after the sixth are ignored.
-    const char* pszField = szValue;
-    for (int nField = 0; nField < 6; ++nField) {
-        const char* pszEnd = strchr(pszField, ';');
-        int nLength = pszEnd ? (int)(pszEnd - pszField) : (int)strlen(pszField);
-        CString strField(pszField, nLength);
-        strField.TrimLeft();
-        strField.TrimRight();
-        if (!strField.IsEmpty()) {
-            switch (nField) {
-            case 0: style.FontName = strField; break;
-            case 1: style.ForeColor = (COLORREF)ParseInt(strField); break;
-            case 2: style.BackColor = (COLORREF)ParseInt(strField); break;
-            case 3: style.Bold = ParseInt(strField); break;
-            case 4: style.Italic = ParseInt(strField); break;
-            case 5: style.Size = ParseInt(strField); break;
-            }
-        }
-        if (!pszEnd)
-            break;
-        pszField = pszEnd + 1;
-    }
-}
-
-CString CSettingsDlg::FormatStyle(const StyleDef& style)
-{
-    CString strValue;
-    strValue.Format("%s;%d;%d;%d;%d;%d;", (LPCSTR)style.FontName, (int)style.ForeColor, (int)style.BackColor,
-                    style.Bold ? 1 : 0, style.Italic ? 1 : 0, style.Size);
-    return strValue;
-}
-
-void CSettingsDlg::SaveSettings()
-{
-    for (const SettingKey& key : s_aKeys) {
-        CString strValue;
-        switch (key.nKind) {
-        case SettingKey::FLAG: strValue = this->*key.pFlag ? "1" : "0"; break;
-        case SettingKey::UNSIGNED: strValue.Format("%u", this->*key.pUnsigned); break;
-        case SettingKey::BYTE8: strValue.Format("%u", (UINT)(this->*key.pByte)); break;
-        case SettingKey::TEXT:
-        case SettingKey::CHAR: strValue = this->*key.pText; break;
-        }
-        WritePrivateProfileStringA(kSettings, key.pszKey, strValue, g_strIniPath);
-    }
-    for (const StyleEntry& entry : s_aStyles)
-        WritePrivateProfileStringA(kStyles, entry.pszKey, FormatStyle(this->*entry.pStyle), g_strIniPath);
-}
-
-// ---- The dialog ---------------------------------------------------------------
 
 namespace {
 
@@ -343,9 +71,9 @@ const int kUserKeyWordsEntry = 9;
 
 // The records whose background follows a new background of "Фон" when they
 // had the old one.
-StyleDef CSettingsDlg::*const kFollowBackGround[] = {
-    &CSettingsDlg::KeyWord, &CSettingsDlg::Number,  &CSettingsDlg::String,      &CSettingsDlg::Identifier,
-    &CSettingsDlg::Operator, &CSettingsDlg::Comment, &CSettingsDlg::UserKeyWords,
+StyleDef SettingsRecord::*const kFollowBackGround[] = {
+    &SettingsRecord::KeyWord, &SettingsRecord::Number,  &SettingsRecord::String,      &SettingsRecord::Identifier,
+    &SettingsRecord::Operator, &SettingsRecord::Comment, &SettingsRecord::UserKeyWords,
 };
 
 int ScreenPixelsPerInchY()
@@ -407,19 +135,35 @@ void CSettingsDlg::DoDataExchange(CDataExchange* pDX)
 void CSettingsDlg::ExchangeLists(BOOL bSaveAndValidate)
 {
     if (bSaveAndValidate) {
-        CustomKeyWords.Empty();
-        for (int i = 0; i < m_KeyWordList.GetCount(); ++i) {
-            CString strWord;
-            m_KeyWordList.GetText(i, strWord);
-            CustomKeyWords += strWord;
-            CustomKeyWords += ' ';
-        }
+        SaveKeyWordList();
         CorrectSettings();
         return;
     }
+    FillKeyWordList();
+    // After the keywords, so that the preview of "Доп. ключевые слова" finds them.
+    FillStyleList();
 
-    // The stored words, split at blanks; a word the dialog would refuse is
-    // left out without a message.
+    m_nOldEmbedMenu = EmbedMenu;
+    m_bSavedInThisOpening = FALSE;
+    for (int i = 0; i < STYLE_COUNT; ++i)
+        m_aStylesAtOpen[i] = this->*s_aStyles[i].pStyle;
+}
+
+void CSettingsDlg::SaveKeyWordList()
+{
+    CustomKeyWords.Empty();
+    for (int i = 0; i < m_KeyWordList.GetCount(); ++i) {
+        CString strWord;
+        m_KeyWordList.GetText(i, strWord);
+        CustomKeyWords += strWord;
+        CustomKeyWords += ' ';
+    }
+}
+
+// The stored words, split at blanks; a word the dialog would refuse is left
+// out without a message.
+void CSettingsDlg::FillKeyWordList()
+{
     LPCSTR psz = CustomKeyWords;
     while (*psz) {
         LPCSTR pszEnd = strchr(psz, ' ');
@@ -433,17 +177,15 @@ void CSettingsDlg::ExchangeLists(BOOL bSaveAndValidate)
         while (*psz == ' ')
             ++psz;
     }
+}
 
-    // After the keywords, so that the preview of "Доп. ключевые слова" finds them.
+// The entries of the style list, the one selected last shown.
+void CSettingsDlg::FillStyleList()
+{
     for (const StyleListEntry& entry : kStyleList)
-        m_StyleList.AddString(Ansi(entry.pszName));
+        m_StyleList.AddString(HostText(entry.pszName).c_str());
     m_StyleList.SetCurSel(m_nCurStyle);
     OnSelChangeStyleList();
-
-    m_nOldEmbedMenu = EmbedMenu;
-    m_bSavedInThisOpening = FALSE;
-    for (int i = 0; i < STYLE_COUNT; ++i)
-        m_aStylesAtOpen[i] = this->*s_aStyles[i].pStyle;
 }
 
 BOOL CSettingsDlg::AddCustomKeyWord(CString strWord)
@@ -466,7 +208,7 @@ void CSettingsDlg::OnAddKeyWord()
     CString strWord;
     m_KeyWordEdit.GetWindowText(strWord);
     if (!strWord.IsEmpty() && !AddCustomKeyWord(strWord))
-        AfxMessageBox(Ansi("Недопустимые символы в слове!"), MB_OK);
+        AfxMessageBox(HostText("Недопустимые символы в слове!").c_str(), MB_OK);
     // The text stays, selected: typing replaces it.
     m_KeyWordEdit.SetFocus();
     m_KeyWordEdit.SetSel(0, -1);
@@ -504,9 +246,9 @@ void CSettingsDlg::OnSelChangeStyleList()
         if (m_KeyWordList.GetCount() > 0)
             m_KeyWordList.GetText(0, strPreview);
         else
-            strPreview = Ansi("глФункция");
+            strPreview = HostText("глФункция").c_str();
     } else {
-        strPreview = Ansi(entry.pszPreview);
+        strPreview = HostText(entry.pszPreview).c_str();
     }
     m_Preview.SetWindowText(strPreview);
     if (entry.nDisabled & NO_FONT)
@@ -585,7 +327,7 @@ void CSettingsDlg::OnBackColor()
     ShowStylePreview(*m_pCurStyle);
     // A new window background carries the text styles that had the old one.
     if (m_nCurStyle == kBackGroundEntry)
-        for (StyleDef CSettingsDlg::*pStyle : kFollowBackGround)
+        for (StyleDef SettingsRecord::*pStyle : kFollowBackGround)
             if ((this->*pStyle).BackColor == crOld)
                 (this->*pStyle).BackColor = crNew;
 }
@@ -598,7 +340,7 @@ void CSettingsDlg::OnOK()
     SaveSettings();
     m_bSavedInThisOpening = TRUE;
     if (EmbedMenu != m_nOldEmbedMenu)
-        AfxMessageBox(Ansi("Для изменения положения меню необходимо перезапустить конфигуратор."), MB_OK);
+        AfxMessageBox(HostText("Для изменения положения меню необходимо перезапустить конфигуратор.").c_str(), MB_OK);
 }
 
 void CSettingsDlg::OnCancel()

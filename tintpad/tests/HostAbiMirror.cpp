@@ -1,7 +1,7 @@
 // The binary facts of the plug-in's declarations of its hosts.
 #include "HostAbi.h"
 
-#include "../plugin/HostInterface.h"
+#include "HostInterface.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 

@@ -1,6 +1,6 @@
 // Reaches the plug-in's GetDocumentModuleName from a test whose other
 // sources see the Configurator's own headers.
-#include "../plugin/Globals.h"
+#include "ModuleName.h"
 
 CString ProbeModuleName(CDocument* pDoc)
 {

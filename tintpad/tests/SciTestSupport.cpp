@@ -41,7 +41,7 @@ sptr_t Spy(sptr_t ptr, unsigned int nMsg, uptr_t wParam, sptr_t lParam)
     return nResult;
 }
 
-std::unique_ptr<CSettingsDlg> g_settings;
+std::unique_ptr<SettingsRecord> g_settings;
 
 }  // namespace
 
@@ -72,8 +72,12 @@ BOOL CTestParent::CreateParent()
 
 void ResetSettings()
 {
-    g_settings.reset(new CSettingsDlg(NULL));
-    g_pSettings = g_settings.get();
+    g_settings.reset(new SettingsRecord);
+}
+
+SettingsRecord& Settings()
+{
+    return *g_settings;
 }
 
 std::string StyleFont(CScintillaWnd& wnd, int nStyle)

@@ -5,7 +5,7 @@
 #define TINTPAD_TESTS_SCITESTSUPPORT_H
 
 #include "../scintilla/ScintillaWnd.h"
-#include "../settings/SettingsDlg.h"
+#include "../settings/SettingsRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,9 @@ public:
     BOOL CreateParent();
 };
 
-// Fresh settings with the defaults, installed as g_pSettings.
+// The settings record the wrapper tests apply, and a fresh one with the
+// defaults in its place.
+SettingsRecord& Settings();
 void ResetSettings();
 
 // Text of a style/property query.

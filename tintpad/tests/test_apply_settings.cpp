@@ -68,7 +68,7 @@ void ExpectSequence(const std::vector<SciCall>& log, const std::vector<Expected>
 TEST_F(ApplySettingsTest, DefaultSettingsSendTheFullSequenceInOrder)
 {
     InstallSpy(m_wnd);
-    m_wnd.ApplySettings();
+    m_wnd.ApplySettings(Settings());
     ExpectSequence(SpyLog(), DefaultSequence());
     EXPECT_EQ(m_wnd.pParent, CWnd::FromHandle(m_parent.m_hWnd));
 }
@@ -78,7 +78,7 @@ TEST_F(ApplySettingsTest, SwitchedSettingsAddOrDropTheirMessages)
     // Every optional message flips: fold switches and UnderFoldLines on,
     // indent guides, current line, line numbers and bookmarks off, page
     // scrolling on, custom-block marks above 127.
-    CSettingsDlg& s = *g_pSettings;
+    SettingsRecord& s = Settings();
     s.FoldComments = s.FoldLoops = s.FoldConditions = s.FoldMethods = s.FoldCustomBlocks = 3;
     s.UnderFoldLines = 1;
     s.ShowIndents = s.ShowCurrentLine = 0;
@@ -112,7 +112,7 @@ TEST_F(ApplySettingsTest, SwitchedSettingsAddOrDropTheirMessages)
     seq[i].lParam = 0;
 
     InstallSpy(m_wnd);
-    m_wnd.ApplySettings();
+    m_wnd.ApplySettings(Settings());
     ExpectSequence(SpyLog(), seq);
     EXPECT_FALSE(m_wnd.bShowLineNumbers);
     EXPECT_FALSE(m_wnd.bShowBookmarkMargin);
@@ -121,7 +121,7 @@ TEST_F(ApplySettingsTest, SwitchedSettingsAddOrDropTheirMessages)
 
 TEST_F(ApplySettingsTest, ControlTakesTheSettings)
 {
-    CSettingsDlg& s = *g_pSettings;
+    SettingsRecord& s = Settings();
     s.TabWidth = 6;
     s.CaretWidth = 3;
     s.Caret.BackColor = 0x0000C0;
@@ -132,7 +132,7 @@ TEST_F(ApplySettingsTest, ControlTakesTheSettings)
     s.BackGround.FontName = "Courier New";
     s.BackGround.Size = 12;
     s.BackGround.BackColor = 0xF0FFFF;
-    m_wnd.ApplySettings();
+    m_wnd.ApplySettings(Settings());
 
     const struct { const char* pszWhat; UINT nMsg; WPARAM wParam; sptr_t nExpected; } queries[] = {
         {"tab width", SCI_GETTABWIDTH, 0, 6},
@@ -192,21 +192,64 @@ TEST_F(ApplySettingsTest, ControlTakesTheSettings)
     EXPECT_EQ(std::string((LPCSTR)strAfter), "x" + std::string((LPCSTR)strText));
 }
 
+TEST_F(ApplySettingsTest, EachColourComesFromItsOwnField)
+{
+    // Every style record gets a foreground and a background of its own, so
+    // a colour taken from the wrong record or the wrong member shows.
+    SettingsRecord& s = Settings();
+    for (int i = 0; i < SettingsRecord::STYLE_COUNT; ++i) {
+        StyleDef& style = s.*SettingsRecord::s_aStyles[i].pStyle;
+        style.ForeColor = 0x010100u * (COLORREF)(i + 1) + 0x11;
+        style.BackColor = 0x010100u * (COLORREF)(i + 1) + 0x22;
+    }
+    // The colour is the message's wParam where bWParam is set, else lParam.
+    const struct { const char* pszWhat; UINT nMsg; WPARAM wParam; COLORREF crExpected; bool bWParam; } colours[] = {
+        {"caret", SCI_SETCARETFORE, 0, s.Caret.BackColor, true},
+        {"fold marker outline", SCI_MARKERSETFORE, SC_MARKNUM_FOLDEROPEN, s.FoldMarkers.BackColor, false},
+        {"fold marker fill", SCI_MARKERSETBACK, SC_MARKNUM_FOLDEROPEN, s.FoldMarkers.ForeColor, false},
+        {"bookmark fill", SCI_MARKERSETBACK, 0, s.Bookmark.BackColor, false},
+        {"bookmark outline", SCI_MARKERSETFORE, 0, s.Bookmark.ForeColor, false},
+        {"fold margin", SCI_SETFOLDMARGINCOLOUR, 1, s.FoldMargin.ForeColor, false},
+        {"fold margin highlight", SCI_SETFOLDMARGINHICOLOUR, 1, s.FoldMargin.BackColor, false},
+        {"line number back", SCI_STYLESETBACK, STYLE_LINENUMBER, s.LineNumbers.BackColor, false},
+        {"line number fore", SCI_STYLESETFORE, STYLE_LINENUMBER, s.LineNumbers.ForeColor, false},
+        {"default back", SCI_STYLESETBACK, STYLE_DEFAULT, s.BackGround.BackColor, false},
+        {"brace back", SCI_STYLESETBACK, STYLE_BRACELIGHT, s.Brace.BackColor, false},
+        {"brace fore", SCI_STYLESETFORE, STYLE_BRACELIGHT, s.Brace.ForeColor, false},
+        {"indent guide fore", SCI_STYLESETFORE, STYLE_INDENTGUIDE, s.Indent.ForeColor, false},
+        {"indent guide back", SCI_STYLESETBACK, STYLE_INDENTGUIDE, s.Indent.BackColor, false},
+        {"current line", SCI_SETCARETLINEBACK, 0, s.CurrentLine.BackColor, true},
+        {"limit line", SCI_SETEDGECOLOUR, 0, s.LimitLine.BackColor, true},
+        {"selection", SCI_SETSELBACK, 1, s.SelText.BackColor, false},
+    };
+
+    InstallSpy(m_wnd);
+    m_wnd.ApplySettings(s);
+    for (const auto& c : colours) {
+        SCOPED_TRACE(c.pszWhat);
+        auto it = std::find_if(SpyLog().begin(), SpyLog().end(), [&](const SciCall& call) {
+            return call.nMsg == c.nMsg && (c.bWParam || call.wParam == c.wParam);
+        });
+        ASSERT_NE(it, SpyLog().end());
+        EXPECT_EQ(c.bWParam ? (COLORREF)it->wParam : (COLORREF)it->lParam, c.crExpected);
+    }
+}
+
 TEST_F(ApplySettingsTest, HiddenMarginsKeepTheirWidths)
 {
-    g_pSettings->ShowLineNumbersMargin = 0;
-    g_pSettings->ShowBookMarksMargin = 0;
-    m_wnd.ApplySettings();
+    Settings().ShowLineNumbersMargin = 0;
+    Settings().ShowBookMarksMargin = 0;
+    m_wnd.ApplySettings(Settings());
     EXPECT_EQ(m_wnd.SendSciMessage(SCI_GETMARGINWIDTHN, 0), 20);
     EXPECT_EQ(m_wnd.SendSciMessage(SCI_GETMARGINWIDTHN, 1), 0);
     EXPECT_EQ(m_wnd.SendSciMessage(SCI_STYLEGETFORE, STYLE_LINENUMBER), 0xD8E9EC);
     EXPECT_EQ(m_wnd.SendSciMessage(SCI_GETINDENTATIONGUIDES), 1);  // on by default
-    g_pSettings->ShowIndents = 0;
-    g_pSettings->ShowCurrentLine = 0;
+    Settings().ShowIndents = 0;
+    Settings().ShowCurrentLine = 0;
     CScintillaWnd fresh;
     RECT rc = {0, 0, 0, 0};
     ASSERT_TRUE(fresh.Create("Scintilla", WS_CHILD, rc, &m_parent, 10018));
-    fresh.ApplySettings();
+    fresh.ApplySettings(Settings());
     // Off means never sent: the control keeps its initial state.
     EXPECT_EQ(fresh.SendSciMessage(SCI_GETINDENTATIONGUIDES), 0);
     EXPECT_EQ(fresh.SendSciMessage(SCI_GETCARETLINEVISIBLE), 0);

@@ -27,11 +27,11 @@ protected:
     void SetUp() override
     {
         SciFixture::SetUp();
-        CSettingsDlg& s = *g_pSettings;
+        SettingsRecord& s = Settings();
         s.FoldMethods = s.FoldConditions = s.FoldLoops = s.FoldComments = 1;
         m_wnd.SetText(Cp1251(kModule).c_str());
-        m_wnd.ApplySettings();
-        m_wnd.ApplyLanguageProfile("Module");
+        m_wnd.ApplySettings(Settings());
+        m_wnd.ApplyLanguageProfile("Module", Settings());
     }
 
     bool IsHeader(int nLine) { return (m_wnd.SendSciMessage(SCI_GETFOLDLEVEL, nLine) & SC_FOLDLEVELHEADERFLAG) != 0; }
@@ -101,14 +101,14 @@ TEST_F(FoldTest, FoldOnOpenCollapsesTheChosenCategories)
     for (const auto& c : cases) {
         SCOPED_TRACE("mask " + std::to_string(c.nMask));
         m_wnd.ExpandAll();
-        CSettingsDlg& s = *g_pSettings;
+        SettingsRecord& s = Settings();
         s.FoldMethodsOnOpen = c.methods;
         s.FoldLoopsOnOpen = c.loops;
         s.FoldConditionsOnOpen = c.conditions;
         s.FoldCustomBlocksOnOpen = c.custom;
         s.FoldCommentsOnOpen = c.comments;
         InstallSpy(m_wnd);
-        m_wnd.FoldOnOpen();
+        m_wnd.FoldOnOpen(Settings());
         ASSERT_EQ(SpyLog().size(), 1u);  // no scrolling
         EXPECT_EQ(SpyLog()[0].nMsg, (UINT)SCI_FOLDBYCATEGORY);
         EXPECT_EQ(SpyLog()[0].wParam, (WPARAM)c.nMask);

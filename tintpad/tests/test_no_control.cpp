@@ -6,7 +6,7 @@
 
 #include "ApplySequence.h"
 #include "../scintilla/ScintillaWnd.h"
-#include "../settings/SettingsDlg.h"
+#include "../settings/SettingsRecord.h"
 
 #include <tp/qtwin.h>
 
@@ -23,8 +23,6 @@ protected:
     void SetUp() override
     {
         tp::EnsureApplication();
-        m_settings.reset(new CSettingsDlg(NULL));
-        g_pSettings = m_settings.get();
         RECT rc = {0, 0, 300, 200};
         ASSERT_TRUE(m_parent.CreateEx(0, "STATIC", "parent", WS_POPUP, rc, NULL, 0));
         tp::SetMessageBoxHandler([](const tp::MessageBoxRecord&) { return IDOK; });
@@ -34,7 +32,6 @@ protected:
     {
         tp::SetMessageBoxHandler(nullptr);
         m_parent.DestroyWindow();
-        g_pSettings = NULL;
     }
 
     // The message numbers of the boxes shown since the last call.
@@ -52,7 +49,7 @@ protected:
 
     CWnd m_parent;
     CScintillaWnd m_wnd;
-    std::unique_ptr<CSettingsDlg> m_settings;
+    SettingsRecord m_settings;
 };
 
 TEST_F(NoControlTest, CreationFailsWithItsMessage)
@@ -73,7 +70,7 @@ TEST_F(NoControlTest, EveryMessageShowsOneBoxWithItsNumber)
     tp::MessageBoxLog().clear();
 
     // ApplySettings runs to its end: one box per message, in order.
-    m_wnd.ApplySettings();
+    m_wnd.ApplySettings(m_settings);
     std::vector<UINT> expected;
     for (const Expected& e : DefaultSequence())
         expected.push_back(e.nMsg);
@@ -103,7 +100,7 @@ TEST_F(NoControlTest, EveryMessageShowsOneBoxWithItsNumber)
     }
 
     // The language profile also runs to its end.
-    m_wnd.ApplyLanguageProfile("a.js");
+    m_wnd.ApplyLanguageProfile("a.js", m_settings);
     std::vector<UINT> profile = {SCI_SETLEXER, SCI_SETKEYWORDS};
     profile.insert(profile.end(), 8, SCI_STYLESETFORE);
     profile.push_back(SCI_COLOURISE);

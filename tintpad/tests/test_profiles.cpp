@@ -79,13 +79,23 @@ TEST(KeyWordLists, CountsBytesAndForm)
     EXPECT_EQ(Words(GetVBScriptKeyWords()).back(), "xor");
     EXPECT_EQ(Words(GetJScriptKeyWords()).front(), "abstract");
     EXPECT_EQ(Words(GetJScriptKeyWords()).back(), "false");
+    // Words from the middle of each list, where a changed word keeps the
+    // counts and both ends as they were.
+    const struct { LPCSTR pszList; size_t nIndex; std::string strWord; } middles[] = {
+        {GetModuleKeyWords(), 176, Cp1251("фиксшаблон")},
+        {GetModuleKeyWords(), 177, "fixtemplate"},
+        {GetVBScriptKeyWords(), 75, "let"},
+        {GetJScriptKeyWords(), 29, "in"},
+    };
+    for (const auto& m : middles)
+        EXPECT_EQ(Words(m.pszList).at(m.nIndex), m.strWord) << m.nIndex;
 }
 
 class ProfileTest : public SciFixture {};
 
 TEST_F(ProfileTest, EachProfileSendsItsWordsLexerAndStyles)
 {
-    g_pSettings->CustomKeyWords = "";
+    Settings().CustomKeyWords = "";
     const struct {
         const char* pszName;
         LPCSTR pszSet0;
@@ -100,7 +110,7 @@ TEST_F(ProfileTest, EachProfileSendsItsWordsLexerAndStyles)
     for (const auto& p : profiles) {
         SCOPED_TRACE(p.pszName);
         InstallSpy(m_wnd);
-        m_wnd.ApplyLanguageProfile(p.pszName);
+        m_wnd.ApplyLanguageProfile(p.pszName, Settings());
         const std::vector<SciCall>& log = SpyLog();
         size_t i = 0;
         ASSERT_GE(log.size(), 3u);
@@ -150,17 +160,36 @@ TEST_F(ProfileTest, ScriptKeywordsColourTheirTexts)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszName);
         m_wnd.SetText(c.pszText);
-        m_wnd.ApplyLanguageProfile(c.pszName);
+        m_wnd.ApplyLanguageProfile(c.pszName, Settings());
         EXPECT_EQ(m_wnd.SendSciMessage(SCI_GETSTYLEAT, 0), c.nKeywordStyle);
+    }
+}
+
+TEST_F(ProfileTest, ScriptProfilesColourEachOfTheirStyles)
+{
+    const struct { const char* pszName; std::vector<std::pair<int, COLORREF>> colours; } profiles[] = {
+        {"a.vbs", {{0, 0x000000}, {1, 0x008000}, {2, 0x000000}, {3, 0x0000FF}, {4, 0x000000}, {6, 0x0000FF},
+                   {7, 0xFF0000}}},
+        {"a.js", {{0, 0x000000}, {1, 0x008000}, {2, 0x008000}, {4, 0x000000}, {5, 0x0000FF}, {6, 0x000000},
+                  {10, 0x0000FF}, {11, 0xFF0000}}},
+    };
+    for (const auto& p : profiles) {
+        SCOPED_TRACE(p.pszName);
+        // A colour no profile uses, so that black is seen to be sent.
+        for (int nStyle = 0; nStyle < 32; ++nStyle)
+            m_wnd.SendSciMessage(SCI_STYLESETFORE, (WPARAM)nStyle, 0x123456);
+        m_wnd.ApplyLanguageProfile(p.pszName, Settings());
+        for (const auto& c : p.colours)
+            EXPECT_EQ(m_wnd.SendSciMessage(SCI_STYLEGETFORE, (WPARAM)c.first), (int)c.second) << "style " << c.first;
     }
 }
 
 TEST_F(ProfileTest, ScriptProfilesSetOnlyForegrounds)
 {
-    g_pSettings->BackGround.Size = 17;
-    m_wnd.ApplySettings();
+    Settings().BackGround.Size = 17;
+    m_wnd.ApplySettings(Settings());
     m_wnd.SendSciMessage(SCI_STYLESETBACK, 3, 0x112233);
-    m_wnd.ApplyLanguageProfile("x.vbs");
+    m_wnd.ApplyLanguageProfile("x.vbs", Settings());
     EXPECT_EQ(m_wnd.SendSciMessage(SCI_STYLEGETFORE, 3), 0x0000FF);  // keyword red
     EXPECT_EQ(m_wnd.SendSciMessage(SCI_STYLEGETFORE, 7), 0xFF0000);  // identifier blue
     EXPECT_EQ(m_wnd.SendSciMessage(SCI_STYLEGETBACK, 3), 0x112233);
@@ -171,7 +200,7 @@ TEST_F(ProfileTest, ScriptProfilesSetOnlyForegrounds)
 
 TEST_F(ProfileTest, ModuleTextIsColouredWithTheRecordsColours)
 {
-    CSettingsDlg& s = *g_pSettings;
+    SettingsRecord& s = Settings();
     s.CustomKeyWords = Cp1251("допслово ").c_str();
     // Distinct colours per record, so that each style shows where it came from.
     const struct { StyleDef* pDef; int nStyle; COLORREF crFore; COLORREF crBack; const char* pszFont; } records[] = {
@@ -203,9 +232,9 @@ TEST_F(ProfileTest, ModuleTextIsColouredWithTheRecordsColours)
         "\tКонецЕсли;\r\n"
         "КонецПроцедуры\r\n");
     m_wnd.SetText(text.c_str());
-    m_wnd.ApplySettings();
+    m_wnd.ApplySettings(Settings());
     InstallSpy(m_wnd);
-    m_wnd.ApplyLanguageProfile(Cp1251("Справочник.Контрагенты.Форма.Модуль").c_str());
+    m_wnd.ApplyLanguageProfile(Cp1251("Справочник.Контрагенты.Форма.Модуль").c_str(), Settings());
     std::map<int, std::string> fonts;  // the face each style was given
     for (const SciCall& c : SpyLog())
         if (c.nMsg == SCI_STYLESETFONT)

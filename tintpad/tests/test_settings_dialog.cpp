@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../settings/SettingsDlg.h"
-#include "../plugin/HostInterface.h"
+#include "HostInterface.h"
 
 #include <afxdlgs.h>
 #include <richedit.h>
@@ -435,9 +435,12 @@ TEST_F(SettingsDialogTest, KeywordButtonsAddValidWordsAndRemoveTheSelectedOne)
             EXPECT_EQ(::GetFocus(), hEdit);
             EXPECT_EQ(::SendMessageA(hEdit, EM_GETSEL, 0, 0), MAKELRESULT(0, strlen(c.pszTyped)));
         }
+        // An empty box adds nothing and says nothing.
+        tp::MessageBoxLog().clear();
         ::SetWindowTextA(hEdit, "");
         Click(hDlg, IDC_KEYWORD_ADD);
         EXPECT_EQ(ListItems(hDlg, IDC_KEYWORD_LIST).size(), nExpected);
+        EXPECT_EQ(Boxes(), std::vector<std::string>{});
 
         // Removing: the entry that moves up is selected, or the new last one.
         EXPECT_EQ(ListItems(hDlg, IDC_KEYWORD_LIST),
@@ -533,6 +536,15 @@ TEST_F(SettingsDialogTest, StyleListShowsEachRecordWithItsButtons)
     Show(dlg, [&](HWND hDlg) {
         EXPECT_EQ(::SendDlgItemMessageA(hDlg, IDC_STYLE_LIST, LB_GETCURSEL, 0, 0), 17);
         EXPECT_EQ(Text(hDlg, IDC_STYLE_PREVIEW), "( )");
+        Pick(hDlg, IDC_STYLE_LIST, 9);
+        Click(hDlg, IDCANCEL);
+    });
+    // An opening on "Доп. ключевые слова" previews the first stored word:
+    // the keyword list is filled before the style list shows its entry.
+    dlg.CustomKeyWords = "stored other ";
+    Show(dlg, [&](HWND hDlg) {
+        EXPECT_EQ(::SendDlgItemMessageA(hDlg, IDC_STYLE_LIST, LB_GETCURSEL, 0, 0), 9);
+        EXPECT_EQ(Text(hDlg, IDC_STYLE_PREVIEW), "stored");
     });
 }
 

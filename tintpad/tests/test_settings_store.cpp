@@ -1,6 +1,7 @@
-// The settings record and its INI store on real files: defaults, the
-// corrections made on reading, style values, long values and a full round
-// trip through SaveSettings and LoadSettings.
+// The settings record and its INI store on real files: defaults (of the
+// dialog object, which is a record too), the corrections made on reading,
+// style values, long values and a full round trip through SaveSettings and
+// LoadSettings.
 #include <gtest/gtest.h>
 
 #include "../settings/SettingsDlg.h"
@@ -150,7 +151,7 @@ TEST_F(SettingsStoreTest, StoredValuesAreCorrectedOnReading)
     };
     for (const auto& c : cases) {
         WriteIni(std::string("[Settings]\r\n") + c.pszLine + "\r\n");
-        CSettingsDlg settings;
+        SettingsRecord settings;
         settings.LoadSettings();
         long nActual = -1;
         std::string field = c.pszField;
@@ -170,7 +171,7 @@ TEST_F(SettingsStoreTest, StoredValuesAreCorrectedOnReading)
     };
     for (const auto& m : marks) {
         WriteIni(std::string("[Settings]\r\n") + m.pszLine + "\r\n");
-        CSettingsDlg settings;
+        SettingsRecord settings;
         settings.LoadSettings();
         EXPECT_STREQ((LPCSTR)settings.OpenFoldChar, m.pszOpen) << m.pszLine;
         EXPECT_STREQ((LPCSTR)settings.CloseFoldChar, m.pszClose) << m.pszLine;
@@ -198,7 +199,7 @@ TEST_F(SettingsStoreTest, StyleValuesSetTheFieldsTheyHold)
     };
     for (const auto& c : cases) {
         WriteIni("[Styles]\r\nKeyWord=" + c.value + "\r\n");
-        CSettingsDlg settings;
+        SettingsRecord settings;
         settings.LoadSettings();
         StyleValue expected = c.expected;
         // The longest value is cut inside the Size field: "1" of "12" only.
@@ -210,7 +211,7 @@ TEST_F(SettingsStoreTest, StyleValuesSetTheFieldsTheyHold)
     }
 
     WriteIni("[Styles]\r\nKeyWord=\r\n");
-    CSettingsDlg settings;
+    SettingsRecord settings;
     settings.LoadSettings();
     ExpectStyle(settings.KeyWord, kDefaultStyles[0], "empty value");
 }
@@ -224,7 +225,7 @@ TEST_F(SettingsStoreTest, LongCustomKeyWordsAreReadWhole)
             words += "\xF1\xEB\xEE\xE2\xEE" + std::to_string(i) + " ";  // "слово<i> "
         words.resize(nLength);
         WriteIni("[Settings]\r\nCustomKeyWords=" + words + "\r\n");
-        CSettingsDlg settings;
+        SettingsRecord settings;
         settings.LoadSettings();
         // The profile reader drops the blanks at the end of a value.
         std::string expected = words.substr(0, words.find_last_not_of(' ') + 1);
@@ -236,7 +237,7 @@ TEST_F(SettingsStoreTest, LongCustomKeyWordsAreReadWhole)
 
 TEST_F(SettingsStoreTest, FormatStyleWritesSixFieldsEachWithSemicolon)
 {
-    CSettingsDlg settings;
+    SettingsRecord settings;
     EXPECT_STREQ((LPCSTR)settings.FormatStyle(settings.KeyWord), "Courier;255;16777215;0;0;10;");
     EXPECT_STREQ((LPCSTR)settings.FormatStyle(settings.LineNumbers), "Courier New;5921370;14215660;0;0;8;");
     StyleDef style = {"Arial", 0xFFFFFFFF, 0x80000000, 5, -2, -3};
@@ -245,7 +246,7 @@ TEST_F(SettingsStoreTest, FormatStyleWritesSixFieldsEachWithSemicolon)
 
 TEST_F(SettingsStoreTest, SaveThenLoadGivesTheSameRecord)
 {
-    CSettingsDlg saved;
+    SettingsRecord saved;
     int n = 0;
     for (int* p : {&saved.FoldComments, &saved.FoldLoops, &saved.FoldConditions, &saved.FoldCustomBlocks,
                    &saved.FoldMethods, &saved.FoldLoopsOnOpen, &saved.FoldCommentsOnOpen,
@@ -260,7 +261,7 @@ TEST_F(SettingsStoreTest, SaveThenLoadGivesTheSameRecord)
     saved.CaretWidth = 200;
     saved.LimitLinePos = 2000000u;
     for (int i = 0; i < 19; ++i) {
-        StyleDef& s = saved.*CSettingsDlg::s_aStyles[i].pStyle;
+        StyleDef& s = saved.*SettingsRecord::s_aStyles[i].pStyle;
         s.FontName = (i % 2) ? "Courier New" : "\xD8\xF0\xE8\xF4\xF2";  // "Шрифт"
         s.ForeColor = 0x00010203u * (COLORREF)(i + 1);
         s.BackColor = 0xFF000000u | (COLORREF)i;
@@ -291,7 +292,7 @@ TEST_F(SettingsStoreTest, SaveThenLoadGivesTheSameRecord)
     EXPECT_NE(text.find("FoldComments=1"), std::string::npos);  // 7 is written as 1
     EXPECT_NE(text.find("FoldLoops=0"), std::string::npos);
 
-    CSettingsDlg loaded;
+    SettingsRecord loaded;
     loaded.LoadSettings();
     n = 0;
     for (int* p : {&loaded.FoldComments, &loaded.FoldLoops, &loaded.FoldConditions, &loaded.FoldCustomBlocks,
@@ -308,9 +309,9 @@ TEST_F(SettingsStoreTest, SaveThenLoadGivesTheSameRecord)
     EXPECT_EQ(loaded.CaretWidth, 200);
     EXPECT_EQ(loaded.LimitLinePos, 2000000u);
     for (int i = 0; i < 19; ++i) {
-        const StyleDef& s = saved.*CSettingsDlg::s_aStyles[i].pStyle;
+        const StyleDef& s = saved.*SettingsRecord::s_aStyles[i].pStyle;
         StyleValue expected = {s.FontName, s.ForeColor, s.BackColor, s.Bold ? 1 : 0, s.Italic ? 1 : 0, s.Size};
-        ExpectStyle(loaded.*CSettingsDlg::s_aStyles[i].pStyle, expected, kStyleKeys[i]);
+        ExpectStyle(loaded.*SettingsRecord::s_aStyles[i].pStyle, expected, kStyleKeys[i]);
     }
 }
 
@@ -319,7 +320,7 @@ TEST_F(SettingsStoreTest, AWriteThatFailsLeavesTheRecordAlone)
     // The folder of the file does not exist: nothing is written, nothing is
     // reported, and the record keeps its values.
     g_strIniPath = WindowsPath(m_dir / "missing" / "Tintpad.ini").c_str();
-    CSettingsDlg settings;
+    SettingsRecord settings;
     settings.TabWidth = 9;
     settings.SaveSettings();
     EXPECT_FALSE(fs::exists(m_dir / "missing"));

@@ -114,10 +114,10 @@ TEST_F(WrapperTest, BookmarkWalkLeavesTheCaretsOwnLine)
 
 TEST_F(WrapperTest, BracesHighlightOnlyInTheOperatorStyle)
 {
-    m_wnd.ApplySettings();
+    m_wnd.ApplySettings(Settings());
     const std::string text = Cp1251("а = (1 + 2); // (комментарий)\r\n");
     m_wnd.SetText(text.c_str());
-    m_wnd.ApplyLanguageProfile("Module");
+    m_wnd.ApplyLanguageProfile("Module", Settings());
     const int nOpen = (int)text.find('(');
     const int nClose = (int)text.find(')');
     const int nCommentParen = (int)text.rfind('(');
@@ -169,6 +169,24 @@ TEST_F(WrapperTest, SearchStartsAfterTheCaretAndSelectsTheMatch)
     ASSERT_TRUE(m_wnd.SearchForward("abc"));
     m_wnd.ReplaceSearchedText("XY");
     EXPECT_EQ(Text(), "abc XY abc");
+}
+
+TEST_F(WrapperTest, ReplaceSearchedTextUsesTheSearchFlags)
+{
+    // With SCFIND_REGEXP the replacement is a regular-expression one (\1:
+    // the first group of the search); without it the text is taken as it is.
+    const struct { int nFlags; const char* pszFind; const char* pszResult; } cases[] = {
+        {SCFIND_REGEXP, "a\\(b\\)c", "x bb x"},
+        {0, "abc", "x \\1\\1 x"},
+    };
+    for (const auto& c : cases) {
+        m_wnd.SetText("x abc x");
+        m_wnd.SetSearchFlags(c.nFlags);
+        m_wnd.GotoPosition(0);
+        ASSERT_TRUE(m_wnd.SearchForward(c.pszFind)) << c.pszFind;
+        m_wnd.ReplaceSearchedText("\\1\\1");
+        EXPECT_EQ(Text(), c.pszResult) << c.pszFind;
+    }
 }
 
 TEST_F(WrapperTest, ReplaceAllCountsAndTerminates)
@@ -233,7 +251,7 @@ TEST_F(WrapperTest, SelectedTextOfEveryKindOfSelection)
 TEST_F(WrapperTest, HostCoordinatesAreLineStartPlusColumn)
 {
     // A tab before the columns: columns are byte offsets within the line.
-    m_wnd.ApplySettings();  // tab width 4
+    m_wnd.ApplySettings(Settings());  // tab width 4
     m_wnd.SetText("\tone\r\n\ttwo\r\nthree\r\n");
     const int nLine1 = m_wnd.SendSciMessage(SCI_POSITIONFROMLINE, 1);
     m_wnd.SelectRange(2, 0, 3, 1, true);

@@ -11,11 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "../plugin/Globals.h"
-#include "../plugin/PatchRecord.h"
+#include "../settings/SettingsDlg.h"
 
-bool g_bCloseDocPatched = false;
-void* g_pfnOnCloseDocument = NULL;
+CMapStringToPtr g_mapModuleViewState;
 
 namespace {
 
@@ -121,59 +119,23 @@ ModuleRecord* FindRecord(const CString& strModule)
     return (ModuleRecord*)p;
 }
 
-bool IsModuleDocument(const CDocument* pDoc)
-{
-    return pDoc != NULL && strcmp(pDoc->GetRuntimeClass()->m_lpszClassName, "CWBModuleDoc") == 0;
-}
-
 }  // namespace
 
-// Takes the place of CDocument::OnCloseDocument in the table of the module
-// document's class. No object of this class is constructed.
-class CModuleDocHooks : public CDocument
+void ForgetModuleState(const CString& strModuleName)
 {
-public:
-    void OnHostCloseDocument();
-};
-
-void CModuleDocHooks::OnHostCloseDocument()
-{
-    if (IsModuleDocument(this)) {
-        CString strModule = GetDocumentModuleName(this);
-        ModuleRecord* pRecord = FindRecord(strModule);
-        if (pRecord != NULL) {
-            g_mapModuleViewState.RemoveKey(strModule);
-            FreeRecord(pRecord);
-        }
-    }
-    typedef void (CDocument::*PFNCLOSE)();
-    if (g_pfnOnCloseDocument != NULL)
-        (this->*MemberFromAddress<PFNCLOSE>(g_pfnOnCloseDocument))();
-}
-
-void PatchCloseDocument(CDocument* pDoc)
-{
-    if (pDoc == NULL)
+    ModuleRecord* pRecord = FindRecord(strModuleName);
+    if (pRecord == NULL)
         return;
-    int nSlot = VirtualSlot(&CDocument::OnCloseDocument);
-    if (nSlot < 0)
-        return;
-    void* pOld = NULL;
-    if (ReplaceTableEntry(TableEntry(pDoc, nSlot), MemberAddress(&CModuleDocHooks::OnHostCloseDocument), &pOld))
-        g_pfnOnCloseDocument = pOld;
+    g_mapModuleViewState.RemoveKey(strModuleName);
+    FreeRecord(pRecord);
 }
 
 void RestoreModuleState(CTintpadView* pView, CDocument* pDocument)
 {
     CTextDocument* pDoc = (CTextDocument*)pDocument;
-    if (!g_bCloseDocPatched) {
-        PatchCloseDocument(pDoc);
-        g_bCloseDocPatched = true;
-    }
-
     ModuleRecord* pRecord = FindRecord(pView->m_strModuleName);
     if (pRecord == NULL) {
-        pView->m_wndScintilla.FoldOnOpen();
+        pView->m_wndScintilla.FoldOnOpen(*g_pSettings);
         // The records still held when the plug-in goes are freed then,
         // before the map that holds them is destroyed (handlers registered
         // later run earlier).

@@ -4,7 +4,7 @@
 
 #include <string.h>
 
-#include "../plugin/Globals.h"
+#include "ModuleName.h"
 #include "../res/resource.h"
 #include "../settings/SettingsDlg.h"
 
@@ -148,7 +148,7 @@ void CTintpadView::OnInitialUpdate()
         m_wndScintilla.SetText(strText);
         m_bSendEditsToHost = true;
     }
-    m_wndScintilla.ApplySettings();
+    m_wndScintilla.ApplySettings(*g_pSettings);
     // Scintilla keeps the lines of a fold whose header or end changes
     // visible as the new levels say (without it, lines that leave a
     // collapsed fold stay hidden with no header to show them again).
@@ -160,7 +160,7 @@ void CTintpadView::OnInitialUpdate()
     m_strModuleName = GetDocumentModuleName(pDoc);
 
     // 9. The language profile, lexing the whole text.
-    m_wndScintilla.ApplyLanguageProfile(m_strModuleName);
+    m_wndScintilla.ApplyLanguageProfile(m_strModuleName, *g_pSettings);
 
     // 10.
     m_bLexed = true;
@@ -169,7 +169,7 @@ void CTintpadView::OnInitialUpdate()
     if (m_bModuleDoc)
         RestoreModuleState(this, pDoc);
     else
-        m_wndScintilla.FoldOnOpen();
+        m_wndScintilla.FoldOnOpen(*g_pSettings);
 }
 
 void CTintpadView::EmbedMenuItems(CDocument* pDoc)

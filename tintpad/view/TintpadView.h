@@ -10,7 +10,7 @@
 #include <afxwin.h>
 #include <afxcoll.h>
 
-#include "../plugin/HostInterface.h"
+#include "HostInterface.h"
 #include "../scintilla/ScintillaWnd.h"
 
 class CTintpadView;
@@ -145,16 +145,16 @@ struct ModuleViewState
     void* pFoldState;   // fold-state block of the Scintilla component
 };
 
-extern bool g_bCloseDocPatched;
-extern void* g_pfnOnCloseDocument;
+// The records by full module name.
+extern CMapStringToPtr g_mapModuleViewState;
 
 // Restores the state the module's last view left, or folds on open and
 // starts the module's record.
 void RestoreModuleState(CTintpadView* pView, CDocument* pDoc);
 // Saves the view's first visible line and folds into its module's record.
 void SaveModuleState(CTintpadView* pView);
-// Diverts OnCloseDocument of the document's class into OnHostCloseDocument.
-void PatchCloseDocument(CDocument* pDoc);
+// Forgets the module's record: its document has closed.
+void ForgetModuleState(const CString& strModuleName);
 // Forgets every module record (the ones still held when the plug-in goes).
 void FreeModuleStates();
 

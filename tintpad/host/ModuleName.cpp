@@ -1,5 +1,5 @@
 // The full module name of a document, as the Configurator names it.
-#include "Globals.h"
+#include "ModuleName.h"
 
 CMetaDataCont* g_pMetaData = NULL;
 
