@@ -264,7 +264,9 @@ int CConvigHost::LoadPlugins(LPCSTR lpszNativeDir)
         if (ext == ".dll" && !it->is_directory(typeError)) files.push_back(it->path());
     }
     if (ec) {
-        m_problems.push_back(HostText(std::string("папка модулей ") + lpszNativeDir + " не читается: " + ec.message()));
+        const int err = ec.value();
+        m_problems.push_back(HostText(std::string("папка модулей ") + lpszNativeDir + " не читается: " +
+                                      (err == ENOENT ? "её нет" : err == ENOTDIR ? "это не папка" : ErrnoReason(err))));
         return 0;
     }
     std::sort(files.begin(), files.end());

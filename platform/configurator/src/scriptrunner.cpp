@@ -12,11 +12,11 @@
 #include <tp/qtwin.h>
 
 #include <QAbstractScrollArea>
+#include <QApplication>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
-#include <QApplication>
-#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 

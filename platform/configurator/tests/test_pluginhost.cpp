@@ -189,7 +189,11 @@ TEST(PluginHostBase, AnUnusableBaseDirectoryIsRefused)
     EXPECT_TRUE(host.SetBaseDirectory((dir + "/fresh").c_str(), err));
     EXPECT_TRUE(fs::is_directory(dir + "/fresh/Config"));
     EXPECT_EQ(host.LoadPlugins((dir + "/no such folder").c_str()), 0);
-    EXPECT_EQ(host.Problems().size(), 1u);
+    EXPECT_EQ(host.LoadPlugins((dir + "/file").c_str()), 0);
+    EXPECT_EQ(host.Problems(), (std::vector<std::string>{
+                                   Cp(("папка модулей " + dir + "/no such folder не читается: её нет").c_str()),
+                                   Cp(("папка модулей " + dir + "/file не читается: это не папка").c_str()),
+                               }));
     fs::remove_all(dir);
 }
 

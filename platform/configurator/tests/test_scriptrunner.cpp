@@ -10,6 +10,8 @@
 
 #include <QEvent>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
 #include <QWidget>
@@ -287,6 +289,31 @@ TEST(Program, APluginsFolderWithALoopAndCopiesStartsAndSaysWhy)
     EXPECT_EQ(r.err.find(" a.dll:"), std::string::npos) << r.err;
     fs::remove_all(dir);
     fs::remove_all(plugins);
+}
+
+// The dump is JSON a parser reads back: every CP1251 byte of the text (the
+// control characters, quotes, backslashes, the undefined 0x98) comes out
+// as the same characters in UTF-8.
+TEST_F(Script, TheDumpReadsBackAsTheTextItHolds)
+{
+    std::string err;
+    ASSERT_EQ(Run("open Глобальный модуль\n", err), 0) << err;
+    std::string every;
+    for (int b = 1; b < 256; ++b) every += (char)b;
+    Host::App()->GetActiveTextDocument()->SetText(every.c_str());
+    const std::string dump = Host::Dir() + "/every.json";
+    ASSERT_EQ(Run("dump " + dump + "\n", err), 0) << err;
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(Read(dump)), &parseError);
+    ASSERT_EQ(parseError.error, QJsonParseError::NoError) << parseError.errorString().toStdString();
+    const QString text = doc.object()["host"].toObject()["text"].toString();
+    CString held;
+    Host::App()->GetActiveTextDocument()->GetText(held);
+    ASSERT_EQ(held.GetLength(), 255);
+    EXPECT_EQ(text, tp::FromCp1251((LPCSTR)held, held.GetLength()));
+    EXPECT_EQ(text.size(), 255);
+    EXPECT_EQ(doc.object()["moduleName"].toString(), QString::fromUtf8("Глобальный модуль"));
+    EXPECT_TRUE(doc.object()["modified"].toBool());
 }
 
 TEST_F(Script, AModuleWithoutItsFileOpensEmptyAndSavingCreatesIt)
