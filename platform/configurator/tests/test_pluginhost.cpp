@@ -252,6 +252,8 @@ TEST(PluginHostFiles, ALinkThatLoopsOrLeadsNowhereIsReportedAndTheOthersLoad)
     fs::create_symlink("missing.so", dir + "/dangling.dll");
     ASSERT_EQ(mkfifo((dir + "/fifo.dll").c_str(), 0644), 0);
     fs::create_directories(dir + "/folder.dll");
+    ASSERT_TRUE(tp::WriteFileBytes(dir + "/unreadable.dll", "MZ"));
+    fs::permissions(dir + "/unreadable.dll", fs::perms::none);
     CConvigHost host;
     EXPECT_EQ(host.LoadPlugins(dir.c_str()), 1);
     const std::vector<std::string> expected = {
@@ -260,6 +262,9 @@ TEST(PluginHostFiles, ALinkThatLoopsOrLeadsNowhereIsReportedAndTheOthersLoad)
         Cp("dangling.dll: файл не открывается: файла нет (ссылка ведёт на отсутствующий файл)"),
         Cp("fifo.dll: это не обычный файл"),
         Cp("loop.dll: файл не открывается: символические ссылки образуют петлю"),
+        // The superuser reads any file.
+        Cp(geteuid() == 0 ? "unreadable.dll: это не разделяемая библиотека (нет заголовка ELF)"
+                          : "unreadable.dll: файл не открывается: нет прав на чтение"),
     };
     EXPECT_EQ(host.Problems(), expected);
     fs::remove_all(dir);
