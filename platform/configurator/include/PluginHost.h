@@ -31,8 +31,10 @@ public:
     void SetMainFrame(CWnd* pFrame);
 
     /* Loads every "*.dll" of the folder (sorted by name) and calls its
-     * SetConvigService. Problems go to Problems() (and the caller shows
-     * them); the other plug-ins load. Returns the number loaded. */
+     * SetConvigService. A file that is the same plug-in as one loaded
+     * before (the same file through a link, or the same build) is not
+     * loaded again. Problems, in CP1251, go to Problems() (and the caller
+     * shows them); the other plug-ins load. Returns the number loaded. */
     int LoadPlugins(LPCSTR lpszNativeDir);
     /* Calls the startup callbacks with the main frame (each once). */
     void RunStartup();
@@ -49,6 +51,14 @@ public:
     const std::vector<ToolBar>& ToolBars() { return m_toolBars; }
     const std::vector<std::string>& Problems() { return m_problems; }
     const std::vector<HMODULE>& Plugins() { return m_plugins; }
+    /* What tells one plug-in from another: its file (device and inode,
+     * after the links) and its build (the GNU build-id note, or for a
+     * library without one the SHA-256 of its bytes). */
+    struct PluginIdentity {
+        unsigned long long device = 0, inode = 0;
+        std::string build;
+        std::string name;  /* file name */
+    };
     /* Called for each toolbar registered (the main frame builds it). */
     void SetToolBarSink(void (*pfn)(void* ctx, const ToolBar& bar), void* ctx);
 
@@ -61,6 +71,7 @@ private:
     std::vector<ToolBar> m_toolBars;
     std::vector<std::string> m_problems;
     std::vector<HMODULE> m_plugins;
+    std::vector<PluginIdentity> m_identities;  /* of m_plugins */
     void (*m_pfnSink)(void*, const ToolBar&);
     void* m_pSinkCtx;
 };

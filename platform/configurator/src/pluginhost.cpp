@@ -2,10 +2,14 @@
 #include "Frame.h"
 #include "PluginHost.h"
 
+#include <tp/cp1251.h>
 #include <tp/modules.h>
+
+#include <QCryptographicHash>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <elf.h>
 #include <fcntl.h>
@@ -16,6 +20,13 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+
+// The host's texts are CP1251; those of this file are written in UTF-8 and
+// so are the file names and the system's messages put into them.
+static std::string HostText(const std::string& utf8)
+{
+    return tp::ToCp1251(QString::fromStdString(utf8)).toStdString();
+}
 
 CConvigHost::CConvigHost() : m_pMainFrame(NULL), m_pfnSink(NULL), m_pSinkCtx(NULL) {}
 
@@ -52,12 +63,12 @@ BOOL CConvigHost::AddToolBar(HINSTANCE hInstance, UINT nID, LPCSTR lpszName, int
     DWORD size = 0;
     const WORD* words = (const WORD*)tp::FindResourceData(hInstance, RT_TOOLBAR, MAKEINTRESOURCE(nID), &size);
     if (!words || size < 8) {
-        m_problems.push_back(std::string("toolbar ") + std::to_string(nID) + ": no toolbar resource");
+        m_problems.push_back(HostText("панель инструментов " + std::to_string(nID) + ": нет её ресурса"));
         return FALSE;
     }
     int count = words[3];
     if (size < 8 + 2u * count || nButtons < 0) {
-        m_problems.push_back(std::string("toolbar ") + std::to_string(nID) + ": resource too short");
+        m_problems.push_back(HostText("панель инструментов " + std::to_string(nID) + ": её ресурс слишком короток"));
         return FALSE;
     }
     ToolBar bar;
@@ -76,7 +87,7 @@ BOOL CConvigHost::AddToolBar(HINSTANCE hInstance, UINT nID, LPCSTR lpszName, int
     }
     bar.hBitmap = LoadBitmapA(hInstance, MAKEINTRESOURCE(nID));
     if (!bar.hBitmap) {
-        m_problems.push_back(std::string("toolbar ") + std::to_string(nID) + ": no bitmap");
+        m_problems.push_back(HostText("панель инструментов " + std::to_string(nID) + ": нет её рисунка"));
         return FALSE;
     }
     m_toolBars.push_back(bar);
@@ -97,7 +108,8 @@ BOOL CConvigHost::SetBaseDirectory(LPCSTR lpszNativeDir, CString& strError)
     std::error_code ec;
     fs::path base = fs::absolute(lpszNativeDir ? lpszNativeDir : "", ec).lexically_normal();
     if (!ec) fs::create_directories(base / "Config", ec);
-    if (ec || !fs::is_directory(base / "Config")) {
+    if (!ec && !fs::is_directory(base / "Config", ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
+    if (ec) {
         strError = (std::string("cannot create the base directory ") + base.string() + ": " + ec.message()).c_str();
         return FALSE;
     }
@@ -126,53 +138,111 @@ void CConvigHost::SetToolBarSink(void (*pfn)(void*, const ToolBar&), void* ctx)
 #define TP_ELF_MACHINE EM_AARCH64
 #endif
 
+// Why a file could not be opened or read, for a person.
+static std::string ErrnoReason(int err)
+{
+    switch (err) {
+    case ELOOP: return "символические ссылки образуют петлю";
+    case ENOENT: return "файла нет (ссылка ведёт на отсутствующий файл)";
+    case EACCES:
+    case EPERM: return "нет прав на чтение";
+    case EISDIR: return "это папка";
+    default: return strerror(err);
+    }
+}
+
+// Reads the notes of a PT_NOTE segment for NT_GNU_BUILD_ID.
+static std::string BuildIdNote(const std::string& notes, size_t align)
+{
+    auto up = [align](size_t n) { return (n + align - 1) / align * align; };
+    size_t pos = 0;
+    while (pos + 12 <= notes.size()) {
+        uint32_t nameSize, descSize, type;
+        memcpy(&nameSize, notes.data() + pos, 4);
+        memcpy(&descSize, notes.data() + pos + 4, 4);
+        memcpy(&type, notes.data() + pos + 8, 4);
+        const size_t name = pos + 12, desc = name + up(nameSize);
+        if (nameSize > notes.size() || descSize > notes.size() || desc + descSize > notes.size()) break;
+        if (type == NT_GNU_BUILD_ID && nameSize == 4 && memcmp(notes.data() + name, "GNU", 4) == 0 && descSize > 0)
+            return notes.substr(desc, descSize);
+        pos = desc + up(descSize);
+    }
+    return std::string();
+}
+
 // Whether a file can be handed to the system loader: an ELF shared object
 // of this process's class, byte order and machine whose program headers and
 // segments lie inside the file. The loader maps the segments without
 // checking their length against the file, and touching a page past the end
 // of a truncated file kills the process with SIGBUS; so a file that fails
-// here is reported and never loaded.
-static bool CheckLibraryFile(const std::string& path, std::string& why)
+// here is reported and never loaded. Also gives what identifies the plug-in.
+static bool CheckLibraryFile(const std::string& path, CConvigHost::PluginIdentity& id, std::string& why)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        why = std::string("cannot open: ") + strerror(errno);
+        why = "файл не открывается: " + ErrnoReason(errno);
         return false;
     }
     struct stat st;
     bool ok = fstat(fd, &st) == 0;
+    if (ok && !S_ISREG(st.st_mode)) {
+        why = S_ISDIR(st.st_mode) ? "это папка" : "это не обычный файл";
+        close(fd);
+        return false;
+    }
     const unsigned long long size = ok ? (unsigned long long)st.st_size : 0;
     auto readAt = [&](unsigned long long off, void* buf, size_t n) {
         return off + n <= size && pread(fd, buf, n, (off_t)off) == (ssize_t)n;
     };
     ElfW(Ehdr) eh;
+    std::string buildId;
     if (!ok || !readAt(0, &eh, sizeof(eh)) || memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0) {
-        why = "not a shared library (no ELF header)";
+        why = "это не разделяемая библиотека (нет заголовка ELF)";
     } else if (eh.e_ident[EI_CLASS] != (sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32) ||
                eh.e_ident[EI_DATA] != (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? ELFDATA2LSB : ELFDATA2MSB)
 #ifdef TP_ELF_MACHINE
                || eh.e_machine != TP_ELF_MACHINE
 #endif
     ) {
-        why = "a shared library for another machine";
+        why = "это разделяемая библиотека для другой машины";
     } else if (eh.e_type != ET_DYN) {
-        why = "not a shared library (ELF type " + std::to_string(eh.e_type) + ")";
+        why = "это не разделяемая библиотека (тип ELF " + std::to_string(eh.e_type) + ")";
     } else if (eh.e_phentsize != sizeof(ElfW(Phdr)) || eh.e_phnum == 0 ||
                eh.e_phoff + (unsigned long long)eh.e_phnum * sizeof(ElfW(Phdr)) > size) {
-        why = "truncated or damaged: its program headers lie outside the file (" + std::to_string(size) + " bytes)";
+        why = "файл обрезан или повреждён: заголовки программы лежат за его концом (" + std::to_string(size) +
+              " байт)";
     } else {
         for (unsigned i = 0; i < eh.e_phnum; ++i) {
             ElfW(Phdr) ph;
             if (!readAt(eh.e_phoff + (unsigned long long)i * sizeof(ph), &ph, sizeof(ph))) {
-                why = "cannot read its program headers";
+                why = "заголовки программы не читаются";
                 break;
             }
             unsigned long long end = (unsigned long long)ph.p_offset + ph.p_filesz;
             if (ph.p_type != PT_NULL && (end < ph.p_offset || end > size)) {
-                why = "truncated: the file has " + std::to_string(size) + " bytes, its segments need " +
+                why = "файл обрезан: в нём " + std::to_string(size) + " байт, а его сегментам нужно " +
                       std::to_string(end);
                 break;
             }
+            if (ph.p_type == PT_NOTE && buildId.empty() && ph.p_filesz <= 65536) {
+                std::string notes(ph.p_filesz, '\0');
+                if (readAt(ph.p_offset, &notes[0], notes.size()))
+                    buildId = BuildIdNote(notes, ph.p_align == 8 ? 8 : 4);
+            }
+        }
+    }
+    if (why.empty()) {
+        id.device = st.st_dev;
+        id.inode = st.st_ino;
+        if (!buildId.empty()) {
+            id.build = "id:" + buildId;
+        } else {
+            QCryptographicHash hash(QCryptographicHash::Sha256);
+            char buf[65536];
+            ssize_t n;
+            for (off_t off = 0; (n = pread(fd, buf, sizeof buf, off)) > 0; off += n) hash.addData(buf, (int)n);
+            if (n < 0) why = "файл не читается: " + ErrnoReason(errno);
+            id.build = "sha256:" + hash.result().toStdString();
         }
     }
     close(fd);
@@ -182,39 +252,65 @@ static bool CheckLibraryFile(const std::string& path, std::string& why)
 int CConvigHost::LoadPlugins(LPCSTR lpszNativeDir)
 {
     if (!lpszNativeDir || !*lpszNativeDir) return 0;
+    // Every "*.dll" but a folder is a plug-in to load or to report: a link
+    // that loops or points nowhere, or a file that cannot be read, is told
+    // like any other that does not load.
     std::error_code ec;
     std::vector<fs::path> files;
     for (auto it = fs::directory_iterator(lpszNativeDir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
         std::string ext = it->path().extension().string();
         std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
-        if (ext == ".dll" && it->is_regular_file()) files.push_back(it->path());
+        std::error_code typeError;
+        if (ext == ".dll" && !it->is_directory(typeError)) files.push_back(it->path());
     }
     if (ec) {
-        m_problems.push_back(std::string("plug-ins folder ") + lpszNativeDir + ": " + ec.message());
+        const int err = ec.value();
+        m_problems.push_back(HostText(std::string("папка модулей ") + lpszNativeDir + " не читается: " +
+                                      (err == ENOENT ? "её нет" : err == ENOTDIR ? "это не папка" : ErrnoReason(err))));
         return 0;
     }
     std::sort(files.begin(), files.end());
     int loaded = 0;
     for (const fs::path& file : files) {
-        std::string name = file.filename().string();
+        const std::string name = file.filename().string();
+        auto problem = [&](const std::string& why) { m_problems.push_back(HostText(name + ": " + why)); };
+        PluginIdentity id;
         std::string why;
-        if (!CheckLibraryFile(file.string(), why)) {
-            m_problems.push_back(name + ": cannot load: " + why);
+        if (!CheckLibraryFile(file.string(), id, why)) {
+            problem(why);
             continue;
         }
-        HMODULE h = LoadLibraryA(fs::absolute(file).string().c_str());
+        id.name = name;
+        const PluginIdentity* same = nullptr;
+        for (const PluginIdentity& other : m_identities)
+            if ((other.device == id.device && other.inode == id.inode) || other.build == id.build) {
+                same = &other;
+                break;
+            }
+        if (same) {
+            const bool sameFile = same->device == id.device && same->inode == id.inode;
+            problem(std::string("тот же модуль, что и ") + same->name + (sameFile ? " (тот же файл)" : " (та же сборка)") +
+                    "; загружен только " + same->name);
+            continue;
+        }
+        std::error_code absError;
+        fs::path full = fs::absolute(file, absError);
+        HMODULE h = LoadLibraryA((absError ? file : full).string().c_str());
         if (!h) {
-            std::string why = tp::LastLoaderMessage();
-            m_problems.push_back(name + ": cannot load" + (why.empty() ? std::string() : ": " + why));
+            std::string system = tp::LastLoaderMessage();
+            if (!system.empty()) problem("системный загрузчик не загрузил его: " + system);
+            else if (GetLastError() == ERROR_DLL_INIT_FAILED) problem("его DllMain отказал в загрузке");
+            else problem("системный загрузчик не загрузил его");
             continue;
         }
         PFN_SETCONVIGSERVICE entry = (PFN_SETCONVIGSERVICE)(void*)GetProcAddress(h, "SetConvigService");
         if (!entry) {
-            m_problems.push_back(name + ": no SetConvigService export");
+            problem("нет функции SetConvigService: это не модуль Конфигуратора");
             FreeLibrary(h);
             continue;
         }
         m_plugins.push_back(h);
+        m_identities.push_back(id);
         entry(this);
         ++loaded;
     }

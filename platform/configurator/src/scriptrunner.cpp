@@ -14,45 +14,69 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <cerrno>
 #include <cstdio>
-#include <sstream>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
-std::string Json(const std::string& cp1251)
+// The dump's JSON: Qt writes every value (its escaping of strings, its
+// numbers); this lays them out as the dump always was: the members of the
+// window and of "host" and "control" one to a line, every other value on one
+// line with ", " between its items, members in the order given.
+std::string JsonValue(const QJsonValue& v)
 {
-    std::string u = tp::Cp1251ToUtf8(cp1251);
-    std::string out = "\"";
-    for (unsigned char c : u) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                snprintf(buf, sizeof(buf), "\\u%04x", c);
-                out += buf;
-            } else {
-                out += (char)c;
-            }
-        }
+    if (v.isArray()) {
+        std::string out = "[";
+        const QJsonArray items = v.toArray();
+        for (int i = 0; i < items.size(); ++i) out += (i ? ", " : "") + JsonValue(items[i]);
+        return out + "]";
     }
-    return out + "\"";
+    const QByteArray one = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+    return std::string(one.constData() + 1, (size_t)one.size() - 2);  // without the array's brackets
 }
 
-std::string Point(const CPoint& p) { return "[" + std::to_string(p.y) + ", " + std::to_string(p.x) + "]"; }
+// A host text (CP1251) as a JSON string value.
+QJsonValue Text(const std::string& cp1251) { return QString::fromStdString(tp::Cp1251ToUtf8(cp1251)); }
+
+using JsonMembers = std::vector<std::pair<const char*, std::string>>;  // name, value already written
+
+std::string JsonObject(const JsonMembers& members, int indent)
+{
+    const std::string pad(indent + 2, ' ');
+    std::string out = "{\n";
+    for (size_t i = 0; i < members.size(); ++i)
+        out += pad + JsonValue(QString::fromUtf8(members[i].first)) + ": " + members[i].second +
+               (i + 1 < members.size() ? ",\n" : "\n");
+    return out + std::string(indent, ' ') + "}";
+}
+
+std::string JsonInlineObject(const JsonMembers& members)
+{
+    std::string out = "{";
+    for (size_t i = 0; i < members.size(); ++i)
+        out += (i ? ", " : "") + JsonValue(QString::fromUtf8(members[i].first)) + ": " + members[i].second;
+    return out + "}";
+}
+
+QJsonArray Point(const CPoint& p) { return QJsonArray{p.y, p.x}; }
 
 LRESULT Sci(HWND h, UINT msg, WPARAM w = 0, LPARAM l = 0) { return ::SendMessageA(h, msg, w, l); }
 
 HWND ScintillaOf(CView* view)
 {
-    return view && view->m_hWnd ? FindWindowExA(view->m_hWnd, NULL, "Scintilla", NULL) : NULL;
+    return view && view->m_hWnd ? FindWindowExA(view->m_hWnd, nullptr, "Scintilla", nullptr) : nullptr;
 }
 
 CString ModuleName(CDocument* doc)
@@ -67,8 +91,8 @@ void Pump() { tp::ProcessPendingMessages(); }
 
 void FocusActiveView(CAppFrame* app)
 {
-    CFrameWnd* frame = app->GetMainFrame() ? app->GetMainFrame()->GetActiveFrame() : NULL;
-    CView* view = frame ? frame->GetActiveView() : NULL;
+    CFrameWnd* frame = app->GetMainFrame() ? app->GetMainFrame()->GetActiveFrame() : nullptr;
+    CView* view = frame ? frame->GetActiveView() : nullptr;
     if (view && view->m_hWnd) view->SetFocus();
     Pump();
 }
@@ -151,6 +175,26 @@ bool MarginClick(CAppFrame* app, int margin, int line, bool ctrl, std::string& e
     return true;
 }
 
+// Whether the command's update handlers along the frame's route leave it
+// enabled, the test the frame makes before it routes a command.
+bool CommandEnabled(CFrameWnd* frame, UINT id)
+{
+    struct Probe : CCmdUI {
+        BOOL enabled = TRUE;
+        void Enable(BOOL bOn) override
+        {
+            enabled = bOn;
+            m_bEnableChanged = TRUE;
+        }
+        void SetCheck(int) override {}
+        void SetRadio(BOOL) override {}
+        void SetText(LPCTSTR) override {}
+    } probe;
+    probe.m_nID = id;
+    frame->OnCmdMsg(id, (int)CN_UPDATE_COMMAND_UI, &probe, nullptr);
+    return probe.enabled != FALSE;
+}
+
 bool InText(CTextDocument* doc, int line) { return line >= 0 && line < doc->GetLineCount(); }
 
 // What the message boxes of a running script are answered with, and what
@@ -195,7 +239,11 @@ void LetTheKeySettle(CAppFrame* app)
 bool ClickPage(CAppFrame* app, const tp::ScriptCommand& c, std::string& err)
 {
     CFrameWnd* frame = app->GetMainFrame()->GetActiveFrame();
-    CWnd* client = frame ? CWnd::FromHandlePermanent(::GetDlgItem(frame->m_hWnd, AFX_IDW_PANE_FIRST)) : NULL;
+    if (!frame) {
+        err = "no window is open";
+        return false;
+    }
+    CWnd* client = frame ? CWnd::FromHandlePermanent(::GetDlgItem(frame->m_hWnd, AFX_IDW_PANE_FIRST)) : nullptr;
     if (!client || !client->IsKindOf(RUNTIME_CLASS(CWorkBookView))) {
         err = "the active window is no workbook";
         return false;
@@ -239,6 +287,7 @@ bool RunOne(CAppFrame* app, const tp::ScriptCommand& c, BoxAnswers& boxes, std::
         return true;
     }
     case tp::ScriptCommand::Type:
+        if (!main->GetActiveFrame()) { err = "no window is open to type in"; return false; }
         for (const tp::ScriptKey& k : c.keys) {
             if (k.isText) tp::TypeText(k.text.c_str());
             else tp::KeyPress(k.vk, k.mods, k.ch);
@@ -246,6 +295,7 @@ bool RunOne(CAppFrame* app, const tp::ScriptCommand& c, BoxAnswers& boxes, std::
         }
         return true;
     case tp::ScriptCommand::TypePaced:
+        if (!main->GetActiveFrame()) { err = "no window is open to type in"; return false; }
         for (const tp::ScriptKey& k : c.keys) {
             if (!k.isText) {
                 tp::KeyPress(k.vk, k.mods, k.ch);
@@ -263,10 +313,22 @@ bool RunOne(CAppFrame* app, const tp::ScriptCommand& c, BoxAnswers& boxes, std::
         return ClickPage(app, c, err);
     case tp::ScriptCommand::Answer:
         return true;  // queued by RunScript
-    case tp::ScriptCommand::Command:
-        main->SendMessage(WM_COMMAND, MAKEWPARAM(c.n[0], 0), 0);
+    case tp::ScriptCommand::Command: {
+        // As from a menu or an accelerator: a disabled command is not sent,
+        // and one that nothing took (no handler in the active window's or
+        // the main frame's route) did nothing, unless a message box said why.
+        const std::string id = std::to_string(c.n[0]);
+        if (!CommandEnabled(main, (UINT)c.n[0])) { err = "command " + id + " is disabled"; return false; }
+        const LRESULT taken = main->SendMessage(WM_COMMAND, MAKEWPARAM(c.n[0], 0), 0);
         Pump();
+        if (!taken && boxes.texts.empty()) {
+            err = "nothing took command " + id + (app->GetMainFrame() && !app->GetMainFrame()->GetActiveFrame()
+                                                       ? ": no window is open"
+                                                       : " in the active window");
+            return false;
+        }
         return true;
+    }
     case tp::ScriptCommand::MarginClick:
         return MarginClick(app, c.n[0], c.n[1], c.flag, err);
     case tp::ScriptCommand::HostReplace:
@@ -293,7 +355,7 @@ bool RunOne(CAppFrame* app, const tp::ScriptCommand& c, BoxAnswers& boxes, std::
     }
     case tp::ScriptCommand::HostSelect: {
         CTextEditor* ed = app->GetActiveTextEditor();
-        CTextDocument* doc = ed ? ed->GetDocument() : NULL;
+        CTextDocument* doc = ed ? ed->GetDocument() : nullptr;
         if (!doc) { err = "no active editor"; return false; }
         if (!InText(doc, c.n[0]) || !InText(doc, c.n[2]) || c.n[1] > doc->GetLineLength(c.n[0]) ||
             c.n[3] > doc->GetLineLength(c.n[2])) {
@@ -306,7 +368,7 @@ bool RunOne(CAppFrame* app, const tp::ScriptCommand& c, BoxAnswers& boxes, std::
     }
     case tp::ScriptCommand::Save: {
         CFrameWnd* f = main->GetActiveFrame();
-        CDocument* doc = f ? f->GetActiveDocument() : NULL;
+        CDocument* doc = f ? f->GetActiveDocument() : nullptr;
         if (!doc) { err = "no active document"; return false; }
         main->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_SAVE, 0), 0);
         Pump();
@@ -348,21 +410,57 @@ bool RunOne(CAppFrame* app, const tp::ScriptCommand& c, BoxAnswers& boxes, std::
     return false;
 }
 
+// The whole file; a folder, or a file that cannot be opened or read, is
+// an error with the system's reason.
+bool ReadScriptFile(const std::string& path, std::string& text, std::string& error)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = strerror(errno);
+        return false;
+    }
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0;
+    if (ok && S_ISDIR(st.st_mode)) {
+        error = "it is a folder";
+        close(fd);
+        return false;
+    }
+    char buf[65536];
+    ssize_t n = 0;
+    while (ok && (n = read(fd, buf, sizeof buf)) != 0) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        else text.append(buf, (size_t)n);
+    }
+    if (!ok) error = strerror(errno);
+    close(fd);
+    return ok;
+}
+
 // ---- Commands acting in an open modal dialog ----
 
 bool IsDialogVerb(tp::ScriptCommand::Verb v) { return v >= tp::ScriptCommand::DialogCheck; }
 
+// The lines of the font and colour answers no dialog has taken yet.
+struct PendingAnswers {
+    int font = 0;
+    int color = 0;
+};
+
 // The next font or colour dialog is answered once, then the real one
 // comes back.
-void AnswerFontDialog(const tp::ScriptCommand& c)
+void AnswerFontDialog(const tp::ScriptCommand& c, int& pending)
 {
     tp::ScriptCommand answer = c;
-    tp::SetChooseFontHandler([answer](CHOOSEFONTA& cf) -> BOOL {
+    pending = c.line;
+    tp::SetChooseFontHandler([answer, &pending](CHOOSEFONTA& cf) -> BOOL {
+        pending = 0;
         tp::SetChooseFontHandler(nullptr);
         if (!answer.flag || !cf.lpLogFont) return FALSE;
-        HDC dc = ::GetDC(NULL);
+        HDC dc = ::GetDC(nullptr);
         int dpi = ::GetDeviceCaps(dc, LOGPIXELSY);
-        ::ReleaseDC(NULL, dc);
+        ::ReleaseDC(nullptr, dc);
         LOGFONTA& lf = *cf.lpLogFont;
         memset(lf.lfFaceName, 0, sizeof lf.lfFaceName);
         lstrcpynA(lf.lfFaceName, answer.text.c_str(), LF_FACESIZE);
@@ -374,10 +472,12 @@ void AnswerFontDialog(const tp::ScriptCommand& c)
     });
 }
 
-void AnswerColorDialog(const tp::ScriptCommand& c)
+void AnswerColorDialog(const tp::ScriptCommand& c, int& pending)
 {
     tp::ScriptCommand answer = c;
-    tp::SetChooseColorHandler([answer](CHOOSECOLORA& cc) -> BOOL {
+    pending = c.line;
+    tp::SetChooseColorHandler([answer, &pending](CHOOSECOLORA& cc) -> BOOL {
+        pending = 0;
         tp::SetChooseColorHandler(nullptr);
         if (!answer.flag) return FALSE;
         cc.rgbResult = RGB(answer.n[0], answer.n[1], answer.n[2]);
@@ -385,11 +485,18 @@ void AnswerColorDialog(const tp::ScriptCommand& c)
     });
 }
 
-bool RunInDialog(HWND dlg, const tp::ScriptCommand& c, std::string& err)
+bool RunInDialog(HWND dlg, const tp::ScriptCommand& c, PendingAnswers& pending, std::string& err)
 {
     if (!::IsWindow(dlg) || !::IsWindowVisible(dlg)) { err = "the dialog is closed"; return false; }
-    if (c.verb == tp::ScriptCommand::DialogFont) { AnswerFontDialog(c); return true; }
-    if (c.verb == tp::ScriptCommand::DialogColor) { AnswerColorDialog(c); return true; }
+    // An answer no dialog took is a failure, not a silent no-op.
+    const bool font = c.verb == tp::ScriptCommand::DialogFont, color = c.verb == tp::ScriptCommand::DialogColor;
+    if ((font && pending.font) || (color && pending.color)) {
+        err = std::string("no ") + (font ? "font" : "colour") + " dialog took the answer of line " +
+              std::to_string(font ? pending.font : pending.color);
+        return false;
+    }
+    if (font) { AnswerFontDialog(c, pending.font); return true; }
+    if (color) { AnswerColorDialog(c, pending.color); return true; }
     if (c.verb == tp::ScriptCommand::DialogScreenshot) {
         Pump();
         QImage img = tp::GrabWindow(dlg);
@@ -441,12 +548,13 @@ size_t RunWithDialog(CAppFrame* app, const std::vector<tp::ScriptCommand>& comma
     size_t end = i + 1;
     while (end < commands.size() && IsDialogVerb(commands[end].verb)) ++end;
     bool opened = false;
+    PendingAnswers pending;
     tp::SetModalHook([&](HWND dlg) {
         if (opened) return;  // a dialog opened from within answers for itself
         opened = true;
         for (size_t k = i + 1; k < end && error.empty(); ++k) {
             std::string err;
-            if (!RunInDialog(dlg, commands[k], err)) error = "line " + std::to_string(commands[k].line) + ": " + err;
+            if (!RunInDialog(dlg, commands[k], pending, err)) error = "line " + std::to_string(commands[k].line) + ": " + err;
         }
     });
     std::string err;
@@ -456,6 +564,10 @@ size_t RunWithDialog(CAppFrame* app, const std::vector<tp::ScriptCommand>& comma
     tp::SetChooseColorHandler(nullptr);
     if (!ok && error.empty()) error = "line " + std::to_string(commands[i].line) + ": " + err;
     if (!opened && error.empty()) error = "line " + std::to_string(commands[i + 1].line) + ": no dialog is open";
+    for (int line : {pending.font, pending.color})
+        if (line && error.empty())
+            error = "line " + std::to_string(line) + ": no " + (line == pending.font ? "font" : "colour") +
+                    " dialog took this answer";
     return end;
 }
 
@@ -513,8 +625,8 @@ int RunScript(CAppFrame* app, const std::vector<ScriptCommand>& commands, std::s
 int RunScriptFile(CAppFrame* app, const std::string& path, std::string& error)
 {
     std::string text;
-    if (!ReadFileBytes(path, text)) {
-        error = "cannot read the script " + path;
+    if (!ReadScriptFile(path, text, error)) {
+        error = "cannot read the script: " + error;
         return 1;
     }
     std::vector<ScriptCommand> commands;
@@ -525,30 +637,33 @@ int RunScriptFile(CAppFrame* app, const std::string& path, std::string& error)
 bool DumpActiveWindow(CAppFrame* app, std::string& json, std::string& error)
 {
     CMainFrame* main = app->GetMainFrame();
-    CFrameWnd* frame = main ? main->GetActiveFrame() : NULL;
+    CFrameWnd* frame = main ? main->GetActiveFrame() : nullptr;
     CTextDocument* doc = app->GetActiveTextDocument();
     if (!frame || !doc) {
         error = "no active text window";
         return false;
     }
-    std::ostringstream o;
     CString text;
     doc->GetText(text);
     CPoint d1, d2;
     doc->GetSel(d1, d2);
-    o << "{\n";
-    o << "  \"frameClass\": " << Json(frame->GetRuntimeClass()->m_lpszClassName) << ",\n";
-    o << "  \"documentClass\": " << Json(doc->GetRuntimeClass()->m_lpszClassName) << ",\n";
-    o << "  \"moduleName\": " << Json((LPCSTR)ModuleName(doc)) << ",\n";
-    o << "  \"modified\": " << (doc->IsModified() ? "true" : "false") << ",\n";
-    o << "  \"host\": {\n    \"text\": " << Json(std::string((LPCSTR)text, text.GetLength())) << ",\n";
-    o << "    \"documentSelection\": [" << Point(d1) << ", " << Point(d2) << "],\n";
+    JsonMembers host = {
+        {"text", JsonValue(Text(std::string((LPCSTR)text, text.GetLength())))},
+        {"documentSelection", JsonValue(QJsonArray{Point(d1), Point(d2)})},
+    };
     CTextEditor* ed = app->GetActiveTextEditor();
-    if (ed) o << "    \"editorSelection\": [" << Point(ed->m_ptFirst) << ", " << Point(ed->m_ptSecond) << "],\n";
-    o << "    \"bookmarks\": [";
-    for (int l = 0, n = 0; l < doc->GetLineCount(); ++l)
-        if (doc->IsSetBookMark(l)) o << (n++ ? ", " : "") << l;
-    o << "]\n  }";
+    if (ed) host.push_back({"editorSelection", JsonValue(QJsonArray{Point(ed->m_ptFirst), Point(ed->m_ptSecond)})});
+    QJsonArray bookmarks;
+    for (int l = 0; l < doc->GetLineCount(); ++l)
+        if (doc->IsSetBookMark(l)) bookmarks.append(l);
+    host.push_back({"bookmarks", JsonValue(bookmarks)});
+    JsonMembers window = {
+        {"frameClass", JsonValue(Text(frame->GetRuntimeClass()->m_lpszClassName))},
+        {"documentClass", JsonValue(Text(doc->GetRuntimeClass()->m_lpszClassName))},
+        {"moduleName", JsonValue(Text((LPCSTR)ModuleName(doc)))},
+        {"modified", JsonValue(doc->IsModified() != FALSE)},
+        {"host", JsonObject(host, 2)},
+    };
     HWND sci = ScintillaOf(ed);
     if (sci) {
         int len = (int)Sci(sci, SCI_GETLENGTH);
@@ -558,43 +673,44 @@ bool DumpActiveWindow(CAppFrame* app, std::string& json, std::string& error)
         int start = (int)Sci(sci, SCI_GETSELECTIONSTART), end = (int)Sci(sci, SCI_GETSELECTIONEND);
         auto pos = [&](int p) {
             int line = (int)Sci(sci, SCI_LINEFROMPOSITION, p);
-            return "[" + std::to_string(line) + ", " + std::to_string(p - (int)Sci(sci, SCI_POSITIONFROMLINE, line)) + "]";
+            return QJsonArray{line, p - (int)Sci(sci, SCI_POSITIONFROMLINE, line)};
         };
-        o << ",\n  \"control\": {\n    \"text\": " << Json(ctext) << ",\n";
-        o << "    \"selection\": [" << pos(start) << ", " << pos(end) << "],\n";
-        o << "    \"anchor\": " << Sci(sci, SCI_GETANCHOR) << ",\n    \"caret\": " << Sci(sci, SCI_GETCURRENTPOS) << ",\n";
-        // The document line shown at the top (folded lines take no rows).
-        o << "    \"firstVisibleLine\": " << Sci(sci, SCI_DOCLINEFROMVISIBLE, Sci(sci, SCI_GETFIRSTVISIBLELINE)) << ",\n";
         int lines = (int)Sci(sci, SCI_GETLINECOUNT);
-        std::ostringstream markers, collapsed, hidden;
-        std::vector<std::vector<int>> byMarker(32);
-        int nc = 0, nh = 0;
+        QJsonArray collapsed, hidden;
+        std::vector<QJsonArray> byMarker(32);
         for (int l = 0; l < lines; ++l) {
             unsigned mask = (unsigned)Sci(sci, SCI_MARKERGET, l);
             for (int m = 0; m < 32; ++m)
-                if (mask & (1u << m)) byMarker[m].push_back(l);
+                if (mask & (1u << m)) byMarker[m].append(l);
             if ((Sci(sci, SCI_GETFOLDLEVEL, l) & SC_FOLDLEVELHEADERFLAG) && !Sci(sci, SCI_GETFOLDEXPANDED, l))
-                collapsed << (nc++ ? ", " : "") << l;
-            if (!Sci(sci, SCI_GETLINEVISIBLE, l)) hidden << (nh++ ? ", " : "") << l;
+                collapsed.append(l);
+            if (!Sci(sci, SCI_GETLINEVISIBLE, l)) hidden.append(l);
         }
-        int nm = 0;
-        for (int m = 0; m < 32; ++m) {
-            if (byMarker[m].empty()) continue;
-            markers << (nm++ ? ", " : "") << "\"" << m << "\": [";
-            for (size_t i = 0; i < byMarker[m].size(); ++i) markers << (i ? ", " : "") << byMarker[m][i];
-            markers << "]";
-        }
-        o << "    \"markers\": {" << markers.str() << "},\n";
-        o << "    \"collapsed\": [" << collapsed.str() << "],\n";
-        o << "    \"hidden\": [" << hidden.str() << "],\n";
+        static const char* const kNumbers[32] = {"0",  "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10",
+                                                 "11", "12", "13", "14", "15", "16", "17", "18", "19", "20", "21",
+                                                 "22", "23", "24", "25", "26", "27", "28", "29", "30", "31"};
+        JsonMembers markers;
+        for (int m = 0; m < 32; ++m)
+            if (!byMarker[m].isEmpty()) markers.push_back({kNumbers[m], JsonValue(byMarker[m])});
         // Text and background colour (COLORREF) of styles 0 to 39, by number.
-        o << "    \"styles\": [";
+        QJsonArray styles;
         for (int st = 0; st < 40; ++st)
-            o << (st ? ", " : "") << "[" << Sci(sci, SCI_STYLEGETFORE, st) << ", " << Sci(sci, SCI_STYLEGETBACK, st) << "]";
-        o << "]\n  }";
+            styles.append(QJsonArray{(double)Sci(sci, SCI_STYLEGETFORE, st), (double)Sci(sci, SCI_STYLEGETBACK, st)});
+        const JsonMembers control = {
+            {"text", JsonValue(Text(ctext))},
+            {"selection", JsonValue(QJsonArray{pos(start), pos(end)})},
+            {"anchor", JsonValue((double)Sci(sci, SCI_GETANCHOR))},
+            {"caret", JsonValue((double)Sci(sci, SCI_GETCURRENTPOS))},
+            // The document line shown at the top (folded lines take no rows).
+            {"firstVisibleLine", JsonValue((double)Sci(sci, SCI_DOCLINEFROMVISIBLE, Sci(sci, SCI_GETFIRSTVISIBLELINE)))},
+            {"markers", JsonInlineObject(markers)},
+            {"collapsed", JsonValue(collapsed)},
+            {"hidden", JsonValue(hidden)},
+            {"styles", JsonValue(styles)},
+        };
+        window.push_back({"control", JsonObject(control, 2)});
     }
-    o << "\n}\n";
-    json = o.str();
+    json = JsonObject(window, 0) + "\n";
     return true;
 }
 

@@ -3,6 +3,7 @@
 // plug-ins' toolbars, and libraries that are no plug-ins.
 #include "host_fixture.h"
 
+#include <tp/cp1251.h>
 #include <tp/paths.h>
 #include <tp/qtgdi.h>
 
@@ -10,10 +11,19 @@
 #include <QToolBar>
 
 #include <elf.h>
+#include <sys/stat.h>
 
 using namespace cfgtest;
 
 namespace {
+
+// The host's texts are CP1251; the tests write them in UTF-8.
+std::string Cp(const char* utf8)
+{
+    std::string out;
+    EXPECT_TRUE(tp::Utf8ToCp1251(utf8, out)) << utf8;
+    return out;
+}
 
 struct TestPluginState {
     int setServiceCalls;
@@ -109,8 +119,8 @@ TEST_F(PluginHost, LibrariesThatAreNoPluginsAreReportedAndSkipped)
             if (p.find(what) != std::string::npos) return true;
         return false;
     };
-    EXPECT_TRUE(reported("broken.dll: cannot load"));
-    EXPECT_TRUE(reported("noexport.dll: no SetConvigService"));
+    EXPECT_TRUE(reported(Cp("broken.dll: это не разделяемая библиотека (нет заголовка ELF)").c_str()));
+    EXPECT_TRUE(reported(Cp("noexport.dll: нет функции SetConvigService").c_str()));
     EXPECT_EQ(problems.size(), 2u);
     // Each was shown to the user once the main frame existed.
     int shown = 0;
@@ -179,7 +189,11 @@ TEST(PluginHostBase, AnUnusableBaseDirectoryIsRefused)
     EXPECT_TRUE(host.SetBaseDirectory((dir + "/fresh").c_str(), err));
     EXPECT_TRUE(fs::is_directory(dir + "/fresh/Config"));
     EXPECT_EQ(host.LoadPlugins((dir + "/no such folder").c_str()), 0);
-    EXPECT_EQ(host.Problems().size(), 1u);
+    EXPECT_EQ(host.LoadPlugins((dir + "/file").c_str()), 0);
+    EXPECT_EQ(host.Problems(), (std::vector<std::string>{
+                                   Cp(("папка модулей " + dir + "/no such folder не читается: её нет").c_str()),
+                                   Cp(("папка модулей " + dir + "/file не читается: это не папка").c_str()),
+                               }));
     fs::remove_all(dir);
 }
 
@@ -202,12 +216,12 @@ TEST(PluginHostFiles, ATruncatedLibraryIsReportedAndNotLoaded)
     ASSERT_GT(dynamicPage, 0u);
     struct Case { size_t size; const char* reason; };
     const Case cases[] = {
-        {0, "no ELF header"},
-        {40, "no ELF header"},
-        {sizeof(Elf64_Ehdr) + 8, "program headers lie outside the file"},
-        {dynamicPage, "truncated"},  // the loader would read its dynamic section past the end
-        {segEnd - 1, "truncated"},
-        {whole.size(), "no SetConvigService export"},  // loads; it is just no plug-in
+        {0, "нет заголовка ELF"},
+        {40, "нет заголовка ELF"},
+        {sizeof(Elf64_Ehdr) + 8, "заголовки программы лежат за его концом"},
+        {dynamicPage, "файл обрезан"},  // the loader would read its dynamic section past the end
+        {segEnd - 1, "файл обрезан"},
+        {whole.size(), "нет функции SetConvigService"},  // loads; it is just no plug-in
     };
     std::string dir = TempDir("truncated");
     for (const Case& c : cases) {
@@ -219,8 +233,106 @@ TEST(PluginHostFiles, ATruncatedLibraryIsReportedAndNotLoaded)
         EXPECT_EQ(host.LoadPlugins(dir.c_str()), 0);
         ASSERT_EQ(host.Problems().size(), 2u) << c.size;
         EXPECT_EQ(host.Problems()[0].rfind("cut.dll: ", 0), 0u);
-        EXPECT_NE(host.Problems()[0].find(c.reason), std::string::npos) << c.size << ": " << host.Problems()[0];
-        EXPECT_NE(host.Problems()[1].find("text.dll: cannot load: not a shared library"), std::string::npos);
+        EXPECT_NE(host.Problems()[0].find(Cp(c.reason)), std::string::npos) << c.size << ": " << host.Problems()[0];
+        EXPECT_NE(host.Problems()[1].find(Cp("text.dll: это не разделяемая библиотека")), std::string::npos);
     }
+    fs::remove_all(dir);
+}
+
+// A "*.dll" that is a link looping on itself, a link to nothing or no file
+// at all is reported like any plug-in that does not load, and the plug-ins
+// beside it load; a folder of that name is no plug-in and is passed over.
+TEST(PluginHostFiles, ALinkThatLoopsOrLeadsNowhereIsReportedAndTheOthersLoad)
+{
+    std::string dir = TempDir("links");
+    fs::copy_file(std::string(TP_TEST_PLUGINS_DIR) + "/testplugin.dll", dir + "/plugin.dll");
+    fs::create_symlink("loop.dll", dir + "/loop.dll");
+    fs::create_symlink("a.dll", dir + "/b.dll");
+    fs::create_symlink("b.dll", dir + "/a.dll");
+    fs::create_symlink("missing.so", dir + "/dangling.dll");
+    ASSERT_EQ(mkfifo((dir + "/fifo.dll").c_str(), 0644), 0);
+    fs::create_directories(dir + "/folder.dll");
+    ASSERT_TRUE(tp::WriteFileBytes(dir + "/unreadable.dll", "MZ"));
+    fs::permissions(dir + "/unreadable.dll", fs::perms::none);
+    CConvigHost host;
+    EXPECT_EQ(host.LoadPlugins(dir.c_str()), 1);
+    const std::vector<std::string> expected = {
+        Cp("a.dll: файл не открывается: символические ссылки образуют петлю"),
+        Cp("b.dll: файл не открывается: символические ссылки образуют петлю"),
+        Cp("dangling.dll: файл не открывается: файла нет (ссылка ведёт на отсутствующий файл)"),
+        Cp("fifo.dll: это не обычный файл"),
+        Cp("loop.dll: файл не открывается: символические ссылки образуют петлю"),
+        // The superuser reads any file.
+        Cp(geteuid() == 0 ? "unreadable.dll: это не разделяемая библиотека (нет заголовка ELF)"
+                          : "unreadable.dll: файл не открывается: нет прав на чтение"),
+    };
+    EXPECT_EQ(host.Problems(), expected);
+    fs::remove_all(dir);
+}
+
+// The same plug-in twice in the folder (a copy, a link to it, a copy with
+// bytes appended, one build) is loaded once, the first by name, and each
+// other is reported naming the one loaded. Another build loads. The copies
+// are of a fresh copy, so the host test's own plug-in stays untouched.
+TEST(PluginHostFiles, TheSamePluginTwiceLoadsOnce)
+{
+    std::string dir = TempDir("twice");
+    std::string image;
+    ASSERT_TRUE(tp::ReadFileBytes(std::string(TP_TEST_PLUGINS_DIR) + "/testplugin.dll", image));
+    ASSERT_TRUE(tp::WriteFileBytes(dir + "/b.dll", image));
+    ASSERT_TRUE(tp::WriteFileBytes(dir + "/a.dll", image));
+    fs::create_hard_link(dir + "/b.dll", dir + "/c.dll");
+    fs::create_symlink("b.dll", dir + "/d.dll");
+    ASSERT_TRUE(tp::WriteFileBytes(dir + "/e.dll", image + std::string(64, '\0')));
+    CConvigHost host;
+    EXPECT_EQ(host.LoadPlugins(dir.c_str()), 1);
+    const std::vector<std::string> expected = {
+        Cp("b.dll: тот же модуль, что и a.dll (та же сборка); загружен только a.dll"),
+        Cp("c.dll: тот же модуль, что и a.dll (та же сборка); загружен только a.dll"),
+        Cp("d.dll: тот же модуль, что и a.dll (та же сборка); загружен только a.dll"),
+        Cp("e.dll: тот же модуль, что и a.dll (та же сборка); загружен только a.dll"),
+    };
+    EXPECT_EQ(host.Problems(), expected);
+    ASSERT_EQ(host.Plugins().size(), 1u);
+    TestPluginState* s = (TestPluginState*)(void*)GetProcAddress(host.Plugins()[0], "TestPluginState");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->setServiceCalls, 1);
+
+    // A link to the file loaded is the same file: said so, and not loaded
+    // through the system loader's sharing a second time. (Another folder:
+    // the system loader still holds the first a.dll under its path.)
+    fs::remove_all(dir);
+    dir = TempDir("linked");
+    ASSERT_TRUE(tp::WriteFileBytes(dir + "/a.dll", image));
+    fs::create_hard_link(dir + "/a.dll", dir + "/hard.dll");
+    fs::create_symlink("a.dll", dir + "/soft.dll");
+    CConvigHost linked;
+    EXPECT_EQ(linked.LoadPlugins(dir.c_str()), 1);
+    EXPECT_EQ(linked.Problems(), (std::vector<std::string>{
+                                     Cp("hard.dll: тот же модуль, что и a.dll (тот же файл); загружен только a.dll"),
+                                     Cp("soft.dll: тот же модуль, что и a.dll (тот же файл); загружен только a.dll"),
+                                 }));
+    s = (TestPluginState*)(void*)GetProcAddress(linked.Plugins()[0], "TestPluginState");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->setServiceCalls, 1);
+    fs::remove_all(dir);
+}
+
+// A library without a build-id note is told by its bytes: a byte-identical
+// copy is the same plug-in, a copy that differs is another and loads.
+TEST(PluginHostFiles, WithoutABuildIdTheContentTellsThePlugins)
+{
+    std::string image;
+    ASSERT_TRUE(tp::ReadFileBytes(TP_TEST_NOID_PLUGIN, image));
+    ASSERT_EQ(image.find(std::string("GNU\0", 4) + "\x14"), std::string::npos);  // no build-id note
+    std::string dir = TempDir("noid");
+    ASSERT_TRUE(tp::WriteFileBytes(dir + "/a.dll", image));
+    ASSERT_TRUE(tp::WriteFileBytes(dir + "/b.dll", image));
+    ASSERT_TRUE(tp::WriteFileBytes(dir + "/c.dll", image + std::string(16, '\0')));
+    CConvigHost host;
+    EXPECT_EQ(host.LoadPlugins(dir.c_str()), 2);
+    EXPECT_EQ(host.Problems(), (std::vector<std::string>{
+                                   Cp("b.dll: тот же модуль, что и a.dll (та же сборка); загружен только a.dll"),
+                               }));
     fs::remove_all(dir);
 }

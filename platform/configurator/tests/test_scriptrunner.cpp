@@ -6,8 +6,14 @@
 #include <ScintillaTypes.h>
 #include <tp/scriptrunner.h>
 
+#include <commdlg.h>
+
 #include <QEvent>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
 #include <QWidget>
 
 #include <cstdio>
@@ -81,6 +87,17 @@ TEST_F(Script, BadInputNamesTheLineAndStops)
         {"open Глобальный модуль\ntype x\nfrobnicate\n", "line 3: unknown command"},
         {"open Глобальный модуль\ndump /no/such/dir/x.json\n", "line 2: cannot write"},
         {"save\n", "line 1: no active document"},
+        // Commands that act in a window fail when none is open.
+        {"type x\n", "line 1: no window is open to type in"},
+        {"type-paced x\n", "line 1: no window is open to type in"},
+        {"page 0\n", "line 1: no window is open"},
+        {"margin-click 1 0\n", "line 1: no active editor"},
+        {"host-settext x\n", "line 1: no active text document"},
+        {"host-select 0 0 0 0\n", "line 1: no active editor"},
+        {"dump x.json\n", "line 1: no active text window"},
+        {"close\n", "line 1: no window to close"},
+        {"command 57643\n", "line 1: nothing took command 57643: no window is open"},
+        {"open Глобальный модуль\ncommand 4242\n", "line 2: nothing took command 4242 in the active window"},
     };
     for (const Case& c : cases) {
         Host::CloseAll();
@@ -154,6 +171,149 @@ TEST(Program, ExitsWithTheFailingLine)
     EXPECT_NE(pclose(p), 0);
     EXPECT_NE(out.find("not a configuration folder"), std::string::npos) << out;
     fs::remove_all(dir);
+}
+
+namespace {
+
+struct AppRun {
+    int exit = -1;  // -1: killed or did not finish
+    std::string out, err;
+};
+
+// The program on the command line given, as from a shell.
+AppRun RunApp(const QStringList& args)
+{
+    const char* bin = getenv("TP_BINARY_DIR");
+    EXPECT_TRUE(bin);
+    QProcess p;
+    p.start(QString::fromUtf8(bin ? bin : "") + "/bin/tintpad-configurator", args);
+    AppRun r;
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.exit = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput().toStdString();
+    r.err = p.readAllStandardError().toStdString();
+    return r;
+}
+
+}  // namespace
+
+// The command line: --help and --version answer on stdout with 0, a wrong
+// line exits with 2 and the reason and the usage on stderr, and nothing
+// starts.
+TEST(Program, TheCommandLine)
+{
+    std::string dir = CopySamples("cmdline");
+    const QString config = QString::fromStdString(dir), base = QString::fromStdString(dir + "/base");
+    struct Case { QStringList args; int exit; const char* out; const char* err; };
+    const Case cases[] = {
+        {{"--help"}, 0, "--plugins <DIR>", ""},
+        {{"-h"}, 0, "CONFIG_DIR", ""},
+        {{"--version"}, 0, "tintpad-configurator 1.0\n", ""},
+        {{}, 2, "", "tintpad-configurator: No configuration folder given."},
+        {{""}, 2, "", "No configuration folder given."},
+        {{"--bogus", config}, 2, "", "tintpad-configurator: Unknown option 'bogus'."},
+        {{"--offscreen", "--base"}, 2, "", "Missing value after '--base'."},
+        {{"--offscreen=1", config}, 2, "", "Unexpected value after '--offscreen'."},
+        {{config, config}, 2, "", "More than one configuration folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const AppRun r = RunApp(c.args);
+        EXPECT_EQ(r.exit, c.exit) << r.err;
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        // Every failure shows the usage; --help is only on stdout.
+        EXPECT_EQ(r.err.find("Usage: ") != std::string::npos, c.exit == 2) << r.err;
+        EXPECT_EQ(r.out.find("Usage: ") != std::string::npos, c.exit == 0 && c.args[0] != "--version") << r.out;
+    }
+    EXPECT_FALSE(fs::exists(dir + "/base"));  // none of them started the app
+    // The options in both forms, with a script that writes a dump.
+    const std::string script = dir + "/s.script";
+    ASSERT_TRUE(tp::WriteFileBytes(script, "open Глобальный модуль\ndump " + dir + "/d.json\n"));
+    const AppRun r = RunApp({"--offscreen", "--base=" + base, "--script", QString::fromStdString(script), "--", config});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    EXPECT_TRUE(fs::exists(dir + "/d.json"));
+    EXPECT_TRUE(fs::is_directory(dir + "/base/Config"));
+    fs::remove_all(dir);
+}
+
+// A script that cannot be read (a folder, a missing file) fails and names
+// the reason; so does a command that needs a window when none is open.
+TEST(Program, AScriptThatCannotRunFails)
+{
+    std::string dir = CopySamples("noscript");
+    fs::create_directories(dir + "/folder");
+    ASSERT_TRUE(tp::WriteFileBytes(dir + "/type.script", "# nothing open yet\ntype x\n"));
+    struct Case { std::string script; std::string err; };
+    const Case cases[] = {
+        {dir + "/folder", dir + "/folder: cannot read the script: it is a folder\n"},
+        {dir + "/missing", dir + "/missing: cannot read the script: No such file or directory\n"},
+        {dir + "/type.script", dir + "/type.script: line 2: no window is open to type in\n"},
+    };
+    for (const Case& c : cases) {
+        const AppRun r = RunApp({"--offscreen", "--base", QString::fromStdString(dir + "/base"), "--script",
+                                 QString::fromStdString(c.script), QString::fromStdString(dir)});
+        EXPECT_EQ(r.exit, 1) << c.script;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+    fs::remove_all(dir);
+}
+
+// The app with a plug-ins folder holding a link that loops, a link to the
+// plug-in and a copy of it: it loads the plug-in once, says why each other
+// file did not load, and goes on.
+TEST(Program, APluginsFolderWithALoopAndCopiesStartsAndSaysWhy)
+{
+    std::string dir = CopySamples("pluginsdir");
+    const std::string plugins = TempDir("pluginsdir_plugins");
+    fs::copy_file(std::string(TP_TEST_PLUGINS_DIR) + "/testplugin.dll", plugins + "/a.dll");
+    fs::copy_file(plugins + "/a.dll", plugins + "/copy.dll");
+    fs::create_symlink("a.dll", plugins + "/link.dll");
+    fs::create_symlink("loop.dll", plugins + "/loop.dll");
+    ASSERT_TRUE(tp::WriteFileBytes(dir + "/s.script", "open Глобальный модуль\ndump " + dir + "/d.json\n"));
+    const AppRun r = RunApp({"--offscreen", "--plugins", QString::fromStdString(plugins), "--base",
+                             QString::fromStdString(dir + "/base"), "--script", QString::fromStdString(dir + "/s.script"),
+                             QString::fromStdString(dir)});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    EXPECT_TRUE(fs::exists(dir + "/d.json"));
+    const char* const boxes[] = {
+        "message box: Модуль не загружен: copy.dll: тот же модуль, что и a.dll (та же сборка); загружен только a.dll\n",
+        "message box: Модуль не загружен: link.dll: тот же модуль, что и a.dll (тот же файл); загружен только a.dll\n",
+        "message box: Модуль не загружен: loop.dll: файл не открывается: символические ссылки образуют петлю\n",
+    };
+    for (const char* box : boxes) EXPECT_NE(r.err.find(box), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(" a.dll:"), std::string::npos) << r.err;
+    fs::remove_all(dir);
+    fs::remove_all(plugins);
+}
+
+// The dump is JSON a parser reads back: every CP1251 byte of the text (the
+// control characters, quotes, backslashes, the undefined 0x98) comes out
+// as the same characters in UTF-8.
+TEST_F(Script, TheDumpReadsBackAsTheTextItHolds)
+{
+    std::string err;
+    ASSERT_EQ(Run("open Глобальный модуль\n", err), 0) << err;
+    std::string every;
+    for (int b = 1; b < 256; ++b) every += (char)b;
+    Host::App()->GetActiveTextDocument()->SetText(every.c_str());
+    const std::string dump = Host::Dir() + "/every.json";
+    ASSERT_EQ(Run("dump " + dump + "\n", err), 0) << err;
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(Read(dump)), &parseError);
+    ASSERT_EQ(parseError.error, QJsonParseError::NoError) << parseError.errorString().toStdString();
+    const QString text = doc.object()["host"].toObject()["text"].toString();
+    CString held;
+    Host::App()->GetActiveTextDocument()->GetText(held);
+    ASSERT_EQ(held.GetLength(), 255);
+    EXPECT_EQ(text, tp::FromCp1251((LPCSTR)held, held.GetLength()));
+    EXPECT_EQ(text.size(), 255);
+    EXPECT_EQ(doc.object()["moduleName"].toString(), QString::fromUtf8("Глобальный модуль"));
+    EXPECT_TRUE(doc.object()["modified"].toBool());
 }
 
 TEST_F(Script, AModuleWithoutItsFileOpensEmptyAndSavingCreatesIt)
@@ -321,4 +481,100 @@ TEST_F(Script, PacedTypingPaintsAfterEachKey)
     CString line;
     Host::App()->GetActiveTextDocument()->GetLine(0, line);
     EXPECT_EQ(std::string((LPCSTR)line), "abcdefabcdef");
+}
+
+namespace {
+
+// A module of the tests: command 40101 opens a modal dialog (OK, a button
+// that asks for a font, one that asks for a colour), 40102 is disabled.
+struct DialogSeen {
+    std::string face;
+    COLORREF color = 0;
+    int runs = 0, disabledRuns = 0;
+};
+DialogSeen g_dialog;
+
+INT_PTR CALLBACK TestDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
+{
+    if (msg == WM_INITDIALOG) return TRUE;
+    if (msg != WM_COMMAND) return FALSE;
+    if (LOWORD(wParam) == 1001) {
+        LOGFONTA lf = {};
+        CHOOSEFONTA cf = {};
+        cf.lStructSize = sizeof cf;
+        cf.hwndOwner = dlg;
+        cf.lpLogFont = &lf;
+        if (ChooseFontA(&cf)) g_dialog.face = lf.lfFaceName;
+    } else if (LOWORD(wParam) == 1002) {
+        static COLORREF custom[16];
+        CHOOSECOLORA cc = {};
+        cc.lStructSize = sizeof cc;
+        cc.hwndOwner = dlg;
+        cc.lpCustColors = custom;
+        if (ChooseColorA(&cc)) g_dialog.color = cc.rgbResult;
+    } else if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dlg, LOWORD(wParam));
+    }
+    return TRUE;
+}
+
+class CDialogModule : public CModule7 {
+public:
+    void OnOpenDialog()
+    {
+        ++g_dialog.runs;
+        alignas(4) static const WORD kTemplate[] = {
+            0x0000, 0x80C8, 0, 0,  // WS_POPUP | WS_CAPTION
+            3, 0, 0, 160, 40,      // three items
+            0, 0, 0,               // no menu, the dialog class, no title
+            0x0001, 0x5001, 0, 0, 10, 10, 40, 14, IDOK, 0xFFFF, 0x0080, 'O', 'K', 0, 0, 0,  // to a DWORD
+            0x0000, 0x5001, 0, 0, 60, 10, 40, 14, 1001, 0xFFFF, 0x0080, 'F', 0, 0,
+            0x0000, 0x5001, 0, 0, 110, 10, 40, 14, 1002, 0xFFFF, 0x0080, 'C', 0, 0};
+        DialogBoxIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(kTemplate),
+                                GetApp()->GetMainFrame()->m_hWnd, TestDialogProc, 0);
+    }
+    void OnDisabled() { ++g_dialog.disabledRuns; }
+    void OnUpdateDisabled(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CDialogModule, CModule7)
+    ON_COMMAND(40101, OnOpenDialog)
+    ON_COMMAND(40102, OnDisabled)
+    ON_UPDATE_COMMAND_UI(40102, OnUpdateDisabled)
+END_MESSAGE_MAP()
+
+}  // namespace
+
+// The answers of the font and colour dialogs are used by the dialog the
+// next click opens; an answer that no dialog took fails, as does a command
+// that a person could not choose because it is disabled.
+TEST_F(Script, DialogAnswersThatNoDialogTakesAndDisabledCommandsFail)
+{
+    CDialogModule module;
+    module.Attach(Host::App());
+    std::string err;
+    g_dialog = DialogSeen();
+    ASSERT_EQ(Run("command 40101\ndialog-font Arial 10\ndialog-click 1001\ndialog-color 1 2 3\ndialog-click 1002\n"
+                  "dialog-click 1\n",
+                  err),
+              0)
+        << err;
+    EXPECT_EQ(g_dialog.face, "Arial");
+    EXPECT_EQ(g_dialog.color, RGB(1, 2, 3));
+
+    struct Case { const char* script; const char* expect; };
+    const Case cases[] = {
+        {"command 40101\ndialog-font Arial 10\ndialog-click 1\n", "line 2: no font dialog took this answer"},
+        {"command 40101\ndialog-color 1 2 3\n", "line 2: no colour dialog took this answer"},
+        {"command 40101\ndialog-color 1 2 3\ndialog-color 4 5 6\ndialog-click 1002\n",
+         "line 3: no colour dialog took the answer of line 2"},
+        {"command 40101\ndialog-click 1\ndialog-click 1\n", "line 3: the dialog is closed"},
+        {"command 40102\n", "line 1: command 40102 is disabled"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run(c.script, err), 1) << c.script;
+        EXPECT_EQ(err, c.expect) << c.script;
+    }
+    EXPECT_EQ(g_dialog.disabledRuns, 0);
+    module.Detach();
 }

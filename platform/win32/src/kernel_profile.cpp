@@ -45,7 +45,10 @@ struct Profile {
     void Parse() {
         lines.clear();
         bool eolSeen = false;
-        size_t pos = 0;
+        // A byte order mark (an editor saved the file as UTF-8) belongs to
+        // no line: the first section stays the first, and writes keep the
+        // mark where it is.
+        size_t pos = data.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
         while (pos < data.size()) {
             Line l;
             l.begin = pos;

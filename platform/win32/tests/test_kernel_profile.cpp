@@ -186,6 +186,42 @@ TEST_F(Profile, WriterKeepsEveryOtherByte) {
     EXPECT_FALSE(Exists(File("none.ini")));
 }
 
+// A file an editor saved as UTF-8 starts with a byte order mark: its first
+// section reads like any other, every function finds it (so a write never
+// adds the section a second time) and the mark stays where it is.
+TEST_F(Profile, AByteOrderMarkBelongsToNoSection) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string body = "[Settings]\r\nTabWidth=8\r\n[Styles]\r\nKeyWord=a;\r\n";
+    const std::string ini = File("bom.ini");
+    WriteAll(ini, bom + body);
+    char buf[64];
+    EXPECT_EQ(GetPrivateProfileIntA("Settings", "TabWidth", 4, ini.c_str()), 8u);
+    DWORD n = GetPrivateProfileStringA(nullptr, nullptr, "", buf, sizeof buf, ini.c_str());
+    EXPECT_EQ(std::string(buf, n + 1), std::string("Settings\0Styles\0", 17));
+    n = GetPrivateProfileSectionA("settings", buf, sizeof buf, ini.c_str());
+    EXPECT_EQ(std::string(buf, n + 1), std::string("TabWidth=8\0", 12));
+
+    struct Case { const char* what; std::string before; const char* section; const char* key; const char* value; std::string after; };
+    const Case cases[] = {
+        {"change a key of the first section", bom + body, "Settings", "TabWidth", "2",
+         bom + "[Settings]\r\nTabWidth=2\r\n[Styles]\r\nKeyWord=a;\r\n"},
+        {"new key in the first section", bom + body, "Settings", "EmbedMenu", "1",
+         bom + "[Settings]\r\nTabWidth=8\r\nEmbedMenu=1\r\n[Styles]\r\nKeyWord=a;\r\n"},
+        {"delete the first section", bom + body, "Settings", nullptr, nullptr, bom + "[Styles]\r\nKeyWord=a;\r\n"},
+        {"a key before any section", bom + "k=1\r\n" + body, "Other", "k", "2",
+         bom + "k=1\r\n" + body + "[Other]\r\nk=2\r\n"},
+        {"nothing but the mark", bom, "Settings", "TabWidth", "4", bom + "[Settings]\r\nTabWidth=4\r\n"},
+    };
+    for (const Case& c : cases) {
+        WriteAll(ini, c.before);
+        EXPECT_TRUE(WritePrivateProfileStringA(c.section, c.key, c.value, ini.c_str())) << c.what;
+        EXPECT_EQ(ReadAll(ini), c.after) << c.what;
+    }
+    WriteAll(ini, bom + body);
+    EXPECT_TRUE(WritePrivateProfileSectionA("settings", "a=1\0", ini.c_str()));
+    EXPECT_EQ(ReadAll(ini), bom + "[Settings]\r\na=1\r\n[Styles]\r\nKeyWord=a;\r\n");
+}
+
 TEST_F(Profile, WrittenValuesReadBack) {
     const std::string ini = File("rt.ini");
     const std::string longValue(5000, 'w');

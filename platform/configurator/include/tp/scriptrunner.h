@@ -19,7 +19,8 @@ TP_BEGIN_EXPORTS
  * boxes are answered for the length of the run (by the answer lines, else
  * by their default buttons); no box waits for a person. */
 int RunScript(CAppFrame* app, const std::vector<ScriptCommand>& commands, std::string& error);
-/* Reads, parses and runs a script file (UTF-8). */
+/* Reads, parses and runs a script file (UTF-8). A folder or a file that
+ * cannot be read returns 1 with "cannot read the script: reason". */
 int RunScriptFile(CAppFrame* app, const std::string& path, std::string& error);
 /* JSON (UTF-8) of the active window: document class, full module name, the
  * host text, selections and bookmarks, and, when the active view holds a
