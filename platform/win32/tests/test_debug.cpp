@@ -20,7 +20,10 @@
 namespace {
 
 TEST(DebugChannel, ValuesNameChannels) {
-    struct Case { const char* value; unsigned channels; };
+    struct Case {
+        const char* value;
+        unsigned channels;
+    };
     const Case cases[] = {
         {nullptr, 0},
         {"", 0},
@@ -34,8 +37,7 @@ TEST(DebugChannel, ValuesNameChannels) {
         {"warn,unknown", tp::kDebugWarn},
         {"warning", 0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(tp::DebugChannelsOf(c.value), c.channels) << (c.value ? c.value : "(null)");
+    for (const Case& c : cases) EXPECT_EQ(tp::DebugChannelsOf(c.value), c.channels) << (c.value ? c.value : "(null)");
 }
 
 /* Bad calls and unsupported arguments; each answers what it answered
@@ -52,10 +54,10 @@ TEST(DebugChannel, DISABLED_BadCalls) {
     EXPECT_EQ(MultiByteToWideChar(437, 0, "a", 1, out, 8), 0);
 }
 
-const char* const kWarnLines[] = {"tp:warn:DeleteObject: ", "tp:warn:GetDeviceCaps: ", "tp:warn:SendMessageA: ",
-                                  "tp:warn:DestroyMenu: "};
-const char* const kFixmeLines[] = {"tp:fixme:CreateBrushIndirect: ", "tp:fixme:GetSystemMetrics: ",
-                                   "tp:fixme:MultiByteToWideChar: "};
+const char* const kWarnLines[] = {
+    "tp:warn:DeleteObject: ", "tp:warn:GetDeviceCaps: ", "tp:warn:SendMessageA: ", "tp:warn:DestroyMenu: "};
+const char* const kFixmeLines[] = {
+    "tp:fixme:CreateBrushIndirect: ", "tp:fixme:GetSystemMetrics: ", "tp:fixme:MultiByteToWideChar: "};
 
 /* The report lines ("tp:...") of the bad calls run with TP_DEBUG = value
  * (null: unset). */
@@ -83,10 +85,12 @@ bool Has(const std::vector<std::string>& lines, const char* prefix) {
 }
 
 TEST(DebugChannel, ReportsOnlyWhatTheVariableNames) {
-    struct Case { const char* value; bool warn, fixme; };
+    struct Case {
+        const char* value;
+        bool warn, fixme;
+    };
     const Case cases[] = {
-        {nullptr, false, false}, {"0", false, false}, {"1", true, true},
-        {"warn", true, false},   {"fixme", false, true},
+        {nullptr, false, false}, {"0", false, false}, {"1", true, true}, {"warn", true, false}, {"fixme", false, true},
     };
     for (const Case& c : cases) {
         const std::vector<std::string> lines = ReportsWith(c.value);

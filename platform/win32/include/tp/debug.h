@@ -38,10 +38,10 @@ void DebugReport(DebugChannel channel, const char* function, const char* format,
 TP_END_EXPORTS
 }  // namespace tp
 
-#define TP_DEBUG_REPORT_(channel, ...)                                            \
-    do {                                                                         \
-        if (__builtin_expect((::tp::DebugChannels() & (channel)) != 0, 0))      \
-            ::tp::DebugReport((channel), __func__, __VA_ARGS__);                 \
+#define TP_DEBUG_REPORT_(channel, ...)                                     \
+    do {                                                                   \
+        if (__builtin_expect((::tp::DebugChannels() & (channel)) != 0, 0)) \
+            ::tp::DebugReport((channel), __func__, __VA_ARGS__);           \
     } while (0)
 
 /* Something the platform leaves out: printf-style text. */
