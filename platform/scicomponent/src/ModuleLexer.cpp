@@ -727,7 +727,8 @@ public:
         if (pendLine_ >= 0) {
             // The line before heads a fold exactly when this line is deeper.
             const int pendNumber = (pendLevel_ & Q::SC_FOLDLEVELNUMBERMASK) - Q::SC_FOLDLEVELBASE;
-            const int fixed = (pendLevel_ & ~Q::SC_FOLDLEVELHEADERFLAG) | (l.level > pendNumber ? Q::SC_FOLDLEVELHEADERFLAG : 0);
+            const int fixed = (pendLevel_ & ~Q::SC_FOLDLEVELHEADERFLAG) |
+                              (l.level > pendNumber ? Q::SC_FOLDLEVELHEADERFLAG : 0);
             if (pendFromRun_ ? pendLine_ >= known_ || fixed != Level(pendLine_) : fixed != pendLevel_)
                 sci_(Q::SCI_SETFOLDLEVEL, static_cast<uptr_t>(pendLine_), fixed);
         }

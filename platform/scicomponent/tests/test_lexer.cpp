@@ -29,9 +29,9 @@ struct Golden {
     std::vector<int> depth;
     std::vector<bool> header;
     std::vector<int> category;
-    std::vector<int> sourceLine;       // 1-based line of the file that holds the text line
-    std::vector<std::string> raw;      // the file's lines, for the .new file
-    std::vector<size_t> expectation;   // index in raw of each text line's "= ..." line
+    std::vector<int> sourceLine;      // 1-based line of the file that holds the text line
+    std::vector<std::string> raw;     // the file's lines, for the .new file
+    std::vector<size_t> expectation;  // index in raw of each text line's "= ..." line
 };
 
 std::string GoldenDir() {
@@ -164,7 +164,6 @@ void CheckInvariants(ScintillaControl& c, const std::string& what) {
     }
 }
 
-
 /* What lexer 90 gives a golden text, in the golden's terms. */
 struct GoldenActual {
     std::vector<std::string> styles;
@@ -199,7 +198,8 @@ GoldenActual LexGolden(const Golden& g, const std::string& eol, const std::strin
     for (size_t l = 0; l < lines; ++l) {
         const Sci_Position start = Send(c, Q::SCI_POSITIONFROMLINE, l);
         std::string got;
-        for (size_t i = 0; i < g.lines[l].size(); ++i) got += StyleChar(static_cast<int>(Send(c, Q::SCI_GETSTYLEAT, start + i)));
+        for (size_t i = 0; i < g.lines[l].size(); ++i)
+            got += StyleChar(static_cast<int>(Send(c, Q::SCI_GETSTYLEAT, start + i)));
         if (l + 1 < g.lines.size()) {
             const Sci_Position end = start + static_cast<Sci_Position>(g.lines[l].size());
             const int first = static_cast<int>(Send(c, Q::SCI_GETSTYLEAT, end));

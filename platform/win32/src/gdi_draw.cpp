@@ -326,7 +326,8 @@ BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect,
     QPainter* p = Prepare(__func__, hdc, &d);
     if (!p || (c > 0 && !lpString)) return FALSE;
     // FIXME: the other ETO_ options are left out.
-    if (options & ~UINT(ETO_OPAQUE | ETO_CLIPPED)) TP_FIXME("флаги 0x%x не поддерживаются", options & ~UINT(ETO_OPAQUE | ETO_CLIPPED));
+    if (options & ~UINT(ETO_OPAQUE | ETO_CLIPPED))
+        TP_FIXME("флаги 0x%x не поддерживаются", options & ~UINT(ETO_OPAQUE | ETO_CLIPPED));
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     QRect r = lprect ? Box(lprect->left, lprect->top, lprect->right, lprect->bottom) : QRect();
     p->save();

@@ -203,7 +203,8 @@ BOOL WINAPI AppendMenuA(HMENU hMenu, UINT uFlags, UINT_PTR uIDNewItem, LPCSTR lp
     MenuData* data = MenuFromHandle(hMenu);
     MenuItem it;
     if (!data) TP_WARN("нет меню %p", static_cast<void*>(hMenu));
-    if (uFlags & (MF_BITMAP | MF_OWNERDRAW)) TP_FIXME("флаги 0x%x хранятся, но не рисуются", static_cast<unsigned>(uFlags & (MF_BITMAP | MF_OWNERDRAW)));
+    if (uFlags & (MF_BITMAP | MF_OWNERDRAW))
+        TP_FIXME("флаги 0x%x хранятся, но не рисуются", static_cast<unsigned>(uFlags & (MF_BITMAP | MF_OWNERDRAW)));
     if (!data || !tp::MakeItem(uFlags, uIDNewItem, lpNewItem, &it)) return FALSE;
     data->items.push_back(it);
     return TRUE;
