@@ -70,6 +70,15 @@
  *   SCI_GETENDSTYLED with the state of the line before it (one line earlier
  *   when that line is a comment line, whose level depends on the line after
  *   it), so an edit restyles from the last line whose state is known.
+ *
+ * Code: a run (LexRun) takes each line through four steps, each a small
+ * class below: the StyleBuffer hands out the text and gathers the styles of
+ * whole lines for SCI_SETSTYLINGEX; the LineStyler styles one line, a state
+ * machine over its bytes, and hands block words and custom marks to the
+ * BlockStep, which keeps the stack of open blocks (a node of the BlockTree)
+ * and gives the line's level; the LevelWriter writes levels and line states.
+ * The steps are inlined into the run's loop, which keeps its state in
+ * registers (bench/callgrind_counts.sh counts the instructions).
  */
 #include "ModuleLexer.h"
 
