@@ -3,6 +3,7 @@
 #define TP_AFX_INTERNAL_H
 
 #include "afxwin.h"
+#include <tp/debug.h>
 
 /* The per-thread state of the window machinery (one UI thread). */
 struct _AFX_THREAD_STATE {

@@ -210,6 +210,7 @@ CDocument* CDocTemplate::CreateNewDocument()
         return NULL;
     CObject* pObject = m_pDocClass->CreateObject();
     if (pObject == NULL || !pObject->IsKindOf(RUNTIME_CLASS(CDocument))) {
+        TP_WARN("класс %s не создаёт документ", m_pDocClass->m_lpszClassName);
         delete pObject;
         return NULL;
     }
@@ -230,6 +231,7 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther)
         return NULL;
     CObject* pObject = m_pFrameClass->CreateObject();
     if (pObject == NULL || !pObject->IsKindOf(RUNTIME_CLASS(CFrameWnd))) {
+        TP_WARN("класс %s не создаёт рамку", m_pFrameClass->m_lpszClassName);
         delete pObject;
         return NULL;
     }

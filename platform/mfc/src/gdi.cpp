@@ -83,8 +83,10 @@ CGdiObject* PASCAL CGdiObject::FromHandle(HGDIOBJ hObject)
 
 BOOL CGdiObject::Attach(HGDIOBJ hObject)
 {
-    if (hObject == NULL || m_hObject != NULL)
+    if (hObject == NULL || m_hObject != NULL) {
+        TP_WARN("объект %p не присоединён (уже держит %p)", hObject, m_hObject);
         return FALSE;
+    }
     m_hObject = hObject;
     return TRUE;
 }
@@ -175,8 +177,10 @@ CDC* PASCAL CDC::FromHandle(HDC hDC) { return hDC == NULL ? NULL : _AfxTempDC(hD
 
 BOOL CDC::Attach(HDC hDC)
 {
-    if (hDC == NULL || m_hDC != NULL)
+    if (hDC == NULL || m_hDC != NULL) {
+        TP_WARN("DC %p не присоединён (уже держит %p)", (void*)hDC, (void*)m_hDC);
         return FALSE;
+    }
     m_hDC = m_hAttribDC = hDC;
     return TRUE;
 }
@@ -308,8 +312,10 @@ CMenu* PASCAL CMenu::FromHandle(HMENU hMenu) { return hMenu == NULL ? NULL : _Af
 
 BOOL CMenu::Attach(HMENU hMenu)
 {
-    if (hMenu == NULL || m_hMenu != NULL)
+    if (hMenu == NULL || m_hMenu != NULL) {
+        TP_WARN("меню %p не присоединено (уже держит %p)", (void*)hMenu, (void*)m_hMenu);
         return FALSE;
+    }
     m_hMenu = hMenu;
     return TRUE;
 }

@@ -89,8 +89,10 @@ void PASCAL CWnd::DeleteTempMap()
 
 BOOL CWnd::Attach(HWND hWndNew)
 {
-    if (hWndNew == NULL || m_hWnd != NULL || FromHandlePermanent(hWndNew) != NULL)
+    if (hWndNew == NULL || m_hWnd != NULL || FromHandlePermanent(hWndNew) != NULL) {
+        TP_WARN("окно %p не присоединено (объект уже держит %p или окно занято)", (void*)hWndNew, (void*)m_hWnd);
         return FALSE;
+    }
     PermanentMap()[hWndNew] = this;
     m_hWnd = hWndNew;
     return TRUE;
@@ -114,7 +116,11 @@ void CWnd::PreSubclassWindow() {}
 
 BOOL CWnd::SubclassWindow(HWND hWnd)
 {
-    if (hWnd == NULL || !::IsWindow(hWnd) || !Attach(hWnd))
+    if (hWnd == NULL || !::IsWindow(hWnd)) {
+        TP_WARN("нет окна %p", (void*)hWnd);
+        return FALSE;
+    }
+    if (!Attach(hWnd))
         return FALSE;
     PreSubclassWindow();
     WNDPROC oldWndProc = (WNDPROC)::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, (LONG_PTR)AfxWndProc);

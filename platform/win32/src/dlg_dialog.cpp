@@ -541,8 +541,9 @@ BOOL WINAPI EndDialog(HWND hDlg, INT_PTR nResult) {
 /* Keeps: Tab/Shift+Tab, Enter (focused push button, default id or IDOK),
  * Escape (IDCANCEL) and arrows within a group for key messages meant for
  * the dialog, with the control's WM_GETDLGCODE respected; the characters of
- * those keys are swallowed. Leaves out: mnemonics. Other messages return
- * FALSE so the caller dispatches them as usual. */
+ * those keys are swallowed. Other messages return FALSE so the caller
+ * dispatches them as usual. */
+// FIXME: no mnemonics (Alt+letter to a control).
 BOOL WINAPI IsDialogMessageA(HWND hDlg, LPMSG lpMsg) {
     if (!lpMsg || !StateOf(hDlg)) return FALSE;
     if (lpMsg->hwnd != hDlg && !IsChild(hDlg, lpMsg->hwnd)) return FALSE;

@@ -97,7 +97,8 @@ static int ShowQtBox(const MessageBoxRecord& box) {
 
 /* Keeps: the button sets, icons and MB_DEFBUTTONn of the documented flags;
  * the answer is the id of the button chosen; a null caption reads "Error".
- * Leaves out: MB_HELP and system-modal behaviour. Every box is recorded. */
+ * Every box is recorded. */
+// FIXME: no MB_HELP button and no system-modal behaviour.
 int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
     tp::MessageBoxRecord box;
     box.owner = hWnd;

@@ -3,6 +3,7 @@
  * uncompressed) decoded into a bitmap. */
 #include "gdi_internal.h"
 
+#include <tp/debug.h>
 #include <tp/qtgdi.h>
 
 #include <cstring>
@@ -122,10 +123,14 @@ QImage DecodeDib(const unsigned char* data, size_t size) {
 extern "C" {
 
 /* Loads an RT_BITMAP resource of a module into a new bitmap (delete it with
- * DeleteObject); null for a missing or malformed resource and for the
- * predefined OBM_ bitmaps (hInstance null), which are not kept. */
+ * DeleteObject); null for a missing or malformed resource. */
+// FIXME: no predefined OBM_ bitmaps (hInstance null): null.
 HBITMAP WINAPI LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName) {
-    if (!hInstance || !lpBitmapName) return nullptr;
+    if (!lpBitmapName) return nullptr;
+    if (!hInstance) {
+        TP_FIXME("растры OBM_ не поддерживаются");
+        return nullptr;
+    }
     HRSRC res = FindResourceA(hInstance, lpBitmapName, RT_BITMAP);
     if (!res) return nullptr;
     HGLOBAL mem = LoadResource(hInstance, res);
@@ -133,7 +138,10 @@ HBITMAP WINAPI LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName) {
     DWORD size = SizeofResource(hInstance, res);
     if (!data || !size) return nullptr;
     QImage img = tp::gdi::DecodeDib(static_cast<const unsigned char*>(data), size);
-    if (img.isNull()) return nullptr;
+    if (img.isNull()) {
+        TP_WARN("растр ресурса %p не читается", static_cast<const void*>(res));
+        return nullptr;
+    }
     HBITMAP bmp = tp::ImageToBitmap(img);
     if (tp::gdi::Obj* o = tp::gdi::ObjOf(bmp)) {
         uint16_t bpp = size >= 16 ? tp::gdi::U16(static_cast<const unsigned char*>(data) +

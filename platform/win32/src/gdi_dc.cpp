@@ -6,6 +6,7 @@
 #include "gdi_internal.h"
 #include "qt_internal.h"
 
+#include <tp/debug.h>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -60,6 +61,18 @@ QRect ScreenRect() {
 Dc* DcOf(HDC h) {
     auto* d = reinterpret_cast<Dc*>(h);
     return d && LiveDcs().count(d) ? d : nullptr;
+}
+
+Dc* DcArg(HDC h, const char* function) {
+    Dc* d = DcOf(h);
+    if (!d && (DebugChannels() & kDebugWarn)) DebugReport(kDebugWarn, function, "нет DC %p", static_cast<void*>(h));
+    return d;
+}
+
+Obj* ObjArg(HGDIOBJ h, const char* function) {
+    Obj* o = ObjOf(h);
+    if (!o && (DebugChannels() & kDebugWarn)) DebugReport(kDebugWarn, function, "нет объекта %p", h);
+    return o;
 }
 
 void BeginOnBitmap(Dc* d) {
@@ -145,7 +158,7 @@ HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
 
 /* Ends painting and releases the DC of BeginPaint. */
 BOOL WINAPI EndPaint(HWND, const PAINTSTRUCT* lpPaint) {
-    if (!lpPaint || !DcOf(lpPaint->hdc)) return FALSE;
+    if (!lpPaint || !DcArg(lpPaint->hdc, __func__)) return FALSE;
     tp::detail::FreeDC(lpPaint->hdc);
     return TRUE;
 }
@@ -163,7 +176,7 @@ HDC WINAPI GetWindowDC(HWND hWnd) { return GetDC(hWnd); }
 
 /* Frees a DC from GetDC; answers 1, or 0 for a bad DC. */
 int WINAPI ReleaseDC(HWND, HDC hDC) {
-    if (!DcOf(hDC)) return 0;
+    if (!DcArg(hDC, __func__)) return 0;
     tp::detail::FreeDC(hDC);
     return 1;
 }
@@ -185,7 +198,7 @@ HDC WINAPI CreateCompatibleDC(HDC) {
 
 /* Deletes a DC; its selected objects are released (pending deletions run). */
 BOOL WINAPI DeleteDC(HDC hdc) {
-    if (!DcOf(hdc)) return FALSE;
+    if (!DcArg(hdc, __func__)) return FALSE;
     tp::detail::FreeDC(hdc);
     return TRUE;
 }
@@ -194,17 +207,27 @@ BOOL WINAPI DeleteDC(HDC hdc) {
  * previous object of that kind; null for a bad DC or object, for a bitmap
  * in a DC that is not a memory DC and for a bitmap selected elsewhere. */
 HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
-    Dc* d = DcOf(hdc);
-    Obj* o = ObjOf(h);
-    if (!d || !o || o->pendingDelete) return nullptr;
+    Dc* d = DcArg(hdc, __func__);
+    Obj* o = ObjArg(h, __func__);
+    if (!d || !o) return nullptr;
+    if (o->pendingDelete) {
+        TP_WARN("объект %p уже удалён", h);
+        return nullptr;
+    }
     HGDIOBJ* slot = nullptr;
     switch (o->type) {
     case OBJ_PEN: slot = &d->pen; break;
     case OBJ_BRUSH: slot = &d->brush; break;
     case OBJ_FONT: slot = &d->font; break;
     case OBJ_BITMAP:
-        if (d->kind != Dc::Memory) return nullptr;
-        if (h != d->bitmap && o->selected > 0) return nullptr;
+        if (d->kind != Dc::Memory) {
+            TP_WARN("растр %p в DC %p, который не DC памяти", h, static_cast<void*>(hdc));
+            return nullptr;
+        }
+        if (h != d->bitmap && o->selected > 0) {
+            TP_WARN("растр %p уже выбран в другой DC", h);
+            return nullptr;
+        }
         slot = &d->bitmap;
         break;
     default: return nullptr;
@@ -227,22 +250,25 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
 
 /* The pen, brush, font or bitmap selected into the DC. */
 HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) {
-    Dc* d = DcOf(hdc);
+    Dc* d = DcArg(hdc, __func__);
     if (!d) return nullptr;
     switch (type) {
     case OBJ_PEN: return d->pen;
     case OBJ_BRUSH: return d->brush;
     case OBJ_FONT: return d->font;
     case OBJ_BITMAP: return d->bitmap;
-    default: return nullptr;
+    default:
+        TP_FIXME("вид объекта %u не поддерживается", type);
+        return nullptr;
     }
 }
 
 /* A display's capabilities: LOGPIXELSX/LOGPIXELSY 96, HORZRES/VERTRES the
  * screen size, 32 bits per pixel, raster capabilities for blits; memory DCs
- * answer as the display does. 0 for a bad DC or an index not kept. */
+ * answer as the display does. 0 for a bad DC. */
+// FIXME: 0 for the other indexes.
 int WINAPI GetDeviceCaps(HDC hdc, int index) {
-    if (!DcOf(hdc)) return 0;
+    if (!DcArg(hdc, __func__)) return 0;
     QRect s = ScreenRect();
     switch (index) {
     case DRIVERVERSION: return 0x4000;
@@ -268,14 +294,16 @@ int WINAPI GetDeviceCaps(HDC hdc, int index) {
     case NUMRESERVED: return 0;
     case COLORRES: return 24;
     case VREFRESH: return 60;
-    default: return 0;
+    default:
+        TP_FIXME("индекс %d не поддерживается", index);
+        return 0;
     }
 }
 
 /* Saves the selected objects, colours, modes, position and the painter's
  * clip; answers the new level (0 for a bad DC). */
 int WINAPI SaveDC(HDC hdc) {
-    Dc* d = DcOf(hdc);
+    Dc* d = DcArg(hdc, __func__);
     if (!d) return 0;
     d->saved.push_back(DcState{d->font, d->brush, d->pen, d->bitmap, d->text, d->bk, d->bkMode, d->align, d->rop2,
                                d->cur});
@@ -289,11 +317,14 @@ int WINAPI SaveDC(HDC hdc) {
 /* Restores a level saved by SaveDC (negative: relative to the newest);
  * the levels above it are dropped. The bitmap stays as selected. */
 BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC) {
-    Dc* d = DcOf(hdc);
+    Dc* d = DcArg(hdc, __func__);
     if (!d) return FALSE;
     int n = int(d->saved.size());
     int level = nSavedDC < 0 ? n + 1 + nSavedDC : nSavedDC;
-    if (level < 1 || level > n) return FALSE;
+    if (level < 1 || level > n) {
+        TP_WARN("нет сохранённого уровня %d (уровней %d)", nSavedDC, n);
+        return FALSE;
+    }
     while (int(d->saved.size()) >= level) {
         DcState s = d->saved.back();
         d->saved.pop_back();
@@ -316,14 +347,14 @@ BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC) {
 
 /* Narrows the clip to a rectangle; answers SIMPLEREGION (2), 0 for a bad DC. */
 int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
-    Dc* d = DcOf(hdc);
+    Dc* d = DcArg(hdc, __func__);
     if (!d || !d->painter) return 0;
     d->painter->setClipRect(QRect(left, top, right - left, bottom - top), Qt::IntersectClip);
     return 2;
 }
 
 int WINAPI SetROP2(HDC hdc, int rop2) {
-    Dc* d = DcOf(hdc);
+    Dc* d = DcArg(hdc, __func__);
     if (!d) return 0;
     int old = d->rop2;
     d->rop2 = rop2;
@@ -331,13 +362,13 @@ int WINAPI SetROP2(HDC hdc, int rop2) {
 }
 
 int WINAPI GetROP2(HDC hdc) {
-    Dc* d = DcOf(hdc);
+    Dc* d = DcArg(hdc, __func__);
     return d ? d->rop2 : 0;
 }
 
 /* Sets the text colour; answers the previous one (CLR_INVALID for a bad DC). */
 COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color) {
-    Dc* d = DcOf(hdc);
+    Dc* d = DcArg(hdc, __func__);
     if (!d) return CLR_INVALID;
     COLORREF old = d->text;
     d->text = color & 0xFFFFFF;
@@ -346,13 +377,13 @@ COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color) {
 
 /* The text colour (CLR_INVALID for a bad DC). */
 COLORREF WINAPI GetTextColor(HDC hdc) {
-    Dc* d = DcOf(hdc);
+    Dc* d = DcArg(hdc, __func__);
     return d ? d->text : CLR_INVALID;
 }
 
 /* Sets the background colour of opaque text; answers the previous one. */
 COLORREF WINAPI SetBkColor(HDC hdc, COLORREF color) {
-    Dc* d = DcOf(hdc);
+    Dc* d = DcArg(hdc, __func__);
     if (!d) return CLR_INVALID;
     COLORREF old = d->bk;
     d->bk = color & 0xFFFFFF;
@@ -361,27 +392,31 @@ COLORREF WINAPI SetBkColor(HDC hdc, COLORREF color) {
 
 /* The background colour (CLR_INVALID for a bad DC). */
 COLORREF WINAPI GetBkColor(HDC hdc) {
-    Dc* d = DcOf(hdc);
+    Dc* d = DcArg(hdc, __func__);
     return d ? d->bk : CLR_INVALID;
 }
 
 /* TRANSPARENT or OPAQUE; answers the previous mode, 0 for a bad DC or mode. */
 int WINAPI SetBkMode(HDC hdc, int mode) {
-    Dc* d = DcOf(hdc);
-    if (!d || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
+    Dc* d = DcArg(hdc, __func__);
+    if (!d) return 0;
+    if (mode != TRANSPARENT && mode != OPAQUE) {
+        TP_WARN("нет режима %d", mode);
+        return 0;
+    }
     int old = d->bkMode;
     d->bkMode = mode;
     return old;
 }
 
 int WINAPI GetBkMode(HDC hdc) {
-    Dc* d = DcOf(hdc);
+    Dc* d = DcArg(hdc, __func__);
     return d ? d->bkMode : 0;
 }
 
 /* TA_LEFT/CENTER/RIGHT, TA_TOP/BOTTOM/BASELINE and TA_UPDATECP; answers the previous flags. */
 UINT WINAPI SetTextAlign(HDC hdc, UINT align) {
-    Dc* d = DcOf(hdc);
+    Dc* d = DcArg(hdc, __func__);
     if (!d) return GDI_ERROR;
     UINT old = d->align;
     d->align = align;
@@ -390,7 +425,7 @@ UINT WINAPI SetTextAlign(HDC hdc, UINT align) {
 
 /* The text alignment flags (GDI_ERROR for a bad DC). */
 UINT WINAPI GetTextAlign(HDC hdc) {
-    Dc* d = DcOf(hdc);
+    Dc* d = DcArg(hdc, __func__);
     return d ? d->align : GDI_ERROR;
 }
 

@@ -5,6 +5,7 @@
 
 #include <tp/cp1251.h>
 
+#include <tp/debug.h>
 #include <QFontMetrics>
 #include <QTextOption>
 
@@ -23,9 +24,10 @@ QPainter::CompositionMode Rop2Mode(int rop2) {
     }
 }
 
-/* The painter with the DC's pen and brush applied; null for a bad DC. */
-QPainter* Prepare(HDC hdc, Dc** out = nullptr) {
-    Dc* d = DcOf(hdc);
+/* The painter with the DC's pen and brush applied; null for a bad DC (reported
+ * as a bad argument of `function`). */
+QPainter* Prepare(const char* function, HDC hdc, Dc** out = nullptr) {
+    Dc* d = DcArg(hdc, function);
     if (!d || !d->painter || !d->painter->isActive()) return nullptr;
     if (out) *out = d;
     QPainter* p = d->painter;
@@ -124,7 +126,7 @@ extern "C" {
 /* Fills the rectangle (right and bottom excluded) with a brush or a system
  * colour index + 1; the pen is not used. */
 int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
-    Dc* d = DcOf(hDC);
+    Dc* d = DcArg(hDC, __func__);
     if (!d || !d->painter || !lprc) return 0;
     bool ok;
     QBrush b = QtBrush(hbr, &ok);
@@ -136,7 +138,7 @@ int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
 
 /* A one-pixel border inside the rectangle, drawn with the brush. */
 int WINAPI FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
-    Dc* d = DcOf(hDC);
+    Dc* d = DcArg(hDC, __func__);
     if (!d || !d->painter || !lprc) return 0;
     bool ok;
     QBrush b = QtBrush(hbr, &ok);
@@ -154,7 +156,7 @@ int WINAPI FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
 
 /* A dotted rectangle drawn by XOR, so drawing it twice removes it. */
 BOOL WINAPI DrawFocusRect(HDC hDC, const RECT* lprc) {
-    Dc* d = DcOf(hDC);
+    Dc* d = DcArg(hDC, __func__);
     if (!d || !d->painter || !lprc) return FALSE;
     QPainter* p = d->painter;
     p->save();
@@ -170,7 +172,7 @@ BOOL WINAPI DrawFocusRect(HDC hDC, const RECT* lprc) {
 /* Outline with the pen, interior with the brush; the right and bottom
  * edges are excluded as documented. */
 BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
-    QPainter* p = Prepare(hdc);
+    QPainter* p = Prepare(__func__, hdc);
     if (!p) return FALSE;
     QRect r = Box(left, top, right, bottom);
     if (r.width() < 1 || r.height() < 1) return TRUE;
@@ -180,7 +182,7 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 
 /* An ellipse in the rectangle (right and bottom excluded), pen outline and brush interior. */
 BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
-    QPainter* p = Prepare(hdc);
+    QPainter* p = Prepare(__func__, hdc);
     if (!p) return FALSE;
     QRect r = Box(left, top, right, bottom);
     if (r.width() < 1 || r.height() < 1) return TRUE;
@@ -190,7 +192,7 @@ BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
 
 /* Sets the current position; the old one goes to lppt. */
 BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) {
-    Dc* d = DcOf(hdc);
+    Dc* d = DcArg(hdc, __func__);
     if (!d) return FALSE;
     if (lppt) *lppt = POINT{d->cur.x(), d->cur.y()};
     d->cur = QPoint(x, y);
@@ -201,7 +203,7 @@ BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) {
  * which becomes the current position. */
 BOOL WINAPI LineTo(HDC hdc, int x, int y) {
     Dc* d = nullptr;
-    QPainter* p = Prepare(hdc, &d);
+    QPainter* p = Prepare(__func__, hdc, &d);
     if (!p) return FALSE;
     QPoint a = d->cur, b(x, y);
     int dx = b.x() - a.x(), dy = b.y() - a.y();
@@ -222,7 +224,7 @@ BOOL WINAPI LineTo(HDC hdc, int x, int y) {
 
 /* Lines through the points, each as LineTo draws it; the current position is kept. */
 BOOL WINAPI Polyline(HDC hdc, const POINT* apt, int cpt) {
-    Dc* d = DcOf(hdc);
+    Dc* d = DcArg(hdc, __func__);
     if (!d || !apt || cpt < 2) return FALSE;
     QPoint saved = d->cur;
     d->cur = QPoint(apt[0].x, apt[0].y);
@@ -233,7 +235,7 @@ BOOL WINAPI Polyline(HDC hdc, const POINT* apt, int cpt) {
 
 /* A closed polygon, outlined with the pen and filled with the brush. */
 BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt) {
-    QPainter* p = Prepare(hdc);
+    QPainter* p = Prepare(__func__, hdc);
     if (!p || !apt || cpt < 2) return FALSE;
     QPolygon poly;
     for (int i = 0; i < cpt; ++i) poly << QPoint(apt[i].x, apt[i].y);
@@ -243,7 +245,7 @@ BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt) {
 
 /* Sets one pixel; answers the colour set (-1 for a bad DC). */
 COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
-    Dc* d = DcOf(hdc);
+    Dc* d = DcArg(hdc, __func__);
     if (!d || !d->painter) return COLORREF(-1);
     d->painter->setCompositionMode(QPainter::CompositionMode_Source);
     d->painter->fillRect(QRect(x, y, 1, 1), Color(color));
@@ -253,7 +255,7 @@ COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
 /* Reads a pixel of a memory DC's bitmap or a scratch DC; CLR_INVALID
  * outside it and for DCs that paint on a widget. */
 COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
-    Dc* d = DcOf(hdc);
+    Dc* d = DcArg(hdc, __func__);
     if (!d) return CLR_INVALID;
     const QImage* img = SourceImage(d);
     if (!img || !img->rect().contains(x, y)) return CLR_INVALID;
@@ -262,7 +264,7 @@ COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
 
 /* PATCOPY, PATINVERT, DSTINVERT, BLACKNESS and WHITENESS over a rectangle. */
 BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
-    Dc* d = DcOf(hdc);
+    Dc* d = DcArg(hdc, __func__);
     if (!d || !d->painter) return FALSE;
     QPainter* p = d->painter;
     QRect r = Box(x, y, x + w, y + h);
@@ -274,7 +276,9 @@ BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
     case DSTINVERT: p->setCompositionMode(QPainter::RasterOp_NotDestination); p->fillRect(r, Qt::black); break;
     case BLACKNESS: p->setCompositionMode(QPainter::CompositionMode_Source); p->fillRect(r, Qt::black); break;
     case WHITENESS: p->setCompositionMode(QPainter::CompositionMode_Source); p->fillRect(r, Qt::white); break;
-    default: return FALSE;
+    default:
+        TP_FIXME("растровая операция 0x%08lx не поддерживается", static_cast<unsigned long>(rop));
+        return FALSE;
     }
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     return TRUE;
@@ -291,8 +295,8 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
 BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc,
                        int wSrc, int hSrc, DWORD rop) {
     if (!UsesSource(rop)) return PatBlt(hdcDest, xDest, yDest, wDest, hDest, rop);
-    Dc* d = DcOf(hdcDest);
-    Dc* s = DcOf(hdcSrc);
+    Dc* d = DcArg(hdcDest, __func__);
+    Dc* s = DcArg(hdcSrc, __func__);
     if (!d || !s || !d->painter) return FALSE;
     const QImage* img = SourceImage(s);
     if (!img) return FALSE;
@@ -307,7 +311,7 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, 
 /* Draws CP1251 text with the selected font and text colour; c < 0 fails. */
 BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) {
     Dc* d = nullptr;
-    QPainter* p = Prepare(hdc, &d);
+    QPainter* p = Prepare(__func__, hdc, &d);
     if (!p || c < 0 || (c > 0 && !lpString)) return FALSE;
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     DrawLine(d, p, x, y, tp::FromCp1251(lpString, c), nullptr, c);
@@ -319,8 +323,11 @@ BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) {
 BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR lpString, UINT c,
                         const INT* lpDx) {
     Dc* d = nullptr;
-    QPainter* p = Prepare(hdc, &d);
+    QPainter* p = Prepare(__func__, hdc, &d);
     if (!p || (c > 0 && !lpString)) return FALSE;
+    // FIXME: the other ETO_ options are left out.
+    if (options & ~UINT(ETO_OPAQUE | ETO_CLIPPED))
+        TP_FIXME("флаги 0x%x не поддерживаются", options & ~UINT(ETO_OPAQUE | ETO_CLIPPED));
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     QRect r = lprect ? Box(lprect->left, lprect->top, lprect->right, lprect->bottom) : QRect();
     p->save();
@@ -343,8 +350,12 @@ BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect,
  * nothing). Answers the text height (0 on failure). */
 int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
     Dc* d = nullptr;
-    QPainter* p = Prepare(hdc, &d);
+    QPainter* p = Prepare(__func__, hdc, &d);
     if (!p || !lprc || !lpchText) return 0;
+    // FIXME: the other DT_ flags (path ellipsis, tab stops, ...) are left out.
+    const UINT known = DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM | DT_WORDBREAK | DT_SINGLELINE | DT_EXPANDTABS |
+                       DT_NOCLIP | DT_CALCRECT | DT_NOPREFIX | DT_END_ELLIPSIS;
+    if (format & ~known) TP_FIXME("флаги 0x%x не поддерживаются", format & ~known);
     if (cchText < 0) cchText = int(std::strlen(lpchText));
     QString t = tp::FromCp1251(lpchText, cchText);
     int flags = 0;
@@ -405,7 +416,7 @@ int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT fo
 
 /* Width (advance) and height of CP1251 text in the selected font. */
 BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl) {
-    Dc* d = DcOf(hdc);
+    Dc* d = DcArg(hdc, __func__);
     if (!d || !psizl || c < 0 || (c > 0 && !lpString)) return FALSE;
     QFontMetrics m(FontOf(d));
     psizl->cx = c ? m.horizontalAdvance(tp::FromCp1251(lpString, c)) : 0;
@@ -416,7 +427,7 @@ BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl)
 /* Metrics of the selected font; TMPF_FIXED_PITCH is set for variable-pitch
  * fonts, as documented. */
 BOOL WINAPI GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm) {
-    Dc* d = DcOf(hdc);
+    Dc* d = DcArg(hdc, __func__);
     if (!d || !lptm) return FALSE;
     QFont f = FontOf(d);
     QFontMetrics m(f);
@@ -450,7 +461,7 @@ BOOL WINAPI GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm) {
 /* The face name of the selected font; with a null buffer the size needed
  * (terminator included), else the bytes copied (terminator included). */
 int WINAPI GetTextFaceA(HDC hdc, int c, LPSTR lpName) {
-    Dc* d = DcOf(hdc);
+    Dc* d = DcArg(hdc, __func__);
     if (!d) return 0;
     QByteArray face = tp::ToCp1251(FontOf(d).family());
     if (Obj* o = ObjOf(d->font))

@@ -59,6 +59,10 @@ struct Dc {
 
 Obj* ObjOf(HGDIOBJ h);
 Dc* DcOf(HDC h);
+/* DcOf / ObjOf for a handle a caller passed to `function`: a bad one is
+ * reported on the debug channel's warn channel. */
+Dc* DcArg(HDC h, const char* function);
+Obj* ObjArg(HGDIOBJ h, const char* function);
 QColor Color(COLORREF c);
 COLORREF ToColorRef(const QColor& c);
 HGDIOBJ NewObj(Obj* o);

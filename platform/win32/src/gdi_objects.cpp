@@ -5,6 +5,7 @@
 #include "qt_internal.h"
 
 #include <tp/cp1251.h>
+#include <tp/debug.h>
 #include <tp/qtgdi.h>
 
 #include <QFontMetrics>
@@ -200,18 +201,26 @@ using namespace tp::gdi;
 
 extern "C" {
 
-/* The stock objects (pens, brushes, fonts); DEFAULT_PALETTE is not kept. */
+/* The stock objects (pens, brushes, fonts). */
+// FIXME: no DEFAULT_PALETTE (null).
 HGDIOBJ WINAPI GetStockObject(int i) {
     static HGDIOBJ stock[20] = {};
-    if (i < 0 || i >= 20) return nullptr;
+    if (i < 0 || i >= 20) {
+        TP_WARN("нет объекта %d", i);
+        return nullptr;
+    }
     if (!stock[i]) stock[i] = MakeStock(i);
+    if (!stock[i]) TP_FIXME("объект %d не поддерживается", i);
     return stock[i];
 }
 
 /* A permanent solid brush of a system colour. */
 HBRUSH WINAPI GetSysColorBrush(int nIndex) {
     static HGDIOBJ brushes[COLOR_INFOBK + 1] = {};
-    if (nIndex < 0 || nIndex > COLOR_INFOBK) return nullptr;
+    if (nIndex < 0 || nIndex > COLOR_INFOBK) {
+        TP_WARN("нет цвета %d", nIndex);
+        return nullptr;
+    }
     if (!brushes[nIndex]) {
         auto* o = new Obj;
         o->type = OBJ_BRUSH;
@@ -234,7 +243,8 @@ HFONT WINAPI CreateFontIndirectA(const LOGFONTA* lplf) {
 }
 
 /* CreateFontIndirectA of the fields given (escapement and orientation are
- * recorded, text is not rotated). */
+ * recorded). */
+// FIXME: text is not rotated by escapement or orientation.
 HFONT WINAPI CreateFontA(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight, DWORD bItalic,
                          DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet, DWORD iOutPrecision,
                          DWORD iClipPrecision, DWORD iQuality, DWORD iPitchAndFamily, LPCSTR pszFaceName) {
@@ -265,9 +275,14 @@ HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
     return static_cast<HBRUSH>(NewObj(o));
 }
 
-/* Solid, hollow and hatched brushes; pattern brushes are not kept (null). */
+/* Solid, hollow and hatched brushes. */
+// FIXME: no pattern or DIB pattern brushes (null).
 HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* lb) {
-    if (!lb || (lb->lbStyle != BS_SOLID && lb->lbStyle != BS_NULL && lb->lbStyle != BS_HATCHED)) return nullptr;
+    if (!lb) return nullptr;
+    if (lb->lbStyle != BS_SOLID && lb->lbStyle != BS_NULL && lb->lbStyle != BS_HATCHED) {
+        TP_FIXME("кисть вида %u не поддерживается", static_cast<unsigned>(lb->lbStyle));
+        return nullptr;
+    }
     auto* o = new Obj;
     o->type = OBJ_BRUSH;
     o->style = lb->lbStyle;
@@ -284,7 +299,10 @@ HBRUSH WINAPI CreateHatchBrush(int iHatch, COLORREF color) {
 
 /* A pen of a PS_ style; width 0 is one pixel. */
 HPEN WINAPI CreatePen(int iStyle, int cWidth, COLORREF color) {
-    if ((iStyle & PS_STYLE_MASK) > PS_INSIDEFRAME) return nullptr;
+    if ((iStyle & PS_STYLE_MASK) > PS_INSIDEFRAME) {
+        TP_FIXME("перо вида 0x%x не поддерживается", static_cast<unsigned>(iStyle));
+        return nullptr;
+    }
     auto* o = new Obj;
     o->type = OBJ_PEN;
     o->style = UINT(iStyle & PS_STYLE_MASK);
@@ -315,7 +333,10 @@ HBITMAP WINAPI CreateCompatibleBitmap(HDC, int cx, int cy) {
  * rows padded to 16 bits; null bits give black. */
 HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, const void* lpBits) {
     if (nWidth <= 0 || nHeight <= 0 || nWidth > 32768 || nHeight > 32768 || nPlanes != 1) return nullptr;
-    if (nBitCount != 1 && nBitCount != 24 && nBitCount != 32) return nullptr;
+    if (nBitCount != 1 && nBitCount != 24 && nBitCount != 32) {
+        TP_FIXME("%u бит на точку не поддерживается", nBitCount);
+        return nullptr;
+    }
     auto* o = new Obj;
     o->type = OBJ_BITMAP;
     o->bitsPixel = int(nBitCount);
@@ -342,7 +363,10 @@ HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCoun
  * handle answers FALSE. */
 BOOL WINAPI DeleteObject(HGDIOBJ ho) {
     Obj* o = ObjOf(ho);
-    if (!o) return FALSE;
+    if (!o) {
+        TP_WARN("нет объекта %p", ho);
+        return FALSE;
+    }
     if (o->stock) return TRUE;
     if (o->selected > 0) {
         o->pendingDelete = true;
@@ -357,7 +381,10 @@ BOOL WINAPI DeleteObject(HGDIOBJ ho) {
  * c bytes; a null pv answers the size needed; 0 for a bad handle. */
 int WINAPI GetObjectA(HANDLE h, int c, LPVOID pv) {
     Obj* o = ObjOf(h);
-    if (!o || c < 0) return 0;
+    if (!o || c < 0) {
+        TP_WARN("нет объекта %p (размер %d)", h, c);
+        return 0;
+    }
     auto copy = [&](const void* src, int size) {
         if (!pv) return size;
         int n = std::min(size, c);
@@ -391,6 +418,7 @@ int WINAPI GetObjectA(HANDLE h, int c, LPVOID pv) {
 DWORD WINAPI GetObjectType(HGDIOBJ h) {
     if (Obj* o = ObjOf(h)) return o->type;
     if (Dc* d = DcOf(static_cast<HDC>(h))) return d->kind == Dc::Memory ? OBJ_MEMDC : OBJ_DC;
+    TP_WARN("нет объекта %p", h);
     return 0;
 }
 

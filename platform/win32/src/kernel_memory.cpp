@@ -2,6 +2,7 @@
 // /proc/self/maps.
 #include <windows.h>
 
+#include <tp/debug.h>
 #include <dlfcn.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -92,7 +93,7 @@ extern "C" {
 // protection of the first page; fails with ERROR_INVALID_ADDRESS, changing
 // nothing, when any of those pages is not mapped, with ERROR_NOACCESS when
 // lpflOldProtect is null, ERROR_INVALID_PARAMETER for an unknown protection.
-// Leaves out PAGE_GUARD and the check that the range is one allocation.
+// FIXME: no PAGE_GUARD, and no check that the range is one allocation.
 BOOL WINAPI VirtualProtect(LPVOID address, SIZE_T size, DWORD newProtect, PDWORD oldProtect) {
     if (!oldProtect) {
         SetLastError(ERROR_NOACCESS);
@@ -100,6 +101,7 @@ BOOL WINAPI VirtualProtect(LPVOID address, SIZE_T size, DWORD newProtect, PDWORD
     }
     const int prot = ProtFromFlags(newProtect);
     if (prot < 0) {
+        TP_FIXME("защита 0x%lx не поддерживается", static_cast<unsigned long>(newProtect));
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -133,7 +135,8 @@ BOOL WINAPI VirtualProtect(LPVOID address, SIZE_T size, DWORD newProtect, PDWORD
 // Keeps: for a mapped address, the run of pages with its protection
 // (committed; MEM_IMAGE inside a loaded object, MEM_MAPPED for other file
 // mappings, else MEM_PRIVATE); for a free one, MEM_FREE up to the next
-// mapping. Leaves out reserved-but-uncommitted state.
+// mapping.
+// FIXME: no reserved-but-uncommitted state.
 SIZE_T WINAPI VirtualQuery(LPCVOID address, PMEMORY_BASIC_INFORMATION info, SIZE_T length) {
     if (!info || length < sizeof(MEMORY_BASIC_INFORMATION)) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);

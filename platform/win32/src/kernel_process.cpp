@@ -2,6 +2,7 @@
 // kernel32 subset.
 #include <windows.h>
 
+#include <tp/debug.h>
 #include "tp/paths.h"
 
 #include <cerrno>
@@ -112,8 +113,8 @@ BOOL WINAPI SetEnvironmentVariableA(LPCSTR name, LPCSTR value) {
 
 // Keeps: directory and read-only attributes (read-only: no write permission
 // for the caller, or no write bit at all), INVALID_FILE_ATTRIBUTES with
-// ERROR_FILE_NOT_FOUND / ERROR_PATH_NOT_FOUND when missing; leaves out hidden,
-// system and archive.
+// ERROR_FILE_NOT_FOUND / ERROR_PATH_NOT_FOUND when missing.
+// FIXME: no hidden, system and archive attributes.
 DWORD WINAPI GetFileAttributesA(LPCSTR name) {
     std::string path;
     if (!tp::NativePath(name, &path)) { SetLastError(ERROR_PATH_NOT_FOUND); return INVALID_FILE_ATTRIBUTES; }
@@ -130,8 +131,8 @@ DWORD WINAPI GetFileAttributesA(LPCSTR name) {
 }
 
 // Keeps: creates one directory (its parent must exist), ERROR_ALREADY_EXISTS
-// when present, ERROR_PATH_NOT_FOUND without the parent; the security
-// attributes are ignored.
+// when present, ERROR_PATH_NOT_FOUND without the parent.
+// FIXME: the security attributes are not applied.
 BOOL WINAPI CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES) {
     std::string path;
     if (!tp::NativePath(name, &path)) { SetLastError(ERROR_PATH_NOT_FOUND); return FALSE; }
@@ -176,8 +177,8 @@ DWORD WINAPI GetTempPathA(DWORD size, LPSTR buf) {
     return CopyOut(p, buf, size);
 }
 
-// Keeps: fixed blocks (the handle is the pointer), LMEM_ZEROINIT; moveable
-// blocks are fixed too, which callers that lock them cannot tell apart.
+// Keeps: fixed blocks (the handle is the pointer), LMEM_ZEROINIT.
+// FIXME: moveable blocks are fixed too (callers that lock them cannot tell).
 HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes) {
     void* p = (flags & LMEM_ZEROINIT) ? calloc(1, bytes ? bytes : 1) : malloc(bytes ? bytes : 1);
     if (!p) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -207,7 +208,7 @@ HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
 // Keeps: the data pointer, counting the lock; null for a bad handle.
 LPVOID WINAPI GlobalLock(HGLOBAL h) {
     GlobalBlock* b = BlockOf(h);
-    if (!b) { SetLastError(ERROR_INVALID_HANDLE); return nullptr; }
+    if (!b) { TP_WARN("нет блока %p", h); SetLastError(ERROR_INVALID_HANDLE); return nullptr; }
     ++b->locks;
     return b + 1;
 }
@@ -216,7 +217,7 @@ LPVOID WINAPI GlobalLock(HGLOBAL h) {
 // released.
 BOOL WINAPI GlobalUnlock(HGLOBAL h) {
     GlobalBlock* b = BlockOf(h);
-    if (!b) { SetLastError(ERROR_INVALID_HANDLE); return FALSE; }
+    if (!b) { TP_WARN("нет блока %p", h); SetLastError(ERROR_INVALID_HANDLE); return FALSE; }
     if (b->locks > 0) --b->locks;
     if (b->locks == 0) { SetLastError(NO_ERROR); return FALSE; }
     return TRUE;
@@ -226,7 +227,7 @@ BOOL WINAPI GlobalUnlock(HGLOBAL h) {
 HGLOBAL WINAPI GlobalFree(HGLOBAL h) {
     if (!h) return nullptr;
     GlobalBlock* b = BlockOf(h);
-    if (!b) { SetLastError(ERROR_INVALID_HANDLE); return h; }
+    if (!b) { TP_WARN("нет блока %p", h); SetLastError(ERROR_INVALID_HANDLE); return h; }
     b->magic = 0;
     free(b);
     return nullptr;
@@ -235,7 +236,7 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL h) {
 // Keeps: the size asked at allocation; 0 for a bad handle.
 SIZE_T WINAPI GlobalSize(HGLOBAL h) {
     GlobalBlock* b = BlockOf(h);
-    if (!b) { SetLastError(ERROR_INVALID_HANDLE); return 0; }
+    if (!b) { TP_WARN("нет блока %p", h); SetLastError(ERROR_INVALID_HANDLE); return 0; }
     return b->size;
 }
 

@@ -10,6 +10,8 @@
 // The file starts with an empty record (all zero sizes and ordinals).
 #include <windows.h>
 
+#include <tp/debug.h>
+
 #include "tp/cp1251.h"
 #include "tp/modules.h"
 
@@ -233,6 +235,7 @@ HRSRC WINAPI FindResourceExA(HMODULE module, LPCSTR type, LPCSTR name, WORD lang
 HGLOBAL WINAPI LoadResource(HMODULE, HRSRC info) {
     std::lock_guard<std::mutex> lock(St().mutex);
     if (!info || !St().live.count((const Resource*)info)) {
+        TP_WARN("нет ресурса %p", static_cast<const void*>(info));
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
@@ -246,6 +249,7 @@ LPVOID WINAPI LockResource(HGLOBAL data) { return data; }
 DWORD WINAPI SizeofResource(HMODULE, HRSRC info) {
     std::lock_guard<std::mutex> lock(St().mutex);
     if (!info || !St().live.count((const Resource*)info)) {
+        TP_WARN("нет ресурса %p", static_cast<const void*>(info));
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }

@@ -3,6 +3,7 @@
 // tp/cp1251.h.
 #include <windows.h>
 
+#include <tp/debug.h>
 #include "tp/cp1251.h"
 
 #include <climits>
@@ -89,8 +90,8 @@ LPSTR WINAPI lstrcatA(LPSTR d, LPCSTR s) {
     return d;
 }
 
-// Keeps: sign of the comparison, null sorting before any string; leaves out
-// the linguistic word sort (characters compare by their Unicode values).
+// Keeps: sign of the comparison, null sorting before any string.
+// FIXME: no linguistic word sort (characters compare by their Unicode values).
 int WINAPI lstrcmpA(LPCSTR a, LPCSTR b) {
     if (!a || !b) return (a ? 1 : 0) - (b ? 1 : 0);
     for (;; ++a, ++b) {
@@ -100,8 +101,8 @@ int WINAPI lstrcmpA(LPCSTR a, LPCSTR b) {
     }
 }
 
-// Keeps: comparison without regard to case, Cyrillic letters included;
-// leaves out the linguistic word sort.
+// Keeps: comparison without regard to case, Cyrillic letters included.
+// FIXME: no linguistic word sort.
 int WINAPI lstrcmpiA(LPCSTR a, LPCSTR b) {
     if (!a || !b) return (a ? 1 : 0) - (b ? 1 : 0);
     for (;; ++a, ++b) {
@@ -162,9 +163,10 @@ extern "C" {
 
 // Keeps: code pages CP_ACP/1251 and UTF-8, -1 as length for a NUL-terminated
 // source (the NUL is converted and counted), size query with cchWideChar 0,
-// ERROR_INSUFFICIENT_BUFFER when the output does not fit, MB_ERR_INVALID_CHARS;
-// leaves out the other code pages (ERROR_INVALID_PARAMETER).
+// ERROR_INSUFFICIENT_BUFFER when the output does not fit, MB_ERR_INVALID_CHARS.
+// FIXME: the other code pages fail (ERROR_INVALID_PARAMETER).
 int WINAPI MultiByteToWideChar(UINT cp, DWORD flags, LPCSTR src, int srcLen, LPWSTR dst, int dstLen) {
+    if (!IsAnsi(cp) && cp != CP_UTF8) TP_FIXME("кодовая страница %u не поддерживается", cp);
     if (!src || srcLen == 0 || dstLen < 0 || (dstLen > 0 && !dst) || (!IsAnsi(cp) && cp != CP_UTF8)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -189,8 +191,10 @@ int WINAPI MultiByteToWideChar(UINT cp, DWORD flags, LPCSTR src, int srcLen, LPW
 // Keeps: CP_ACP/1251 with a default character for what the code page lacks
 // ('?' unless lpDefaultChar is given) and lpUsedDefaultChar; UTF-8 (where
 // both must be null); -1 source length, size query, ERROR_INSUFFICIENT_BUFFER.
+// FIXME: the other code pages fail (ERROR_INVALID_PARAMETER).
 int WINAPI WideCharToMultiByte(UINT cp, DWORD, LPCWSTR src, int srcLen, LPSTR dst, int dstLen,
                                LPCSTR defaultChar, LPBOOL usedDefault) {
+    if (!IsAnsi(cp) && cp != CP_UTF8) TP_FIXME("кодовая страница %u не поддерживается", cp);
     if (!src || srcLen == 0 || dstLen < 0 || (dstLen > 0 && !dst) || (!IsAnsi(cp) && cp != CP_UTF8) ||
         (cp == CP_UTF8 && (defaultChar || usedDefault))) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -222,8 +226,8 @@ int WINAPI WideCharToMultiByte(UINT cp, DWORD, LPCWSTR src, int srcLen, LPSTR ds
 
 // Keeps: the format set of wsprintf (%c %d %i %u %x %X %s %p with the flags
 // '-', '0', '#', a width, a precision, the size prefixes h and l meaning 16
-// and 32 bits), output cut at 1024 bytes with a NUL, returns the length;
-// leaves out floating point and %S (wide strings), as wsprintf has no floats.
+// and 32 bits), output cut at 1024 bytes with a NUL, returns the length.
+// FIXME: no %S (wide strings). (wsprintf has no floating point.)
 int wsprintfA(LPSTR out, LPCSTR fmt, ...) {
     enum { kMax = 1024 };
     std::string res;
@@ -286,6 +290,7 @@ int wsprintfA(LPSTR out, LPCSTR fmt, ...) {
             res += '%';
             break;
         default:  // unknown conversion: the character itself, as wsprintf prints it
+            if (type == 'S') TP_FIXME("%%S не поддерживается");
             res += type;
             break;
         }

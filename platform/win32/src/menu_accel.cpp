@@ -105,7 +105,8 @@ HACCEL WINAPI LoadAcceleratorsA(HINSTANCE hInstance, LPCSTR lpTableName) {
  * Ctrl/Shift/Alt state of GetKeyState, WM_CHAR/WM_SYSCHAR against character
  * entries; the first match sends WM_INITMENU when the command is in the
  * window's menu, then WM_COMMAND(MAKEWPARAM(cmd, 1), 0) unless that menu
- * item is disabled, and returns nonzero. Leaves out: the minimized-window rule. */
+ * item is disabled, and returns nonzero. */
+// FIXME: a minimized window's accelerators are not held back.
 int WINAPI TranslateAcceleratorA(HWND hWnd, HACCEL hAccTable, LPMSG lpMsg) {
     AccelTable* t = TableFromHandle(hAccTable);
     if (!t || !lpMsg || !hWnd) return 0;

@@ -3,6 +3,7 @@
 #include "menu_store.h"
 
 #include <windows.h>
+#include <tp/debug.h>
 #include "res_reader.h"
 
 #include <algorithm>
@@ -181,9 +182,13 @@ HMENU WINAPI CreateMenu(void) { return tp::NewMenu(false); }
 HMENU WINAPI CreatePopupMenu(void) { return tp::NewMenu(true); }
 
 /* Keeps: destroys the menu and its submenus; FALSE for a handle that is no
- * menu. Leaves out: unhooking it from a window that still shows it. */
+ * menu. */
+// FIXME: a window that still shows the menu keeps its handle.
 BOOL WINAPI DestroyMenu(HMENU hMenu) {
-    if (!MenuFromHandle(hMenu)) return FALSE;
+    if (!MenuFromHandle(hMenu)) {
+        TP_WARN("нет меню %p", static_cast<void*>(hMenu));
+        return FALSE;
+    }
     tp::DestroyMenuTree(hMenu);
     return TRUE;
 }
@@ -192,10 +197,14 @@ BOOL WINAPI DestroyMenu(HMENU hMenu) {
 BOOL WINAPI IsMenu(HMENU hMenu) { return MenuFromHandle(hMenu) != nullptr; }
 
 /* Keeps: MF_STRING, MF_POPUP (uIDNewItem is the submenu), MF_SEPARATOR and
- * the state bits. Leaves out: bitmaps and owner-drawn items (kept as flags). */
+ * the state bits. */
+// FIXME: bitmaps and owner-drawn items are kept as flags alone.
 BOOL WINAPI AppendMenuA(HMENU hMenu, UINT uFlags, UINT_PTR uIDNewItem, LPCSTR lpNewItem) {
     MenuData* data = MenuFromHandle(hMenu);
     MenuItem it;
+    if (!data) TP_WARN("нет меню %p", static_cast<void*>(hMenu));
+    if (uFlags & (MF_BITMAP | MF_OWNERDRAW))
+        TP_FIXME("флаги 0x%x хранятся, но не рисуются", static_cast<unsigned>(uFlags & (MF_BITMAP | MF_OWNERDRAW)));
     if (!data || !tp::MakeItem(uFlags, uIDNewItem, lpNewItem, &it)) return FALSE;
     data->items.push_back(it);
     return TRUE;
@@ -206,6 +215,7 @@ BOOL WINAPI AppendMenuA(HMENU hMenu, UINT uFlags, UINT_PTR uIDNewItem, LPCSTR lp
 BOOL WINAPI InsertMenuA(HMENU hMenu, UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem, LPCSTR lpNewItem) {
     MenuData* data = MenuFromHandle(hMenu);
     MenuItem it;
+    if (!data) TP_WARN("нет меню %p", static_cast<void*>(hMenu));
     if (!data || !tp::MakeItem(uFlags, uIDNewItem, lpNewItem, &it)) return FALSE;
     if (uFlags & MF_BYPOSITION) {
         size_t pos = uPosition >= data->items.size() ? data->items.size() : uPosition;
@@ -267,6 +277,7 @@ HMENU WINAPI GetSubMenu(HMENU hMenu, int nPos) {
 /* Keeps: item count, -1 for a bad handle. */
 int WINAPI GetMenuItemCount(HMENU hMenu) {
     MenuData* data = MenuFromHandle(hMenu);
+    if (!data) TP_WARN("нет меню %p", static_cast<void*>(hMenu));
     return data ? static_cast<int>(data->items.size()) : -1;
 }
 
@@ -339,7 +350,8 @@ DWORD WINAPI CheckMenuItem(HMENU hMenu, UINT uIDCheckItem, UINT uCheck) {
 
 /* Keeps: MIIM_ID, MIIM_STATE, MIIM_SUBMENU, MIIM_DATA, MIIM_FTYPE,
  * MIIM_TYPE and MIIM_STRING (cch in, length out; null buffer gives the
- * length). Leaves out: bitmaps and check-mark bitmaps (returned null). */
+ * length). */
+// FIXME: no item bitmaps or check-mark bitmaps (returned null).
 BOOL WINAPI GetMenuItemInfoA(HMENU hMenu, UINT item, BOOL fByPosition, LPMENUITEMINFOA lpmii) {
     HMENU owner;
     int index;
@@ -377,8 +389,13 @@ BOOL WINAPI SetMenuItemInfoA(HMENU hMenu, UINT item, BOOL fByPosition, LPCMENUIT
     if (!lpmii || !tp::FindMenuItem(hMenu, item, fByPosition ? MF_BYPOSITION : MF_BYCOMMAND, &owner, &index))
         return FALSE;
     MenuItem& it = MenuFromHandle(owner)->items[index];
+    // FIXME: item bitmaps and check-mark bitmaps are not kept.
+    if (lpmii->fMask & (MIIM_BITMAP | MIIM_CHECKMARKS)) TP_FIXME("растры пунктов не поддерживаются");
     if (lpmii->fMask & MIIM_SUBMENU) {
-        if (lpmii->hSubMenu && !MenuFromHandle(lpmii->hSubMenu)) return FALSE;
+        if (lpmii->hSubMenu && !MenuFromHandle(lpmii->hSubMenu)) {
+            TP_WARN("нет меню %p", static_cast<void*>(lpmii->hSubMenu));
+            return FALSE;
+        }
         it.sub = lpmii->hSubMenu;
         it.flags = lpmii->hSubMenu ? (it.flags | MF_POPUP) : (it.flags & ~MF_POPUP);
         if (it.sub) it.id = reinterpret_cast<UINT_PTR>(it.sub);

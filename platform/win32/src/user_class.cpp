@@ -1,6 +1,7 @@
 /* Window classes: registration, lookup by name (case-insensitive) or atom,
- * class information and class longs. Classes are process-wide: the
- * instance handle is recorded but not part of the lookup. */
+ * class information and class longs. Classes are process-wide; the
+ * instance handle is recorded. */
+// FIXME: the instance handle is not part of the lookup (no module-local classes).
 #include "qt_internal.h"
 
 #include <algorithm>

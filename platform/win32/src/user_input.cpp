@@ -630,8 +630,8 @@ BOOL WINAPI ReleaseCapture(void) {
 HWND WINAPI GetCapture(void) { return Find(g_capture) ? g_capture : nullptr; }
 
 /* A new caret shape for a window, hidden until ShowCaret; any previous caret
- * is destroyed. The bitmap is ignored (a solid block is drawn); width 0 is
- * one pixel. */
+ * is destroyed; width 0 is one pixel. */
+// FIXME: the bitmap is not drawn (a solid block is).
 BOOL WINAPI CreateCaret(HWND hWnd, HBITMAP, int nWidth, int nHeight) {
     if (!Find(hWnd)) return FALSE;
     UpdateCaretArea();
@@ -684,7 +684,8 @@ BOOL WINAPI GetCaretPos(LPPOINT lpPoint) {
     return TRUE;
 }
 
-/* The system's default blink time; the caret drawn here does not blink. */
+/* The system's default blink time. */
+// FIXME: the caret does not blink.
 UINT WINAPI GetCaretBlinkTime(void) { return 530; }
 
 }  // extern "C"

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QTimerEvent>
 
+#include <tp/debug.h>
 #include <tp/cp1251.h>
 
 #include <algorithm>
@@ -257,7 +258,10 @@ LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     WindowRec* r = Find(hWnd);
-    if (!r || !r->proc) return 0;
+    if (!r || !r->proc) {
+        TP_WARN("нет окна %p (сообщение 0x%04x)", static_cast<void*>(hWnd), Msg);
+        return 0;
+    }
     WNDPROC proc = r->proc;
     return proc(hWnd, Msg, wParam, lParam);
 }
@@ -269,7 +273,10 @@ BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
         for (HWND t : std::vector<HWND>(TopLevels())) PostMessageA(t, Msg, wParam, lParam);
         return TRUE;
     }
-    if (hWnd && !Find(hWnd)) return FALSE;
+    if (hWnd && !Find(hWnd)) {
+        TP_WARN("нет окна %p (сообщение 0x%04x)", static_cast<void*>(hWnd), Msg);
+        return FALSE;
+    }
     tp::EnsureApplication();
     MSG m{};
     m.hwnd = hWnd;
@@ -282,7 +289,10 @@ BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
 
 /* A thread message to this thread (the only one with a queue). */
 BOOL WINAPI PostThreadMessageA(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam) {
-    if (idThread != GetCurrentThreadId()) return FALSE;
+    if (idThread != GetCurrentThreadId()) {
+        TP_WARN("поток %lu без очереди (сообщение 0x%04x)", static_cast<unsigned long>(idThread), Msg);
+        return FALSE;
+    }
     return PostMessageA(nullptr, Msg, wParam, lParam);
 }
 
@@ -298,7 +308,10 @@ VOID WINAPI PostQuitMessage(int nExitCode) {
  * filter. */
 BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax) {
     if (!lpMsg) return -1;
-    if (hWnd && hWnd != reinterpret_cast<HWND>(-1) && !Find(hWnd)) return -1;
+    if (hWnd && hWnd != reinterpret_cast<HWND>(-1) && !Find(hWnd)) {
+        TP_WARN("нет окна %p", static_cast<void*>(hWnd));
+        return -1;
+    }
     tp::EnsureApplication();
     ++g_retrieveDepth;
     for (;;) {
@@ -504,7 +517,9 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         case SC_MINIMIZE: ShowWindow(hWnd, SW_MINIMIZE); return 0;
         case SC_RESTORE: ShowWindow(hWnd, SW_RESTORE); return 0;
         case SC_KEYMENU: OpenMenuByMnemonic(hWnd, int(lParam)); return 0;
-        default: return 0;
+        default:
+            TP_FIXME("WM_SYSCOMMAND 0x%04x не поддерживается", static_cast<unsigned>(wParam & 0xFFF0));
+            return 0;
         }
     case WM_SYSCHAR:
         // Alt and a letter: the menu bar's item with that mnemonic.
@@ -546,6 +561,8 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
  * reachable through CallNextHookEx. */
 HHOOK WINAPI SetWindowsHookExA(int idHook, HOOKPROC lpfn, HINSTANCE, DWORD) {
     if (!lpfn) return nullptr;
+    // FIXME: only WH_CBT hooks are called; the other kinds are recorded alone.
+    if (idHook != WH_CBT) TP_FIXME("ловушка вида %d записана, но не вызывается", idHook);
     static uintptr_t next = 0x50000;
     next += 4;
     HHOOK id = reinterpret_cast<HHOOK>(next);
@@ -557,7 +574,10 @@ HHOOK WINAPI SetWindowsHookExA(int idHook, HOOKPROC lpfn, HINSTANCE, DWORD) {
 BOOL WINAPI UnhookWindowsHookEx(HHOOK hhk) {
     auto& v = Hooks();
     auto it = std::find_if(v.begin(), v.end(), [hhk](const Hook& h) { return h.id == hhk; });
-    if (it == v.end()) return FALSE;
+    if (it == v.end()) {
+        TP_WARN("нет ловушки %p", static_cast<void*>(hhk));
+        return FALSE;
+    }
     v.erase(it);
     return TRUE;
 }
@@ -580,7 +600,10 @@ LRESULT WINAPI CallNextHookEx(HHOOK hhk, int nCode, WPARAM wParam, LPARAM lParam
  * uElapse ms (at least 10). A null window gets a new id. Answers the id, 0 for
  * a bad window. */
 UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc) {
-    if (hWnd && !Find(hWnd)) return 0;
+    if (hWnd && !Find(hWnd)) {
+        TP_WARN("нет окна %p", static_cast<void*>(hWnd));
+        return 0;
+    }
     TimerHost* host = Timers();
     if (uElapse < 10) uElapse = 10;
     if (!hWnd) {
@@ -617,6 +640,7 @@ BOOL WINAPI KillTimer(HWND hWnd, UINT_PTR uIDEvent) {
                 q.end());
         return TRUE;
     }
+    TP_WARN("нет таймера %lu окна %p", static_cast<unsigned long>(uIDEvent), static_cast<void*>(hWnd));
     return FALSE;
 }
 

@@ -1,6 +1,7 @@
 /* Rectangle helpers, system metrics and colours, cursors and icons, the
  * cursor position, the beep. */
 #include "qt_internal.h"
+#include <tp/debug.h>
 
 #include <QApplication>
 #include <QCursor>
@@ -165,8 +166,8 @@ BOOL WINAPI EqualRect(const RECT* a, const RECT* b) {
 }
 
 /* Screen size from the primary screen, scroll bar sizes from the style,
- * fixed values for borders, caption, menu, icons and double clicks. 0 for
- * indexes not kept. */
+ * fixed values for borders, caption, menu, icons and double clicks. */
+// FIXME: 0 for the other indexes.
 int WINAPI GetSystemMetrics(int nIndex) {
     switch (nIndex) {
     case SM_CXSCREEN:
@@ -212,7 +213,9 @@ int WINAPI GetSystemMetrics(int nIndex) {
     case SM_CMOUSEBUTTONS: return 3;
     case SM_MOUSEWHEELPRESENT: return 1;
     case SM_CMONITORS: return 1;
-    default: return 0;
+    default:
+        TP_FIXME("индекс %d не поддерживается", nIndex);
+        return 0;
     }
 }
 
@@ -224,7 +227,10 @@ DWORD WINAPI GetSysColor(int nIndex) {
         RGB(212, 208, 200), RGB(212, 208, 200), RGB(128, 128, 128), RGB(49, 106, 197),  RGB(255, 255, 255),
         RGB(236, 233, 216), RGB(172, 168, 153), RGB(172, 168, 153), RGB(0, 0, 0),       RGB(216, 228, 248),
         RGB(255, 255, 255), RGB(113, 111, 100), RGB(241, 239, 226), RGB(0, 0, 0),       RGB(255, 255, 225)};
-    if (nIndex < 0 || nIndex >= int(sizeof(colors) / sizeof(colors[0]))) return 0;
+    if (nIndex < 0 || nIndex >= int(sizeof(colors) / sizeof(colors[0]))) {
+        TP_FIXME("цвет %d не поддерживается", nIndex);
+        return 0;
+    }
     return colors[nIndex];
 }
 
@@ -234,19 +240,26 @@ UINT WINAPI GetDoubleClickTime(void) {
     return UINT(QApplication::doubleClickInterval());
 }
 
-/* Predefined cursors by IDC_ id (hInstance null); cursors of modules are
- * not loaded (null). */
+/* Predefined cursors by IDC_ id (hInstance null). */
+// FIXME: cursors of modules are not loaded (null).
 HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName) {
-    if (hInstance || !IS_INTRESOURCE(lpCursorName)) return nullptr;
+    if (hInstance || !IS_INTRESOURCE(lpCursorName)) {
+        TP_FIXME("курсоры модулей не загружаются");
+        return nullptr;
+    }
     WORD id = WORD(reinterpret_cast<ULONG_PTR>(lpCursorName));
     for (const CursorRec& c : kCursors)
         if (c.id == id) return reinterpret_cast<HCURSOR>(const_cast<CursorRec*>(&c));
     return nullptr;
 }
 
-/* Predefined icons by IDI_ id; module icons are not loaded (null). */
+/* Predefined icons by IDI_ id. */
+// FIXME: icons of modules are not loaded (null).
 HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName) {
-    if (hInstance || !IS_INTRESOURCE(lpIconName)) return nullptr;
+    if (hInstance || !IS_INTRESOURCE(lpIconName)) {
+        TP_FIXME("значки модулей не загружаются");
+        return nullptr;
+    }
     WORD id = WORD(reinterpret_cast<ULONG_PTR>(lpIconName));
     for (const IconRec& i : kIcons)
         if (i.id == id) return reinterpret_cast<HICON>(const_cast<IconRec*>(&i));
