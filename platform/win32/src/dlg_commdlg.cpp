@@ -17,8 +17,6 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QGroupBox>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 #include <cstring>
 
@@ -61,19 +59,6 @@ LONG WinWeight(int qt) {
     for (const WeightPair& p : kWeights)
         if (std::abs(p.qt - qt) < std::abs(best->qt - qt)) best = &p;
     return best->win;
-}
-
-/* The common dialogs read as on a Russian system, when Qt's Russian texts
- * are installed. */
-void UseRussianTexts() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    auto* translator = new QTranslator(qApp);
-    if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
-        qApp->installTranslator(translator);
-    else
-        delete translator;
 }
 
 /* A face name the font list knows: one it lacks ("Courier") is the face
@@ -120,7 +105,6 @@ BOOL RunFontDialog(CHOOSEFONTA& cf) {
     QFontDialog::FontDialogOptions options;
     if (cf.Flags & CF_FIXEDPITCHONLY) options |= QFontDialog::MonospacedFonts;
     if (cf.Flags & CF_SCALABLEONLY) options |= QFontDialog::ScalableFonts;
-    UseRussianTexts();
     QString style = NearestStyle(initial);
     if (!style.isEmpty()) initial.setStyleName(style);
     QFontDialog dialog(initial);
@@ -174,7 +158,6 @@ BOOL RunColorDialog(CHOOSECOLORA& cc) {
             COLORREF c = cc.lpCustColors[i];
             QColorDialog::setCustomColor(i, QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
         }
-    UseRussianTexts();
     QColor chosen;
     {
         ModalOwnerDisabler disable(cc.hwndOwner);

@@ -96,13 +96,13 @@ static int ShowQtBox(const MessageBoxRecord& box) {
 }  // namespace tp
 
 /* Keeps: the button sets, icons and MB_DEFBUTTONn of the documented flags;
- * the answer is the id of the button chosen; a null caption reads "Error".
+ * the answer is the id of the button chosen; a null caption reads "Ошибка".
  * Leaves out: MB_HELP and system-modal behaviour. Every box is recorded. */
 int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
     tp::MessageBoxRecord box;
     box.owner = hWnd;
     box.text = lpText ? lpText : "";
-    box.caption = lpCaption ? lpCaption : "Error";
+    box.caption = lpCaption ? lpCaption : "\xCE\xF8\xE8\xE1\xEA\xE0";  // Ошибка
     box.flags = uType;
     box.answer = tp::DefaultButton(uType);
     if (tp::BoxHandler()) {

@@ -104,6 +104,8 @@ ATOM RegisterInternalClass(const WNDCLASSA& wc, WidgetFactory factory);
 bool WidgetInEvent(QWidget* w);  // w or a descendant is receiving an event now
 void DisposeWidget(QWidget* w);  // deletes now, or later when inside its own event
 void InstallEventFilter();
+/* Qt's Russian texts for its own widgets, once (from InstallEventFilter). */
+void InstallRussianTexts();
 
 /* Messages */
 LONG MessageTime();
