@@ -8,7 +8,9 @@
 #include <windows.h>
 #include <richedit.h>
 #include <tp/cp1251.h>
+#include <tp/fonts1251.h>
 #include <tp/qtwin.h>
+#include <QScrollBar>
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -25,6 +27,9 @@ namespace {
 
 /* Character set of a run, which Qt's formats do not carry. */
 const int kCharSetProperty = QTextFormat::UserProperty + 1;
+/* The face name a run was given; it draws with the CP1251 font that
+ * stands for that name (the editor's fonts), and reads back as given. */
+const int kFaceProperty = QTextFormat::UserProperty + 2;
 
 class RichWidget : public QTextEdit {
 public:
@@ -37,6 +42,7 @@ public:
     DWORD eventMask = 0;
     bool updating = false;
     int limit = 32767;
+    QString defaultFace;  // the face name of the default format, as given
 };
 
 RichWidget* Rich(HWND hwnd) { return dynamic_cast<RichWidget*>(WidgetFromHwnd(hwnd)); }
@@ -76,17 +82,29 @@ LONG ApiPos(RichWidget* r, int doc) {
     return doc + b.blockNumber();
 }
 
+/* Shows the control's selection; a hidden one is not drawn and does not
+ * scroll the view. */
 void ShowSelection(RichWidget* r) {
     r->updating = true;
     QTextCursor c(r->document());
     if (r->hideSel) {
+        const int h = r->horizontalScrollBar()->value(), v = r->verticalScrollBar()->value();
         c.setPosition(DocPos(r, r->selMax));
+        r->setTextCursor(c);
+        r->horizontalScrollBar()->setValue(h);
+        r->verticalScrollBar()->setValue(v);
     } else {
         c.setPosition(DocPos(r, r->selMin));
         c.setPosition(DocPos(r, r->selMax), QTextCursor::KeepAnchor);
+        r->setTextCursor(c);
     }
-    r->setTextCursor(c);
     r->updating = false;
+}
+
+/* The view at the start of the text, as a new text shows. */
+void ScrollToStart(RichWidget* r) {
+    r->horizontalScrollBar()->setValue(0);
+    r->verticalScrollBar()->setValue(0);
 }
 
 void SetSelection(RichWidget* r, LONG from, LONG to) {
@@ -112,6 +130,12 @@ QTextCursor SelectionCursor(RichWidget* r) {
 QColor FromColorRef(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 COLORREF ToColorRef(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
 
+/* The family a face name draws with. */
+QString DrawingFamily(const char* face) {
+    EnsureCp1251Fonts();
+    return FromCp1251(Cp1251FontFace(face));
+}
+
 QTextCharFormat ToQt(const CHARFORMATA& cf) {
     QTextCharFormat f;
     if (cf.dwMask & CFM_BOLD) f.setFontWeight((cf.dwEffects & CFE_BOLD) ? QFont::Bold : QFont::Normal);
@@ -122,7 +146,8 @@ QTextCharFormat ToQt(const CHARFORMATA& cf) {
     if (cf.dwMask & CFM_FACE) {
         char face[LF_FACESIZE + 1] = {};
         memcpy(face, cf.szFaceName, LF_FACESIZE);
-        f.setFontFamily(FromCp1251(face));
+        f.setFontFamily(DrawingFamily(face));
+        f.setProperty(kFaceProperty, FromCp1251(face));
     }
     if (cf.dwMask & CFM_COLOR) {
         /* no brush: the text takes the widget's text colour */
@@ -134,7 +159,7 @@ QTextCharFormat ToQt(const CHARFORMATA& cf) {
 }
 
 /* The attributes of one format, every mask bit set. */
-CHARFORMATA FromQt(const QTextCharFormat& f, const QFont& base) {
+CHARFORMATA FromQt(const QTextCharFormat& f, const QFont& base, const QString& baseFace) {
     CHARFORMATA cf;
     memset(&cf, 0, sizeof cf);
     cf.cbSize = sizeof cf;
@@ -147,7 +172,10 @@ CHARFORMATA FromQt(const QTextCharFormat& f, const QFont& base) {
     if (font.strikeOut()) cf.dwEffects |= CFE_STRIKEOUT;
     double pt = f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize() : base.pointSizeF();
     cf.yHeight = static_cast<LONG>(pt * 20.0 + 0.5);
-    QByteArray face = ToCp1251(f.hasProperty(QTextFormat::FontFamily) ? f.fontFamily() : base.family());
+    QByteArray face = ToCp1251(f.hasProperty(kFaceProperty)         ? f.stringProperty(kFaceProperty)
+                               : f.hasProperty(QTextFormat::FontFamily) ? f.fontFamily()
+                               : !baseFace.isEmpty()                    ? baseFace
+                                                                        : base.family());
     strncpy(cf.szFaceName, face.constData(), LF_FACESIZE - 1);
     if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
         cf.crTextColor = ToColorRef(f.foreground().color());
@@ -176,15 +204,15 @@ LRESULT GetCharFormat(RichWidget* r, WPARAM which, CHARFORMATA* out) {
     QFont base = r->document()->defaultFont();
     CHARFORMATA cf;
     if (which == SCF_DEFAULT) {
-        cf = FromQt(QTextCharFormat(), base);
+        cf = FromQt(QTextCharFormat(), base, r->defaultFace);
     } else {
         int from = DocPos(r, r->selMin), to = DocPos(r, r->selMax);
         QTextCursor c(r->document());
         c.setPosition(from == to ? from : from + 1);  /* format of the first selected character */
-        cf = FromQt(c.charFormat(), base);
+        cf = FromQt(c.charFormat(), base, r->defaultFace);
         for (int p = from + 2; p <= to; ++p) {
             c.setPosition(p);
-            Narrow(cf, FromQt(c.charFormat(), base));
+            Narrow(cf, FromQt(c.charFormat(), base, r->defaultFace));
         }
     }
     UINT size = out->cbSize;
@@ -211,7 +239,10 @@ LRESULT SetCharFormat(RichWidget* r, WPARAM which, const CHARFORMATA* cf) {
         r->updating = false;
     } else {
         QFont font = r->document()->defaultFont();
-        if (cf->dwMask & CFM_FACE) font.setFamily(f.fontFamily());
+        if (cf->dwMask & CFM_FACE) {
+            font.setFamily(f.fontFamily());
+            r->defaultFace = f.stringProperty(kFaceProperty);
+        }
         if ((cf->dwMask & CFM_SIZE) && cf->yHeight > 0) font.setPointSizeF(cf->yHeight / 20.0);
         if (cf->dwMask & CFM_BOLD) font.setBold(cf->dwEffects & CFE_BOLD);
         if (cf->dwMask & CFM_ITALIC) font.setItalic(cf->dwEffects & CFE_ITALIC);
@@ -282,6 +313,7 @@ LRESULT CALLBACK RichProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         c.insertText(t, keep);
         r->selMin = r->selMax = 0;
         ShowSelection(r);
+        ScrollToStart(r);
         return TRUE;
     }
     case WM_GETTEXT: return CopyTextOut(ApiText(r), wParam, lParam);

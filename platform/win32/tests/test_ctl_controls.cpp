@@ -3,11 +3,15 @@
 #include <windows.h>
 #include <richedit.h>
 #include <tp/cp1251.h>
+#include <tp/fonts1251.h>
 #include <tp/qtwin.h>
 
 #include "data/ui_support.h"
 
 #include <QCheckBox>
+#include <QFontInfo>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
@@ -352,6 +356,67 @@ TEST_F(Controls, RichEditCharFormatAndBackgroundRoundTrip) {
     EXPECT_EQ(now.cpMin, 0);
     EXPECT_EQ(now.cpMax, 4);
     EXPECT_FALSE(dynamic_cast<QTextEdit*>(tp::WidgetFromHwnd(rich))->textCursor().hasSelection());
+}
+
+/* A face name draws with the CP1251 font the Scintilla control takes for
+ * it: "Courier" monospaced, Cyrillic included, for runs and for the default
+ * format; the face reads back as it was given. */
+TEST_F(Controls, RichEditFacesDrawWithTheEditorsFonts) {
+    tp::EnsureCp1251Fonts();
+    ASSERT_STREQ(tp::Cp1251FontFace("Courier"), "Tintpad Mono 1251");  // the fonts were built and load
+    HWND rich = Make("RICHEDIT", ES_READONLY, 1013);
+    auto* w = dynamic_cast<QTextEdit*>(tp::WidgetFromHwnd(rich));
+    ASSERT_NE(w, nullptr);
+    std::string word = Cp("Жили-были");
+    SendMessageA(rich, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(word.c_str()));
+    struct Case { const char* face; bool fixed; };
+    const Case cases[] = {{"Courier", true}, {"Courier New", true}, {"Verdana", false}, {"MS Sans Serif", false}};
+    for (const Case& c : cases) {
+        for (WPARAM which : {WPARAM(SCF_SELECTION), WPARAM(SCF_DEFAULT)}) {
+            SCOPED_TRACE(std::string(c.face) + (which == SCF_DEFAULT ? " default" : " selection"));
+            SendMessageA(rich, EM_SETSEL, 0, -1);
+            CHARFORMATA set = Format(CFM_FACE | CFM_SIZE, 0, 200, 0, c.face);
+            SendMessageA(rich, EM_SETCHARFORMAT, which, reinterpret_cast<LPARAM>(&set));
+            QTextCursor at(w->document());
+            at.setPosition(2);
+            QFont drawn = which == SCF_DEFAULT ? w->document()->defaultFont()
+                                               : at.charFormat().font().resolve(w->document()->defaultFont());
+            EXPECT_EQ(drawn.family(), QString::fromLatin1(tp::Cp1251FontFace(c.face)));
+            QFontMetrics fm(drawn);
+            EXPECT_TRUE(fm.inFont(QChar(0x0416)));  // Ж
+            EXPECT_EQ(fm.horizontalAdvance(QChar(0x0416)) == fm.horizontalAdvance(QLatin1Char('i')), c.fixed);
+            CHARFORMATA got = Format(0, 0, 0, 0, "");
+            SendMessageA(rich, EM_GETCHARFORMAT, which, reinterpret_cast<LPARAM>(&got));
+            EXPECT_STREQ(got.szFaceName, c.face);
+            if (which == SCF_DEFAULT) {  // back to a default face for the next run
+                CHARFORMATA none = Format(CFM_FACE, 0, 0, 0, "Arial");
+                SendMessageA(rich, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&none));
+            }
+        }
+    }
+}
+
+/* A text larger than the box shows its start, after a new text and after a
+ * hidden selection of all of it takes a larger font. */
+TEST_F(Controls, RichEditTooLargeForItsBoxShowsItsStart) {
+    HWND rich = CreateWindowExA(WS_EX_STATICEDGE, "RICHEDIT", "", WS_CHILD | WS_VISIBLE | WS_DISABLED | ES_READONLY,
+                                10, 10, 60, 18, parent_, nullptr, nullptr, nullptr);
+    auto* w = dynamic_cast<QTextEdit*>(tp::WidgetFromHwnd(rich));
+    ASSERT_NE(w, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        std::string text = Cp(round ? "//комментарий, и ещё один" : "//комментарий");
+        SendMessageA(rich, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        SendMessageA(rich, EM_HIDESELECTION, TRUE, TRUE);
+        SendMessageA(rich, EM_SETSEL, 0, -1);
+        CHARFORMATA big = Format(CFM_FACE | CFM_SIZE, 0, 20 * 20, 0, "Courier");
+        SendMessageA(rich, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&big));
+        tp::ProcessPendingMessages();
+        ASSERT_GT(w->horizontalScrollBar()->maximum(), 0);  // it is too large
+        ASSERT_GT(w->verticalScrollBar()->maximum(), 0);
+        EXPECT_EQ(w->horizontalScrollBar()->value(), 0) << round;
+        EXPECT_EQ(w->verticalScrollBar()->value(), 0) << round;
+        EXPECT_EQ(SendMessageA(rich, EM_GETSEL, 0, 0), MAKELRESULT(0, text.size()));  // still all selected
+    }
 }
 
 TEST_F(Controls, StaticShowsItsText) {

@@ -1,4 +1,6 @@
-#include "Fonts.h"
+/* The CP1251 fonts derived at build time (tools/make_cp1251_fonts.py) and
+ * the mapping of face names onto them. */
+#include <tp/fonts1251.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -6,11 +8,10 @@
 #include <QGuiApplication>
 
 #include <cctype>
-#include <cstring>
 #include <string>
 
-#ifndef TP_SCI_FONT_DIR
-#define TP_SCI_FONT_DIR ""
+#ifndef TP_CP1251_FONT_DIR
+#define TP_CP1251_FONT_DIR ""
 #endif
 
 namespace tp {
@@ -34,10 +35,10 @@ bool IsFixedPitchName(const char* face) {
 
 }  // namespace
 
-void EnsureFonts() {
+void EnsureCp1251Fonts() {
     if (g_tried || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
     g_tried = true;
-    QDir dir(QString::fromUtf8(TP_SCI_FONT_DIR));
+    QDir dir(QString::fromUtf8(TP_CP1251_FONT_DIR));
     int mono = 0, sans = 0;
     for (const QString& file : dir.entryList(QStringList() << "*.ttf", QDir::Files)) {
         const int id = QFontDatabase::addApplicationFont(dir.filePath(file));
@@ -50,10 +51,9 @@ void EnsureFonts() {
     g_loaded = mono > 0 && sans > 0;
 }
 
-const char* MapFaceName(const char* face) {
+const char* Cp1251FontFace(const char* face) {
     if (!g_loaded || !face) return face;
-    if (face && IsFixedPitchName(face)) return kMonoFamily;
-    return kSansFamily;
+    return IsFixedPitchName(face) ? kMonoFamily : kSansFamily;
 }
 
 }  // namespace tp
