@@ -17,6 +17,7 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QLineEdit>
 
 #include <cstring>
 
@@ -85,6 +86,19 @@ QString NearestStyle(const QFont& font) {
     return best;
 }
 
+/* The sample box shows Latin and Cyrillic letters in the chosen font, and
+ * keeps room for them when the effects beside it are hidden (Qt's sample
+ * line takes only the height its row is left with). */
+void ShowSample(QFontDialog& dialog) {
+    for (QGroupBox* group : dialog.findChildren<QGroupBox*>()) {
+        if (!group->findChildren<QCheckBox*>().isEmpty()) continue;
+        for (QLineEdit* sample : group->findChildren<QLineEdit*>()) {
+            sample->setText(QString::fromUtf8("AaBbБбЯя"));
+            sample->setMinimumHeight(3 * dialog.fontMetrics().height());
+        }
+    }
+}
+
 BOOL RunFontDialog(CHOOSEFONTA& cf) {
     int dpi = ScreenDpi();
     QFont initial;
@@ -116,6 +130,7 @@ BOOL RunFontDialog(CHOOSEFONTA& cf) {
         combo->setEnabled(!(cf.Flags & CF_NOSCRIPTSEL));
     for (QGroupBox* group : dialog.findChildren<QGroupBox*>())
         if (!group->findChildren<QCheckBox*>().isEmpty()) group->setVisible((cf.Flags & CF_EFFECTS) != 0);
+    ShowSample(dialog);
     bool ok = false;
     QFont chosen;
     {
