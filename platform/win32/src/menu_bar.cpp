@@ -4,6 +4,7 @@
 #include "menu_store.h"
 
 #include "dlg_modal.h"
+#include "qt_internal.h"
 
 #include <windows.h>
 #include <tp/cp1251.h>
@@ -88,6 +89,7 @@ QMenuBar* BuildBar(HWND hwnd, HMENU menu) {
             bar->addAction(MakeAction(bar, it, hwnd, true));
         }
     }
+    detail::AddMdiChildControls(hwnd, bar);
     return bar;
 }
 

@@ -129,6 +129,7 @@ public:
             } else {
                 r->showCmd = SW_SHOWNORMAL;
             }
+            if (r->mdiChild) MdiChildStateChanged(r->hwnd);
             return false;
         }
         case QEvent::Close: {

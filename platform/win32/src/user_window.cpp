@@ -254,7 +254,9 @@ void SendSizeIfChanged(HWND h) {
 void ApplyTitle(HWND h) {
     WindowRec* r = Find(h);
     if (!r) return;
-    QString t = FromCp1251(r->text.data(), int(r->text.size()));
+    std::string text = r->text;
+    if (!(r->style & WS_CHILD)) text += MdiFrameTitleSuffix(h);
+    QString t = FromCp1251(text.data(), int(text.size()));
     if (r->outer) r->outer->setWindowTitle(t);
     if (r->widget && r->widget != r->outer) r->widget->setWindowTitle(t);
 }
@@ -976,6 +978,8 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
         else r->outer->show();
         if (r->body) LayoutFrame(hWnd);
     }
+    if (stateChanged && r->mdiChild) MdiChildStateChanged(hWnd);
+    if (!Find(hWnd)) return was;
     SendSizeIfChanged(hWnd);
     if (!(r = Find(hWnd))) return was;
     const bool activate = !(r->style & WS_CHILD) && nCmdShow != SW_SHOWNA && nCmdShow != SW_SHOWNOACTIVATE &&
