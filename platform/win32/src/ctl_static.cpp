@@ -66,6 +66,7 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+// FIXME: the picture styles (SS_ICON, SS_BITMAP) and the frames and rectangles (SS_BLACKRECT, ...) draw as text.
 QWidget* MakeStatic(HWND, QWidget* parent, const CREATESTRUCTA& cs) {
     auto* l = new StaticWidget(parent);
     DWORD style = static_cast<DWORD>(cs.style);

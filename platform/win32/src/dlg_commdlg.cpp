@@ -198,8 +198,8 @@ void SetChooseColorHandler(ChooseColorHandler handler) { ColorHandler() = std::m
 /* Keeps: the chosen font written to lpLogFont (negative lfHeight in pixels
  * of the screen, weight, italic, face; underline and strike-out with
  * CF_EFFECTS), iPointSize in tenths and nFontType; the start font from
- * lpLogFont with CF_INITTOLOGFONTSTRUCT; FALSE on cancel. Leaves out: hooks,
- * templates, printer fonts, the colour choice. */
+ * lpLogFont with CF_INITTOLOGFONTSTRUCT; FALSE on cancel. */
+// FIXME: no hooks, templates, printer fonts or colour choice.
 BOOL WINAPI ChooseFontA(LPCHOOSEFONTA lpcf) {
     tp::g_lastError = 0;
     if (!lpcf || lpcf->lStructSize != sizeof(CHOOSEFONTA)) {
@@ -216,8 +216,8 @@ BOOL WINAPI ChooseFontA(LPCHOOSEFONTA lpcf) {
 }
 
 /* Keeps: rgbResult (start colour with CC_RGBINIT, the chosen one on OK),
- * the 16 custom colours read and written back; FALSE on cancel. Leaves out:
- * hooks and templates. */
+ * the 16 custom colours read and written back; FALSE on cancel. */
+// FIXME: no hooks or templates.
 BOOL WINAPI ChooseColorA(LPCHOOSECOLORA lpcc) {
     tp::g_lastError = 0;
     if (!lpcc || lpcc->lStructSize != sizeof(CHOOSECOLORA)) {

@@ -283,9 +283,11 @@ LRESULT CALLBACK MdiClientProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         return 0;
     }
     case WM_MDICASCADE: return m ? Cascade(h, m) : FALSE;
+    // FIXME: the MDITILE_ flags are not used (the area tiles its own way).
     case WM_MDITILE:
         if (m && m->area) m->area->tileSubWindows();
         return TRUE;
+    // FIXME: minimized children are not arranged.
     case WM_MDIICONARRANGE: return 0;
     case WM_MDIMAXIMIZE:
         if (ClientOfChild(reinterpret_cast<HWND>(w)) == h) ShowWindow(reinterpret_cast<HWND>(w), SW_SHOWMAXIMIZED);
