@@ -51,6 +51,7 @@ static int ShowQtBox(const MessageBoxRecord& box) {
     /* no Qt parent: the owner is disabled while the box is up, and a child
      * of a disabled widget would take no clicks; it is centred instead */
     QMessageBox mb;
+    mb.setTextFormat(Qt::PlainText);  // the text as it stands, never read as markup
     mb.setText(FromCp1251(box.text.c_str()));
     mb.setWindowTitle(FromCp1251(box.caption.c_str()));
     switch (box.flags & MB_ICONMASK) {
