@@ -23,7 +23,7 @@ endforeach()
 set_target_properties(tintpad PROPERTIES INSTALL_RPATH "$ORIGIN/..")
 install(TARGETS tintpad LIBRARY DESTINATION ${TP_INSTALL_PLUGINDIR})
 
-install(DIRECTORY ${PROJECT_BINARY_DIR}/platform/scicomponent/fonts/ DESTINATION ${TP_INSTALL_DATADIR}/fonts
+install(DIRECTORY ${PROJECT_BINARY_DIR}/platform/win32/fonts/ DESTINATION ${TP_INSTALL_DATADIR}/fonts
   FILES_MATCHING PATTERN "*.ttf")
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/samples/ DESTINATION ${TP_INSTALL_DATADIR}/samples)
 install(FILES ${PROJECT_SOURCE_DIR}/app/tintpad-configurator.desktop DESTINATION share/applications)

@@ -350,7 +350,7 @@ TEST_F(SettingsDialogTest, FailedValidationShowsTheFrameworkMessageAndWritesWhat
         EXPECT_EQ(IniValue("Settings", "FoldMethods"), "0");
         EXPECT_EQ(IniValue("Settings", "CaretWidth"), "1");
         ASSERT_EQ(tp::MessageBoxLog().size(), 2u);
-        EXPECT_EQ(tp::MessageBoxLog()[0].text, "Please enter an integer between 0 and 255.");
+        EXPECT_EQ(tp::MessageBoxLog()[0].text, Cp("Введите целое число от 0 до 255."));
         EXPECT_EQ(tp::MessageBoxLog()[0].flags & MB_ICONMASK, (UINT)MB_ICONEXCLAMATION);
         // EmbedMenu had been taken: the restart notice comes even so.
         EXPECT_EQ(tp::MessageBoxLog()[1].text,
@@ -363,7 +363,7 @@ TEST_F(SettingsDialogTest, FailedValidationShowsTheFrameworkMessageAndWritesWhat
         EXPECT_TRUE(::IsWindowVisible(hDlg));
         EXPECT_EQ(::GetFocus(), ::GetDlgItem(hDlg, IDC_TAB_WIDTH));
         ASSERT_FALSE(tp::MessageBoxLog().empty());
-        EXPECT_EQ(tp::MessageBoxLog()[0].text, "Please enter a positive integer.");
+        EXPECT_EQ(tp::MessageBoxLog()[0].text, Cp("Введите положительное целое число."));
         EXPECT_EQ(IniValue("Settings", "CaretWidth"), "1");   // not reached this time
         Click(hDlg, IDCANCEL);
     });

@@ -328,17 +328,17 @@ int AFXAPI AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)
 LPCTSTR _AfxBuiltinString(UINT nID)
 {
     switch (nID) {
-    case AFX_IDP_PARSE_INT: return "Please enter an integer.";
-    case AFX_IDP_PARSE_REAL: return "Please enter a number.";
-    case AFX_IDP_PARSE_INT_RANGE: return "Please enter an integer between %1 and %2.";
-    case AFX_IDP_PARSE_REAL_RANGE: return "Please enter a number between %1 and %2.";
-    case AFX_IDP_PARSE_STRING_SIZE: return "Please enter no more than %1 characters.";
-    case AFX_IDP_PARSE_RADIO_BUTTON: return "Please select a button.";
-    case AFX_IDP_PARSE_BYTE: return "Please enter an integer between 0 and 255.";
-    case AFX_IDP_PARSE_UINT: return "Please enter a positive integer.";
-    case AFX_IDP_PARSE_DATETIME: return "Please enter a date and/or time.";
-    case AFX_IDP_PARSE_CURRENCY: return "Please enter a currency.";
-    case AFX_IDS_UNTITLED: return "Untitled";
+    case AFX_IDP_PARSE_INT: return "\xC2\xE2\xE5\xE4\xE8\xF2\xE5 \xF6\xE5\xEB\xEE\xE5 \xF7\xE8\xF1\xEB\xEE.";  // Введите целое число.
+    case AFX_IDP_PARSE_REAL: return "\xC2\xE2\xE5\xE4\xE8\xF2\xE5 \xF7\xE8\xF1\xEB\xEE.";  // Введите число.
+    case AFX_IDP_PARSE_INT_RANGE: return "\xC2\xE2\xE5\xE4\xE8\xF2\xE5 \xF6\xE5\xEB\xEE\xE5 \xF7\xE8\xF1\xEB\xEE \xEE\xF2 %1 \xE4\xEE %2.";  // Введите целое число от %1 до %2.
+    case AFX_IDP_PARSE_REAL_RANGE: return "\xC2\xE2\xE5\xE4\xE8\xF2\xE5 \xF7\xE8\xF1\xEB\xEE \xEE\xF2 %1 \xE4\xEE %2.";  // Введите число от %1 до %2.
+    case AFX_IDP_PARSE_STRING_SIZE: return "\xC2\xE2\xE5\xE4\xE8\xF2\xE5 \xED\xE5 \xE1\xEE\xEB\xE5\xE5 %1 \xF1\xE8\xEC\xE2\xEE\xEB\xEE\xE2.";  // Введите не более %1 символов.
+    case AFX_IDP_PARSE_RADIO_BUTTON: return "\xC2\xFB\xE1\xE5\xF0\xE8\xF2\xE5 \xEA\xED\xEE\xEF\xEA\xF3.";  // Выберите кнопку.
+    case AFX_IDP_PARSE_BYTE: return "\xC2\xE2\xE5\xE4\xE8\xF2\xE5 \xF6\xE5\xEB\xEE\xE5 \xF7\xE8\xF1\xEB\xEE \xEE\xF2 0 \xE4\xEE 255.";  // Введите целое число от 0 до 255.
+    case AFX_IDP_PARSE_UINT: return "\xC2\xE2\xE5\xE4\xE8\xF2\xE5 \xEF\xEE\xEB\xEE\xE6\xE8\xF2\xE5\xEB\xFC\xED\xEE\xE5 \xF6\xE5\xEB\xEE\xE5 \xF7\xE8\xF1\xEB\xEE.";  // Введите положительное целое число.
+    case AFX_IDP_PARSE_DATETIME: return "\xC2\xE2\xE5\xE4\xE8\xF2\xE5 \xE4\xE0\xF2\xF3 \xE8 (\xE8\xEB\xE8) \xE2\xF0\xE5\xEC\xFF.";  // Введите дату и (или) время.
+    case AFX_IDP_PARSE_CURRENCY: return "\xC2\xE2\xE5\xE4\xE8\xF2\xE5 \xE4\xE5\xED\xE5\xE6\xED\xF3\xFE \xF1\xF3\xEC\xEC\xF3.";  // Введите денежную сумму.
+    case AFX_IDS_UNTITLED: return "\xC1\xE5\xE7\xFB\xEC\xFF\xED\xED\xFB\xE9";  // Безымянный
     default: return NULL;
     }
 }

@@ -130,6 +130,10 @@ BOOL CMDIFrameWnd::PreTranslateMessage(MSG* pMsg)
         HACCEL hAccel = GetDefaultAccelerator();
         if (hAccel != NULL && ::TranslateAcceleratorA(m_hWnd, hAccel, pMsg))
             return TRUE;
+        /* The keys of the children's system menu come last. */
+        if ((pMsg->message == WM_KEYDOWN || pMsg->message == WM_SYSKEYDOWN) && m_hWndMDIClient != NULL &&
+            ::TranslateMDISysAccel(m_hWndMDIClient, pMsg))
+            return TRUE;
     }
     return FALSE;
 }

@@ -5,6 +5,7 @@
 #include <afxcmn.h>
 #include <afxdlgs.h>
 
+#include <tp/cp1251.h>
 #include <tp/qtdialogs.h>
 #include <tp/qtwin.h>
 
@@ -26,6 +27,7 @@ public:
     CString m_strName;
     UINT m_nCount = 0;
     BYTE m_nWidth = 0;
+    int m_nDelta = 0;
     int m_bFlag = 0;
     CListBox m_list;
     int m_nInitDialogs = 0;
@@ -39,6 +41,8 @@ public:
         DDV_MaxChars(pDX, m_strName, 10);
         DDX_Text(pDX, IDC_COUNT, m_nCount);
         DDX_Text(pDX, IDC_WIDTH, m_nWidth);
+        DDX_Text(pDX, IDC_DELTA, m_nDelta);
+        DDV_MinMaxInt(pDX, m_nDelta, -50, 50);
         DDX_Check(pDX, IDC_FLAG, m_bFlag);
         if (!pDX->m_bFailed)
             m_nCompleteExchanges++;
@@ -65,6 +69,9 @@ std::string ItemText(HWND hDlg, int nID)
     ::GetDlgItemTextA(hDlg, nID, sz, sizeof(sz));
     return sz;
 }
+
+/* The CP1251 bytes of a UTF-8 text. */
+std::string Cp(const char* utf8) { return tp::ToCp1251(QString::fromUtf8(utf8)).toStdString(); }
 
 void Click(HWND hDlg, int nID) { ::SendMessageA(::GetDlgItem(hDlg, nID), BM_CLICK, 0, 0); }
 
@@ -152,14 +159,16 @@ TEST_F(DialogTest, FailedValidationShowsTheMessageFocusesTheControlAndKeepsTheDi
         const char* message;
     };
     const Case cases[] = {
-        {IDC_COUNT, "abc", "Please enter a positive integer."},
-        {IDC_COUNT, "-5", "Please enter a positive integer."},
-        {IDC_COUNT, "", "Please enter a positive integer."},
-        {IDC_COUNT, "12x", "Please enter a positive integer."},
-        {IDC_COUNT, "99999999999", "Please enter a positive integer."},
-        {IDC_WIDTH, "256", "Please enter an integer between 0 and 255."},
-        {IDC_WIDTH, "1e2", "Please enter an integer between 0 and 255."},
-        {IDC_NAME, "elevenchars", "Please enter no more than 10 characters."},
+        {IDC_COUNT, "abc", "Введите положительное целое число."},
+        {IDC_COUNT, "-5", "Введите положительное целое число."},
+        {IDC_COUNT, "", "Введите положительное целое число."},
+        {IDC_COUNT, "12x", "Введите положительное целое число."},
+        {IDC_COUNT, "99999999999", "Введите положительное целое число."},
+        {IDC_WIDTH, "256", "Введите целое число от 0 до 255."},
+        {IDC_WIDTH, "1e2", "Введите целое число от 0 до 255."},
+        {IDC_DELTA, "-", "Введите целое число."},
+        {IDC_DELTA, "51", "Введите целое число от -50 до 50."},
+        {IDC_NAME, "elevenchars", "Введите не более 10 символов."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -183,7 +192,7 @@ TEST_F(DialogTest, FailedValidationShowsTheMessageFocusesTheControlAndKeepsTheDi
 
             ASSERT_TRUE(::IsWindow(hDlg));   // still open
             ASSERT_EQ(tp::MessageBoxLog().size(), 1u);
-            EXPECT_EQ(tp::MessageBoxLog()[0].text, c.message);
+            EXPECT_EQ(tp::MessageBoxLog()[0].text, Cp(c.message));
             EXPECT_TRUE(tp::MessageBoxLog()[0].flags & MB_ICONEXCLAMATION);
             EXPECT_EQ(::GetFocus(), ::GetDlgItem(hDlg, c.nID));
             // Fields up to the failing one are taken (a text field before

@@ -302,6 +302,24 @@ TEST_F(FrameTest, AcceleratorsOfTheMainFrameComeBeforeTheFocusWindow)
     EXPECT_EQ(m_pMain->m_nAccelCommands, 1);
     EXPECT_EQ(pView->m_keys, "down:74 char:106 ");
     ::DestroyAcceleratorTable(m_pMain->m_hAccelTable);
+
+    // The keys of the children's system menu come after the tables:
+    // Ctrl+F10 maximizes the active child and Ctrl+F5 restores it, unless
+    // a table takes the key.
+    m_pMain->m_hAccelTable = NULL;
+    tp::KeyPress(VK_F10, tp::KM_CONTROL);
+    tp::ProcessPendingMessages();
+    EXPECT_TRUE(pChild->IsZoomed());
+    tp::KeyPress(VK_F5, tp::KM_CONTROL);
+    tp::ProcessPendingMessages();
+    EXPECT_FALSE(pChild->IsZoomed());
+    ACCEL taken = { FCONTROL | FVIRTKEY, VK_F10, 700 };
+    m_pMain->m_hAccelTable = ::CreateAcceleratorTableA(&taken, 1);
+    tp::KeyPress(VK_F10, tp::KM_CONTROL);
+    tp::ProcessPendingMessages();
+    EXPECT_EQ(m_pMain->m_nAccelCommands, 2);
+    EXPECT_FALSE(pChild->IsZoomed());
+    ::DestroyAcceleratorTable(m_pMain->m_hAccelTable);
     m_pMain->m_hAccelTable = NULL;
 }
 

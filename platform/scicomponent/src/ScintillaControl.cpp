@@ -1,8 +1,8 @@
 #include "ScintillaControl.h"
 
 #include "FoldState.h"
-#include "Fonts.h"
 
+#include <tp/fonts1251.h>
 #include <tp/qtwin.h>
 
 #include <QInputMethodEvent>
@@ -27,8 +27,8 @@ ScintillaControl::ScintillaControl(QWidget* parent) : QsciScintillaBase(parent) 
     // The component's controls work byte by byte, as Scintilla starts.
     Real(SCI_SETCODEPAGE, 0);
     Real(SCI_SETEOLMODE, SC_EOL_CRLF);
-    EnsureFonts();
-    Real(SCI_STYLESETFONT, STYLE_DEFAULT, reinterpret_cast<sptr_t>(MapFaceName("Verdana")));
+    EnsureCp1251Fonts();
+    Real(SCI_STYLESETFONT, STYLE_DEFAULT, reinterpret_cast<sptr_t>(Cp1251FontFace("Verdana")));
     ConnectNotifications();
 }
 
@@ -109,7 +109,7 @@ sptr_t ScintillaControl::Handle(unsigned int msg, uptr_t wParam, sptr_t lParam) 
         foldHighlight_ = wParam == 1;  // as Scintilla takes it
         return Real(msg, wParam, lParam);
     case SCI_STYLESETFONT:
-        return Real(msg, wParam, reinterpret_cast<sptr_t>(MapFaceName(reinterpret_cast<const char*>(lParam))));
+        return Real(msg, wParam, reinterpret_cast<sptr_t>(Cp1251FontFace(reinterpret_cast<const char*>(lParam))));
     case SCM_SAVEFOLDSTATE:
         return SaveFoldState(wParam);
     case SCM_RESTOREFOLDSTATE:

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -44,9 +45,41 @@ public:
 protected:
     void nextCheckState() override {}
 };
+/* A group box as the system draws it: an etched frame (one line with
+ * BS_FLAT) whose top edge runs through the middle of the caption's line,
+ * the caption over it near the left end. */
 class GroupWidget : public QGroupBox, public ButtonHolder {
 public:
     explicit GroupWidget(QWidget* p) : QGroupBox(p) {}
+    /* The caption's rectangle, and the row of the frame's top edge. */
+    QRect CaptionRect() const {
+        QFontMetrics fm(font());
+        if (title().isEmpty()) return QRect(0, 0, 0, fm.height());
+        int w = fm.size(Qt::TextShowMnemonic, title()).width();
+        return QRect(fm.averageCharWidth() + 2, 0, w, fm.height());
+    }
+    int FrameTop() const { return title().isEmpty() ? 0 : CaptionRect().height() / 2; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QPalette& pal = palette();
+        QRect frame = rect().adjusted(0, FrameTop(), -1, -1);
+        if (isFlat()) {
+            p.setPen(pal.color(QPalette::Dark));
+            p.drawRect(frame);
+        } else {
+            p.setPen(pal.color(QPalette::Light));
+            p.drawRect(frame.adjusted(1, 1, 0, 0));
+            p.setPen(pal.color(QPalette::Dark));
+            p.drawRect(frame.adjusted(0, 0, -1, -1));
+        }
+        if (title().isEmpty()) return;
+        QRect caption = CaptionRect();
+        p.fillRect(caption.adjusted(-2, 0, 2, 0), pal.color(QPalette::Window));
+        p.setPen(pal.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        p.drawText(caption, Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, title());
+    }
 };
 
 ButtonData* Data(HWND hwnd) {

@@ -261,119 +261,156 @@ LRESULT OnKeyDown(HWND hwnd, EditData& d, WPARAM vk) {
     return 0;
 }
 
+LRESULT OnCreate(HWND hwnd, EditData& d, const CREATESTRUCTA* cs) {
+    if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) d.text = cs->lpszName;
+    d.anchor = d.caret = 0;
+    Refresh(hwnd);
+    return 0;
+}
+
+/* WM_SETTEXT: the new text, unmodified, caret at the start; EN_UPDATE and
+ * EN_CHANGE follow. */
+LRESULT OnSetText(HWND hwnd, EditData& d, WPARAM wParam, LPARAM lParam) {
+    DefWindowProcA(hwnd, WM_SETTEXT, wParam, lParam);
+    const char* s = reinterpret_cast<const char*>(lParam);
+    // The text limit binds only what the user types, never WM_SETTEXT.
+    d.text = s ? s : "";
+    d.anchor = d.caret = 0;
+    d.modified = false;
+    Refresh(hwnd);
+    NotifyParent(hwnd, EN_UPDATE);
+    NotifyParent(hwnd, EN_CHANGE);
+    return TRUE;
+}
+
+/* A multi-line edit keeps Enter when it has ES_WANTRETURN; Tab and Escape
+ * always go to the dialog. */
+LRESULT OnGetDlgCode(HWND hwnd, const MSG* m) {
+    LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    DWORD style = ControlStyle(hwnd);
+    if (m && m->message == WM_KEYDOWN && m->wParam == VK_RETURN && (style & ES_MULTILINE) && (style & ES_WANTRETURN))
+        code |= DLGC_WANTALLKEYS;
+    return code;
+}
+
+LRESULT OnGetSel(const EditData& d, WPARAM start, LPARAM end) {
+    int s = SelStart(d), e = SelEnd(d);
+    if (start) *reinterpret_cast<DWORD*>(start) = s;
+    if (end) *reinterpret_cast<DWORD*>(end) = e;
+    return MAKELRESULT(s, e);
+}
+
+/* EM_SETSEL: anchor and caret clamped to the text; a start of -1 removes
+ * the selection and the caret stays. */
+LRESULT OnSetSel(HWND hwnd, EditData& d, WPARAM start, LPARAM end) {
+    long s = static_cast<long>(static_cast<int>(start));
+    long e = static_cast<long>(static_cast<int>(end));
+    if (s == -1) {
+        d.anchor = d.caret;
+    } else {
+        d.anchor = Clamp(d, s);
+        d.caret = Clamp(d, e);
+    }
+    Refresh(hwnd);
+    return 0;
+}
+
+LRESULT OnReplaceSel(HWND hwnd, EditData& d, const char* s) {
+    if (ControlStyle(hwnd) & ES_READONLY) return 0;
+    ReplaceSelection(hwnd, d, s ? s : "", true);
+    return 0;
+}
+
+LRESULT OnScrollCaret(HWND hwnd) {
+    if (auto* multi = dynamic_cast<MultiLineEdit*>(WidgetFromHwnd(hwnd))) multi->ensureCursorVisible();
+    return TRUE;
+}
+
+LRESULT OnLimitText(EditData& d, WPARAM limit) {
+    d.limit = limit == 0 ? 0x7FFFFFFE : static_cast<int>(std::min<WPARAM>(limit, 0x7FFFFFFE));
+    return 0;
+}
+
+LRESULT OnSetReadOnly(HWND hwnd, bool readOnly) {
+    DWORD style = ControlStyle(hwnd);
+    style = readOnly ? (style | ES_READONLY) : (style & ~ES_READONLY);
+    SetWindowLongA(hwnd, GWL_STYLE, static_cast<LONG>(style));
+    return TRUE;
+}
+
+/* EM_LINEINDEX: the first character of a line, -1 past the last line; line
+ * -1 is the caret's. */
+LRESULT OnLineIndex(const EditData& d, int line) {
+    if (line == -1) return LineStart(d.text, d.caret);
+    int pos = 0;
+    for (int i = 0; i < line; ++i) {
+        size_t nl = d.text.find('\n', pos);
+        if (nl == std::string::npos) return -1;
+        pos = static_cast<int>(nl) + 1;
+    }
+    return pos;
+}
+
+/* The position a line message names: -1 for the caret's, else clamped. */
+long LinePosition(const EditData& d, WPARAM pos) {
+    return static_cast<int>(pos) == -1 ? d.caret : Clamp(d, static_cast<long>(pos));
+}
+
+LRESULT OnLineFromChar(const EditData& d, WPARAM pos) {
+    return std::count(d.text.begin(), d.text.begin() + LinePosition(d, pos), '\n');
+}
+
+LRESULT OnLineLength(const EditData& d, WPARAM pos) {
+    int ls = LineStart(d.text, static_cast<int>(LinePosition(d, pos)));
+    return LineEnd(d.text, ls) - ls;
+}
+
+LRESULT OnCut(HWND hwnd, EditData& d) {
+    if (ControlStyle(hwnd) & ES_READONLY) return 0;
+    CopySelection(d);
+    ReplaceSelection(hwnd, d, std::string(), true);
+    return 0;
+}
+
+LRESULT OnPaste(HWND hwnd, EditData& d) {
+    if (!(ControlStyle(hwnd) & ES_READONLY)) Paste(hwnd, d, ControlStyle(hwnd) & ES_MULTILINE);
+    return 0;
+}
+
+LRESULT OnClear(HWND hwnd, EditData& d) {
+    if (!(ControlStyle(hwnd) & ES_READONLY)) ReplaceSelection(hwnd, d, std::string(), true);
+    return 0;
+}
+
+// FIXME: no undo (EM_UNDO, EM_CANUNDO) and no EM_GETLINE.
 LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     EditData* d = Data(hwnd);
     if (!d) return DefWindowProcA(hwnd, msg, wParam, lParam);
     switch (msg) {
-    case WM_CREATE: {
-        const CREATESTRUCTA* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) d->text = cs->lpszName;
-        d->anchor = d->caret = 0;
-        Refresh(hwnd);
-        return 0;
-    }
-    case WM_SETTEXT: {
-        DefWindowProcA(hwnd, msg, wParam, lParam);
-        const char* s = reinterpret_cast<const char*>(lParam);
-        // The text limit binds only what the user types, never WM_SETTEXT.
-        d->text = s ? s : "";
-        d->anchor = d->caret = 0;
-        d->modified = false;
-        Refresh(hwnd);
-        NotifyParent(hwnd, EN_UPDATE);
-        NotifyParent(hwnd, EN_CHANGE);
-        return TRUE;
-    }
+    case WM_CREATE: return OnCreate(hwnd, *d, reinterpret_cast<const CREATESTRUCTA*>(lParam));
+    case WM_SETTEXT: return OnSetText(hwnd, *d, wParam, lParam);
     case WM_GETTEXT: return CopyTextOut(d->text, wParam, lParam);
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(d->text.size());
     case WM_CHAR: return OnChar(hwnd, *d, wParam);
-    case WM_KEYDOWN:
-        return OnKeyDown(hwnd, *d, wParam);
-    case WM_GETDLGCODE: {
-        /* a multi-line edit keeps Enter when it has ES_WANTRETURN; Tab and
-         * Escape always go to the dialog */
-        LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-        const MSG* m = reinterpret_cast<const MSG*>(lParam);
-        DWORD style = ControlStyle(hwnd);
-        if (m && m->message == WM_KEYDOWN && m->wParam == VK_RETURN && (style & ES_MULTILINE) &&
-            (style & ES_WANTRETURN))
-            code |= DLGC_WANTALLKEYS;
-        return code;
-    }
-    case EM_GETSEL: {
-        int s = SelStart(*d), e = SelEnd(*d);
-        if (wParam) *reinterpret_cast<DWORD*>(wParam) = s;
-        if (lParam) *reinterpret_cast<DWORD*>(lParam) = e;
-        return MAKELRESULT(s, e);
-    }
-    case EM_SETSEL: {
-        long s = static_cast<long>(static_cast<int>(wParam));
-        long e = static_cast<long>(static_cast<int>(lParam));
-        if (s == -1) {  /* -1 removes the selection, the caret stays */
-            d->anchor = d->caret;
-        } else {
-            d->anchor = Clamp(*d, s);
-            d->caret = Clamp(*d, e);
-        }
-        Refresh(hwnd);
-        return 0;
-    }
-    case EM_REPLACESEL: {
-        if (ControlStyle(hwnd) & ES_READONLY) return 0;
-        const char* s = reinterpret_cast<const char*>(lParam);
-        ReplaceSelection(hwnd, *d, s ? s : "", true);
-        return 0;
-    }
-    case EM_SCROLLCARET: {
-        QWidget* w = WidgetFromHwnd(hwnd);
-        if (auto* multi = dynamic_cast<MultiLineEdit*>(w)) multi->ensureCursorVisible();
-        return TRUE;
-    }
-    case EM_LIMITTEXT:
-        d->limit = wParam == 0 ? 0x7FFFFFFE : static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFE));
-        return 0;
+    case WM_KEYDOWN: return OnKeyDown(hwnd, *d, wParam);
+    case WM_GETDLGCODE: return OnGetDlgCode(hwnd, reinterpret_cast<const MSG*>(lParam));
+    case EM_GETSEL: return OnGetSel(*d, wParam, lParam);
+    case EM_SETSEL: return OnSetSel(hwnd, *d, wParam, lParam);
+    case EM_REPLACESEL: return OnReplaceSel(hwnd, *d, reinterpret_cast<const char*>(lParam));
+    case EM_SCROLLCARET: return OnScrollCaret(hwnd);
+    case EM_LIMITTEXT: return OnLimitText(*d, wParam);
     case EM_GETLIMITTEXT: return d->limit;
-    case EM_SETREADONLY: {
-        DWORD style = ControlStyle(hwnd);
-        style = wParam ? (style | ES_READONLY) : (style & ~ES_READONLY);
-        SetWindowLongA(hwnd, GWL_STYLE, static_cast<LONG>(style));
-        return TRUE;
-    }
+    case EM_SETREADONLY: return OnSetReadOnly(hwnd, wParam != 0);
     case EM_GETMODIFY: return d->modified;
     case EM_SETMODIFY: d->modified = wParam != 0; return 0;
     case EM_GETLINECOUNT: return 1 + std::count(d->text.begin(), d->text.end(), '\n');
-    case EM_LINEINDEX: {
-        int line = static_cast<int>(wParam);
-        if (line == -1) return LineStart(d->text, d->caret);
-        int pos = 0;
-        for (int i = 0; i < line; ++i) {
-            size_t nl = d->text.find('\n', pos);
-            if (nl == std::string::npos) return -1;
-            pos = static_cast<int>(nl) + 1;
-        }
-        return pos;
-    }
-    case EM_LINEFROMCHAR: {
-        long pos = static_cast<int>(wParam) == -1 ? d->caret : Clamp(*d, static_cast<long>(wParam));
-        return std::count(d->text.begin(), d->text.begin() + pos, '\n');
-    }
-    case EM_LINELENGTH: {
-        long pos = static_cast<int>(wParam) == -1 ? d->caret : Clamp(*d, static_cast<long>(wParam));
-        int ls = LineStart(d->text, static_cast<int>(pos));
-        return LineEnd(d->text, ls) - ls;
-    }
+    case EM_LINEINDEX: return OnLineIndex(*d, static_cast<int>(wParam));
+    case EM_LINEFROMCHAR: return OnLineFromChar(*d, wParam);
+    case EM_LINELENGTH: return OnLineLength(*d, wParam);
     case WM_COPY: CopySelection(*d); return 0;
-    case WM_CUT:
-        if (ControlStyle(hwnd) & ES_READONLY) return 0;
-        CopySelection(*d);
-        ReplaceSelection(hwnd, *d, std::string(), true);
-        return 0;
-    case WM_PASTE:
-        if (!(ControlStyle(hwnd) & ES_READONLY)) Paste(hwnd, *d, ControlStyle(hwnd) & ES_MULTILINE);
-        return 0;
-    case WM_CLEAR:
-        if (!(ControlStyle(hwnd) & ES_READONLY)) ReplaceSelection(hwnd, *d, std::string(), true);
-        return 0;
+    case WM_CUT: return OnCut(hwnd, *d);
+    case WM_PASTE: return OnPaste(hwnd, *d);
+    case WM_CLEAR: return OnClear(hwnd, *d);
     case WM_SETFOCUS: NotifyParent(hwnd, EN_SETFOCUS); return 0;
     case WM_KILLFOCUS: NotifyParent(hwnd, EN_KILLFOCUS); return 0;
     default: return DefWindowProcA(hwnd, msg, wParam, lParam);

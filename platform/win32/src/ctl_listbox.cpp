@@ -88,123 +88,164 @@ int Find(ListWidget* l, WPARAM start, const char* s, bool exact) {
     return LB_ERR;
 }
 
+int Count(ListWidget* l) { return static_cast<int>(l->items.size()); }
+bool ValidIndex(ListWidget* l, int index) { return index >= 0 && index < Count(l); }
+
+/* LB_ADDSTRING: at the end, or in its place among sorted items (LBS_SORT). */
+LRESULT OnAddString(HWND hwnd, ListWidget* l, const char* s) {
+    int n = Count(l), at = n;
+    if (ControlStyle(hwnd) & LBS_SORT) {
+        std::string text = s ? s : "";
+        at = 0;
+        while (at < n && CompareNoCase(l->items[at].text, text) <= 0) ++at;
+    }
+    return Insert(l, at, s);
+}
+
+/* LB_INSERTSTRING: at the index, -1 for the end; no sorting. */
+LRESULT OnInsertString(ListWidget* l, int index, const char* s) {
+    if (index == -1) index = Count(l);
+    if (index < 0 || index > Count(l)) return LB_ERR;
+    return Insert(l, index, s);
+}
+
+/* LB_DELETESTRING: the count left; the selection moves with its item. */
+LRESULT OnDeleteString(ListWidget* l, int index) {
+    if (!ValidIndex(l, index)) return LB_ERR;
+    l->items.erase(l->items.begin() + index);
+    l->updating = true;
+    delete l->takeItem(index);
+    l->updating = false;
+    if (l->cur == index) l->cur = -1;
+    else if (l->cur > index) --l->cur;
+    ShowSelection(l);
+    return Count(l);
+}
+
+LRESULT OnResetContent(ListWidget* l) {
+    l->items.clear();
+    l->updating = true;
+    l->clear();
+    l->updating = false;
+    l->cur = -1;
+    return 0;
+}
+
+/* LB_SETCURSEL: selects and shows the item; an index out of range clears
+ * the selection and answers LB_ERR. */
+LRESULT OnSetCurSel(ListWidget* l, int index) {
+    if (!ValidIndex(l, index)) {
+        l->cur = -1;
+        ShowSelection(l);
+        return LB_ERR;
+    }
+    l->cur = index;
+    ShowSelection(l);
+    l->scrollToItem(l->item(index));
+    return index;
+}
+
+LRESULT OnGetText(ListWidget* l, int index, LPARAM buffer) {
+    if (!ValidIndex(l, index) || !buffer) return LB_ERR;
+    const std::string& text = l->items[index].text;
+    memcpy(reinterpret_cast<char*>(buffer), text.c_str(), text.size() + 1);
+    return static_cast<LRESULT>(text.size());
+}
+
+/* LB_SELECTSTRING: selects the first item from start that begins with s. */
+LRESULT OnSelectString(ListWidget* l, WPARAM start, const char* s) {
+    int found = Find(l, start, s, false);
+    if (found != LB_ERR) {
+        l->cur = found;
+        ShowSelection(l);
+    }
+    return found;
+}
+
+/* LB_SETITEMDATA: index -1 sets every item's value. */
+LRESULT OnSetItemData(ListWidget* l, int index, LPARAM data) {
+    if (index == -1) {
+        for (Item& it : l->items) it.data = static_cast<ULONG_PTR>(data);
+        return LB_OKAY;
+    }
+    if (!ValidIndex(l, index)) return LB_ERR;
+    l->items[index].data = static_cast<ULONG_PTR>(data);
+    return LB_OKAY;
+}
+
+LRESULT OnGetTopIndex(ListWidget* l) {
+    QListWidgetItem* top = l->itemAt(0, 0);
+    return top ? l->row(top) : 0;
+}
+
+LRESULT OnSetTopIndex(ListWidget* l, int index) {
+    if (!ValidIndex(l, index)) return LB_ERR;
+    l->scrollToItem(l->item(index), QAbstractItemView::PositionAtTop);
+    return LB_OKAY;
+}
+
+/* The arrows, Home, End and the page keys move the selection as a user's
+ * choice (LBN_SELCHANGE). */
+LRESULT OnKeyDown(HWND hwnd, ListWidget* l, WPARAM vk) {
+    int page = std::max(1, l->viewport()->height() / std::max(1, l->sizeHintForRow(0)) - 1);
+    switch (vk) {
+    case VK_UP: UserSelect(hwnd, l, l->cur < 0 ? 0 : l->cur - 1); break;
+    case VK_DOWN: UserSelect(hwnd, l, l->cur < 0 ? 0 : l->cur + 1); break;
+    case VK_HOME: UserSelect(hwnd, l, 0); break;
+    case VK_END: UserSelect(hwnd, l, Count(l) - 1); break;
+    case VK_PRIOR: UserSelect(hwnd, l, l->cur - page); break;
+    case VK_NEXT: UserSelect(hwnd, l, l->cur + page); break;
+    default: break;
+    }
+    return 0;
+}
+
+/* A typed character selects the next item starting with it. */
+LRESULT OnChar(HWND hwnd, ListWidget* l, WPARAM ch) {
+    char s[2] = {static_cast<char>(ch & 0xFF), 0};
+    if (static_cast<unsigned char>(s[0]) < 0x20) return 0;
+    int found = Find(l, static_cast<WPARAM>(l->cur), s, false);
+    if (found != LB_ERR) UserSelect(hwnd, l, found);
+    return 0;
+}
+
+LRESULT NotifyFocus(HWND hwnd, UINT code) {
+    if (ControlStyle(hwnd) & LBS_NOTIFY) NotifyParent(hwnd, code);
+    return 0;
+}
+
+// FIXME: one selection only (no LBS_MULTIPLESEL, LBS_EXTENDEDSEL); no owner-drawn items; no horizontal extent.
 LRESULT CALLBACK ListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     ListWidget* l = List(hwnd);
     if (!l) return DefWindowProcA(hwnd, msg, wParam, lParam);
-    int n = static_cast<int>(l->items.size());
-    int index = static_cast<int>(wParam);
+    const int index = static_cast<int>(wParam);
+    const char* text = reinterpret_cast<const char*>(lParam);
     switch (msg) {
-    case LB_ADDSTRING: {
-        const char* s = reinterpret_cast<const char*>(lParam);
-        int at = n;
-        if (ControlStyle(hwnd) & LBS_SORT) {
-            std::string text = s ? s : "";
-            at = 0;
-            while (at < n && CompareNoCase(l->items[at].text, text) <= 0) ++at;
-        }
-        return Insert(l, at, s);
-    }
-    case LB_INSERTSTRING:
-        if (index == -1) index = n;
-        if (index < 0 || index > n) return LB_ERR;
-        return Insert(l, index, reinterpret_cast<const char*>(lParam));
-    case LB_DELETESTRING:
-        if (index < 0 || index >= n) return LB_ERR;
-        l->items.erase(l->items.begin() + index);
-        l->updating = true;
-        delete l->takeItem(index);
-        l->updating = false;
-        if (l->cur == index) l->cur = -1;
-        else if (l->cur > index) --l->cur;
-        ShowSelection(l);
-        return n - 1;
-    case LB_RESETCONTENT:
-        l->items.clear();
-        l->updating = true;
-        l->clear();
-        l->updating = false;
-        l->cur = -1;
-        return 0;
-    case LB_GETCOUNT: return n;
+    case LB_ADDSTRING: return OnAddString(hwnd, l, text);
+    case LB_INSERTSTRING: return OnInsertString(l, index, text);
+    case LB_DELETESTRING: return OnDeleteString(l, index);
+    case LB_RESETCONTENT: return OnResetContent(l);
+    case LB_GETCOUNT: return Count(l);
     case LB_GETCURSEL: return l->cur;
-    case LB_SETCURSEL:
-        if (index < 0 || index >= n) {
-            l->cur = -1;
-            ShowSelection(l);
-            return LB_ERR;
-        }
-        l->cur = index;
-        ShowSelection(l);
-        l->scrollToItem(l->item(index));
-        return index;
-    case LB_GETSEL: return index >= 0 && index < n ? (index == l->cur ? 1 : 0) : LB_ERR;
-    case LB_GETTEXT:
-        if (index < 0 || index >= n || !lParam) return LB_ERR;
-        memcpy(reinterpret_cast<char*>(lParam), l->items[index].text.c_str(), l->items[index].text.size() + 1);
-        return static_cast<LRESULT>(l->items[index].text.size());
-    case LB_GETTEXTLEN:
-        if (index < 0 || index >= n) return LB_ERR;
-        return static_cast<LRESULT>(l->items[index].text.size());
-    case LB_FINDSTRING: return Find(l, wParam, reinterpret_cast<const char*>(lParam), false);
-    case LB_FINDSTRINGEXACT: return Find(l, wParam, reinterpret_cast<const char*>(lParam), true);
-    case LB_SELECTSTRING: {
-        int found = Find(l, wParam, reinterpret_cast<const char*>(lParam), false);
-        if (found != LB_ERR) {
-            l->cur = found;
-            ShowSelection(l);
-        }
-        return found;
-    }
-    case LB_SETITEMDATA:
-        if (index == -1) {
-            for (Item& it : l->items) it.data = static_cast<ULONG_PTR>(lParam);
-            return LB_OKAY;
-        }
-        if (index < 0 || index >= n) return LB_ERR;
-        l->items[index].data = static_cast<ULONG_PTR>(lParam);
-        return LB_OKAY;
-    case LB_GETITEMDATA:
-        if (index < 0 || index >= n) return LB_ERR;
-        return static_cast<LRESULT>(l->items[index].data);
-    case LB_GETTOPINDEX: {
-        QListWidgetItem* top = l->itemAt(0, 0);
-        return top ? l->row(top) : 0;
-    }
-    case LB_SETTOPINDEX:
-        if (index < 0 || index >= n) return LB_ERR;
-        l->scrollToItem(l->item(index), QAbstractItemView::PositionAtTop);
-        return LB_OKAY;
-    case LB_GETITEMHEIGHT: return n ? l->sizeHintForRow(0) : l->fontMetrics().height();
+    case LB_SETCURSEL: return OnSetCurSel(l, index);
+    case LB_GETSEL: return ValidIndex(l, index) ? (index == l->cur ? 1 : 0) : LB_ERR;
+    case LB_GETTEXT: return OnGetText(l, index, lParam);
+    case LB_GETTEXTLEN: return ValidIndex(l, index) ? static_cast<LRESULT>(l->items[index].text.size()) : LB_ERR;
+    case LB_FINDSTRING: return Find(l, wParam, text, false);
+    case LB_FINDSTRINGEXACT: return Find(l, wParam, text, true);
+    case LB_SELECTSTRING: return OnSelectString(l, wParam, text);
+    case LB_SETITEMDATA: return OnSetItemData(l, index, lParam);
+    case LB_GETITEMDATA: return ValidIndex(l, index) ? static_cast<LRESULT>(l->items[index].data) : LB_ERR;
+    case LB_GETTOPINDEX: return OnGetTopIndex(l);
+    case LB_SETTOPINDEX: return OnSetTopIndex(l, index);
+    case LB_GETITEMHEIGHT: return Count(l) ? l->sizeHintForRow(0) : l->fontMetrics().height();
     case LB_SETHORIZONTALEXTENT: return 0;
     case LB_GETHORIZONTALEXTENT: return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_KEYDOWN: {
-        int page = std::max(1, l->viewport()->height() / std::max(1, l->sizeHintForRow(0)) - 1);
-        switch (wParam) {
-        case VK_UP: UserSelect(hwnd, l, l->cur < 0 ? 0 : l->cur - 1); break;
-        case VK_DOWN: UserSelect(hwnd, l, l->cur < 0 ? 0 : l->cur + 1); break;
-        case VK_HOME: UserSelect(hwnd, l, 0); break;
-        case VK_END: UserSelect(hwnd, l, n - 1); break;
-        case VK_PRIOR: UserSelect(hwnd, l, l->cur - page); break;
-        case VK_NEXT: UserSelect(hwnd, l, l->cur + page); break;
-        default: break;
-        }
-        return 0;
-    }
-    case WM_CHAR: {
-        /* a typed character selects the next item starting with it */
-        char s[2] = {static_cast<char>(wParam & 0xFF), 0};
-        if (static_cast<unsigned char>(s[0]) < 0x20) return 0;
-        int found = Find(l, static_cast<WPARAM>(l->cur), s, false);
-        if (found != LB_ERR) UserSelect(hwnd, l, found);
-        return 0;
-    }
-    case WM_SETFOCUS:
-        if (ControlStyle(hwnd) & LBS_NOTIFY) NotifyParent(hwnd, LBN_SETFOCUS);
-        return 0;
-    case WM_KILLFOCUS:
-        if (ControlStyle(hwnd) & LBS_NOTIFY) NotifyParent(hwnd, LBN_KILLFOCUS);
-        return 0;
+    case WM_KEYDOWN: return OnKeyDown(hwnd, l, wParam);
+    case WM_CHAR: return OnChar(hwnd, l, wParam);
+    case WM_SETFOCUS: return NotifyFocus(hwnd, LBN_SETFOCUS);
+    case WM_KILLFOCUS: return NotifyFocus(hwnd, LBN_KILLFOCUS);
     default: return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
 }

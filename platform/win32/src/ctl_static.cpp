@@ -1,39 +1,54 @@
-/* The "STATIC" control: a text label over QLabel. */
+/* The "STATIC" control: a text label drawn as DrawText draws it. The text
+ * is plain: blanks and tabs are kept, "&x" underlines x (SS_NOPREFIX shows
+ * the ampersand), "&&" is one ampersand, and nothing else has a meaning. */
 #include "ctl_common.h"
 
 #include <windows.h>
 #include <tp/qtwin.h>
 
-#include <QLabel>
+#include <QFrame>
+#include <QPainter>
 
 namespace tp {
 namespace {
 
-class StaticWidget : public QLabel {
+class StaticWidget : public QFrame {
 public:
-    explicit StaticWidget(QWidget* p) : QLabel(p) {}
+    explicit StaticWidget(QWidget* p) : QFrame(p) {}
+    QString text;
+    int flags = Qt::AlignLeft | Qt::AlignTop;  // alignment and the drawing flags of QPainter::drawText
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QFrame::paintEvent(e);
+        QPainter p(this);
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        p.drawText(contentsRect(), flags, text);
+    }
 };
 
-/* "&x" marks a mnemonic, shown underlined; "&&" is one ampersand. */
-QString StaticText(const char* s, bool noPrefix) {
-    QString text = LabelText(s);
-    if (noPrefix) return text.toHtmlEscaped();
-    QString html;
-    for (int i = 0; i < text.size(); ++i) {
-        QChar c = text[i];
-        if (c == '&' && i + 1 < text.size()) {
-            QChar n = text[++i];
-            html += n == '&' ? QStringLiteral("&amp;") : "<u>" + QString(n).toHtmlEscaped() + "</u>";
-        } else {
-            html += QString(c).toHtmlEscaped();
-        }
-    }
-    return html;
+/* QPainter::drawText flags of a static's style: SS_LEFT, SS_CENTER and
+ * SS_RIGHT break lines at words (a box one line high keeps its line, so a
+ * face wider than the one the template was drawn for does not push the end
+ * of it out of sight), SS_LEFTNOWORDWRAP and SS_SIMPLE never do; tabs
+ * expand; "&" marks a mnemonic unless SS_NOPREFIX. */
+int TextFlags(DWORD style, bool multiLine) {
+    UINT type = style & SS_TYPEMASK;
+    int v = (style & SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop;
+    int flags = Qt::TextExpandTabs | v;
+    if (type == SS_CENTER) flags |= Qt::AlignHCenter;
+    else if (type == SS_RIGHT) flags |= Qt::AlignRight;
+    else flags |= Qt::AlignLeft;
+    if (multiLine && (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT)) flags |= Qt::TextWordWrap;
+    if (!(style & SS_NOPREFIX)) flags |= Qt::TextShowMnemonic;
+    return flags;
 }
 
 void Show(HWND hwnd, const char* s) {
-    if (auto* l = dynamic_cast<StaticWidget*>(WidgetFromHwnd(hwnd)))
-        l->setText(StaticText(s ? s : "", ControlStyle(hwnd) & SS_NOPREFIX));
+    if (auto* l = dynamic_cast<StaticWidget*>(WidgetFromHwnd(hwnd))) {
+        l->text = LabelText(s);
+        l->update();
+    }
 }
 
 LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -51,24 +66,15 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+// FIXME: the picture styles (SS_ICON, SS_BITMAP) and the frames and rectangles (SS_BLACKRECT, ...) draw as text.
 QWidget* MakeStatic(HWND, QWidget* parent, const CREATESTRUCTA& cs) {
     auto* l = new StaticWidget(parent);
     DWORD style = static_cast<DWORD>(cs.style);
-    l->setTextFormat(Qt::RichText);
     l->setFocusPolicy(Qt::NoFocus);
     if (!(style & SS_NOTIFY)) l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    UINT type = style & SS_TYPEMASK;
-    Qt::Alignment v = (style & SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop;
-    if (type == SS_CENTER) l->setAlignment(Qt::AlignHCenter | v);
-    else if (type == SS_RIGHT) l->setAlignment(Qt::AlignRight | v);
-    else l->setAlignment(Qt::AlignLeft | v);
-    /* a label one line high keeps its line: a face wider than the one the
-     * template was drawn for must not push the end of it out of sight */
-    bool multiLine = cs.cy >= 2 * l->fontMetrics().height();
-    l->setWordWrap(multiLine && (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT));
+    l->flags = TextFlags(style, cs.cy >= 2 * l->fontMetrics().height());
     if (style & SS_SUNKEN) l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    const char* name = cs.lpszName && !IS_INTRESOURCE(cs.lpszName) ? cs.lpszName : "";
-    l->setText(StaticText(name, style & SS_NOPREFIX));
+    l->text = LabelText(cs.lpszName && !IS_INTRESOURCE(cs.lpszName) ? cs.lpszName : "");
     l->setEnabled(!(cs.style & WS_DISABLED));
     return l;
 }

@@ -17,8 +17,7 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QGroupBox>
-#include <QLibraryInfo>
-#include <QTranslator>
+#include <QLineEdit>
 
 #include <cstring>
 
@@ -63,19 +62,6 @@ LONG WinWeight(int qt) {
     return best->win;
 }
 
-/* The common dialogs read as on a Russian system, when Qt's Russian texts
- * are installed. */
-void UseRussianTexts() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    auto* translator = new QTranslator(qApp);
-    if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
-        qApp->installTranslator(translator);
-    else
-        delete translator;
-}
-
 /* A face name the font list knows: one it lacks ("Courier") is the face
  * that stands for it here. */
 QString KnownFamily(const QFont& font) {
@@ -100,6 +86,19 @@ QString NearestStyle(const QFont& font) {
     return best;
 }
 
+/* The sample box shows Latin and Cyrillic letters in the chosen font, and
+ * keeps room for them when the effects beside it are hidden (Qt's sample
+ * line takes only the height its row is left with). */
+void ShowSample(QFontDialog& dialog) {
+    for (QGroupBox* group : dialog.findChildren<QGroupBox*>()) {
+        if (!group->findChildren<QCheckBox*>().isEmpty()) continue;
+        for (QLineEdit* sample : group->findChildren<QLineEdit*>()) {
+            sample->setText(QString::fromUtf8("AaBbБбЯя"));
+            sample->setMinimumHeight(3 * dialog.fontMetrics().height());
+        }
+    }
+}
+
 BOOL RunFontDialog(CHOOSEFONTA& cf) {
     int dpi = ScreenDpi();
     QFont initial;
@@ -120,7 +119,6 @@ BOOL RunFontDialog(CHOOSEFONTA& cf) {
     QFontDialog::FontDialogOptions options;
     if (cf.Flags & CF_FIXEDPITCHONLY) options |= QFontDialog::MonospacedFonts;
     if (cf.Flags & CF_SCALABLEONLY) options |= QFontDialog::ScalableFonts;
-    UseRussianTexts();
     QString style = NearestStyle(initial);
     if (!style.isEmpty()) initial.setStyleName(style);
     QFontDialog dialog(initial);
@@ -132,6 +130,7 @@ BOOL RunFontDialog(CHOOSEFONTA& cf) {
         combo->setEnabled(!(cf.Flags & CF_NOSCRIPTSEL));
     for (QGroupBox* group : dialog.findChildren<QGroupBox*>())
         if (!group->findChildren<QCheckBox*>().isEmpty()) group->setVisible((cf.Flags & CF_EFFECTS) != 0);
+    ShowSample(dialog);
     bool ok = false;
     QFont chosen;
     {
@@ -174,7 +173,6 @@ BOOL RunColorDialog(CHOOSECOLORA& cc) {
             COLORREF c = cc.lpCustColors[i];
             QColorDialog::setCustomColor(i, QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
         }
-    UseRussianTexts();
     QColor chosen;
     {
         ModalOwnerDisabler disable(cc.hwndOwner);
@@ -200,8 +198,8 @@ void SetChooseColorHandler(ChooseColorHandler handler) { ColorHandler() = std::m
 /* Keeps: the chosen font written to lpLogFont (negative lfHeight in pixels
  * of the screen, weight, italic, face; underline and strike-out with
  * CF_EFFECTS), iPointSize in tenths and nFontType; the start font from
- * lpLogFont with CF_INITTOLOGFONTSTRUCT; FALSE on cancel. Leaves out: hooks,
- * templates, printer fonts, the colour choice. */
+ * lpLogFont with CF_INITTOLOGFONTSTRUCT; FALSE on cancel. */
+// FIXME: no hooks, templates, printer fonts or colour choice.
 BOOL WINAPI ChooseFontA(LPCHOOSEFONTA lpcf) {
     tp::g_lastError = 0;
     if (!lpcf || lpcf->lStructSize != sizeof(CHOOSEFONTA)) {
@@ -218,8 +216,8 @@ BOOL WINAPI ChooseFontA(LPCHOOSEFONTA lpcf) {
 }
 
 /* Keeps: rgbResult (start colour with CC_RGBINIT, the chosen one on OK),
- * the 16 custom colours read and written back; FALSE on cancel. Leaves out:
- * hooks and templates. */
+ * the 16 custom colours read and written back; FALSE on cancel. */
+// FIXME: no hooks or templates.
 BOOL WINAPI ChooseColorA(LPCHOOSECOLORA lpcc) {
     tp::g_lastError = 0;
     if (!lpcc || lpcc->lStructSize != sizeof(CHOOSECOLORA)) {

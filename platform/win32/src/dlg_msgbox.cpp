@@ -51,6 +51,7 @@ static int ShowQtBox(const MessageBoxRecord& box) {
     /* no Qt parent: the owner is disabled while the box is up, and a child
      * of a disabled widget would take no clicks; it is centred instead */
     QMessageBox mb;
+    mb.setTextFormat(Qt::PlainText);  // the text as it stands, never read as markup
     mb.setText(FromCp1251(box.text.c_str()));
     mb.setWindowTitle(FromCp1251(box.caption.c_str()));
     switch (box.flags & MB_ICONMASK) {
@@ -96,14 +97,14 @@ static int ShowQtBox(const MessageBoxRecord& box) {
 }  // namespace tp
 
 /* Keeps: the button sets, icons and MB_DEFBUTTONn of the documented flags;
- * the answer is the id of the button chosen; a null caption reads "Error".
+ * the answer is the id of the button chosen; a null caption reads "Ошибка".
  * Every box is recorded. */
 // FIXME: no MB_HELP button and no system-modal behaviour.
 int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
     tp::MessageBoxRecord box;
     box.owner = hWnd;
     box.text = lpText ? lpText : "";
-    box.caption = lpCaption ? lpCaption : "Error";
+    box.caption = lpCaption ? lpCaption : "\xCE\xF8\xE8\xE1\xEA\xE0";  // Ошибка
     box.flags = uType;
     box.answer = tp::DefaultButton(uType);
     if (tp::BoxHandler()) {

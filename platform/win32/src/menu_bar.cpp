@@ -4,6 +4,7 @@
 #include "menu_store.h"
 
 #include "dlg_modal.h"
+#include "qt_internal.h"
 
 #include <windows.h>
 #include <tp/cp1251.h>
@@ -88,6 +89,7 @@ QMenuBar* BuildBar(HWND hwnd, HMENU menu) {
             bar->addAction(MakeAction(bar, it, hwnd, true));
         }
     }
+    detail::AddMdiChildControls(hwnd, bar);
     return bar;
 }
 
@@ -159,13 +161,14 @@ BOOL WINAPI DrawMenuBar(HWND hWnd) {
     return TRUE;
 }
 
-/* Leaves out: windows here have no system menu (null). */
+// FIXME: no system menu as a menu handle (null); a maximized MDI child's is drawn in the menu bar.
 HMENU WINAPI GetSystemMenu(HWND, BOOL) { return nullptr; }
 
 /* Keeps: WM_INITMENU and WM_INITMENUPOPUP (not with TPM_NONOTIFY), then the
  * menu at (x, y); the chosen command is returned with TPM_RETURNCMD,
  * otherwise sent as WM_COMMAND. Without a display nothing is chosen: 0 with
- * TPM_RETURNCMD, TRUE otherwise, never blocking. Leaves out: alignment flags. */
+ * TPM_RETURNCMD, TRUE otherwise, never blocking. */
+// FIXME: the alignment flags (TPM_CENTERALIGN, TPM_BOTTOMALIGN, ...) do not move the menu.
 BOOL WINAPI TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, const RECT*) {
     if (!MenuFromHandle(hMenu) || !IsWindow(hWnd)) return FALSE;
     if (!(uFlags & TPM_NONOTIFY)) {

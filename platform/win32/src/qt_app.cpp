@@ -8,9 +8,11 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLibraryInfo>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QMdiSubWindow>
+#include <QTranslator>
 
 #include <cstdlib>
 #include <unordered_set>
@@ -127,6 +129,7 @@ public:
             } else {
                 r->showCmd = SW_SHOWNORMAL;
             }
+            if (r->mdiChild) MdiChildStateChanged(r->hwnd);
             return false;
         }
         case QEvent::Close: {
@@ -182,6 +185,21 @@ void InstallEventFilter() {
     if (filter || !qApp) return;
     filter = new EventFilter;
     qApp->installEventFilter(filter);
+    InstallRussianTexts();
+}
+
+/* The texts Qt's own widgets show (the buttons and menu of an MDI child,
+ * the edit menu of a text box, the common dialogs) read as on a Russian
+ * system, when Qt's Russian texts are installed. */
+void InstallRussianTexts() {
+    static bool done = false;
+    if (done || !qApp) return;
+    done = true;
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+        qApp->installTranslator(translator);
+    else
+        delete translator;
 }
 
 bool AtTopLevelOfEvents() { return NotifyStack().empty(); }

@@ -21,6 +21,7 @@
 
 class QMdiArea;
 class QMdiSubWindow;
+class QMenuBar;
 
 namespace tp {
 namespace detail {
@@ -104,6 +105,8 @@ ATOM RegisterInternalClass(const WNDCLASSA& wc, WidgetFactory factory);
 bool WidgetInEvent(QWidget* w);  // w or a descendant is receiving an event now
 void DisposeWidget(QWidget* w);  // deletes now, or later when inside its own event
 void InstallEventFilter();
+/* Qt's Russian texts for its own widgets, once (from InstallEventFilter). */
+void InstallRussianTexts();
 
 /* Messages */
 LONG MessageTime();
@@ -145,6 +148,16 @@ bool IsMdiClient(HWND h);
 void MdiChildCreated(HWND client, HWND child);
 void MdiChildGone(HWND child, bool activateNext);
 QWidget* MdiAreaWidget(HWND client);
+/* After a change of an MDI child's show state, activation or title: the
+ * frame's title and menu bar follow the active child while it is
+ * maximized. */
+void MdiChildStateChanged(HWND child);
+/* " - [child title]" while the frame's active MDI child is maximized, else
+ * empty: the frame shows it after its own title. */
+std::string MdiFrameTitleSuffix(HWND frame);
+/* The maximized active MDI child's system menu and its minimize, restore
+ * and close buttons at the ends of the frame's menu bar. */
+void AddMdiChildControls(HWND frame, QMenuBar* bar);
 
 /* GDI bridge used by the paint functions */
 HDC CreatePaintDC(HWND hwnd, QWidget* target, const QRect& clip);

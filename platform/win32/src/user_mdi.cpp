@@ -2,14 +2,21 @@
  * WM_MDIDESTROY, WM_MDIACTIVATE, WM_MDIGETACTIVE, WM_MDINEXT, WM_MDICASCADE,
  * WM_MDITILE, WM_MDIMAXIMIZE, WM_MDIRESTORE, WM_MDISETMENU), DefFrameProcA
  * and DefMDIChildProcA. Activation from the GUI (a click on a subwindow)
- * takes the same path as WM_MDIACTIVATE. The window menu's list of
- * children is not kept. */
+ * takes the same path as WM_MDIACTIVATE. The window menu lists the
+ * children. A maximized active child has no caption: its title joins the
+ * frame's (" - [title]"), its system menu and its minimize, restore and
+ * close buttons sit at the ends of the frame's menu bar. */
 #include "qt_internal.h"
 
-#include <QMdiArea>
+#include <QHBoxLayout>
 #include <QIcon>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
+#include <QStyle>
+#include <QToolButton>
 
 #include <algorithm>
 #include <string>
@@ -24,6 +31,7 @@ struct MdiClient {
     HMENU listedIn = nullptr;    // the menu holding the list of children now
     bool separatorAdded = false;
     HWND active = nullptr;
+    HWND shownMaximized = nullptr;  // the child whose controls the frame's menu bar shows
     HANDLE windowMenu = nullptr;
     UINT idFirstChild = 0;
     bool syncing = false;  // Qt's activation is being set from ours
@@ -79,6 +87,75 @@ void RefreshWindowMenu(HWND client) {
     if (changed && frame) DrawMenuBar(frame);
 }
 
+/* The active child while it is maximized, else null. */
+HWND MaximizedChild(MdiClient* m) {
+    WindowRec* a = Find(m->active);
+    return a && !a->destroying && (a->style & WS_MAXIMIZE) && (a->style & WS_VISIBLE) ? m->active : nullptr;
+}
+
+/* The frame's title and menu bar after the maximized child changed. */
+void RefreshMaximizedChrome(HWND client) {
+    MdiClient* m = ClientOf(client);
+    HWND frame = GetParent(client);
+    if (!m || !Find(frame)) return;
+    HWND shown = MaximizedChild(m);
+    if (shown != m->shownMaximized) {
+        m->shownMaximized = shown;
+        DrawMenuBar(frame);
+    }
+    ApplyTitle(frame);
+}
+
+/* The MDI client among the frame's children, or null. */
+HWND ClientOfFrame(HWND frame) {
+    WindowRec* f = Find(frame);
+    if (!f) return nullptr;
+    for (HWND c : f->children)
+        if (ClientOf(c)) return c;
+    return nullptr;
+}
+
+/* A button of the menu bar that sends the child a system command. */
+QToolButton* SysCommandButton(QWidget* parent, HWND child, UINT command, QStyle::StandardPixmap icon,
+                              const char* tip, const char* name) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setIcon(parent->style()->standardIcon(icon, nullptr, b));
+    b->setToolTip(QString::fromUtf8(tip));
+    QObject::connect(b, &QToolButton::clicked, [child, command] {
+        if (IsWindow(child)) SendMessageA(child, WM_SYSCOMMAND, command, 0);
+    });
+    return b;
+}
+
+/* The system menu of a maximized child: its commands go to the child as
+ * WM_SYSCOMMAND, with the keys TranslateMDISysAccel takes. */
+QMenu* ChildSystemMenu(QWidget* parent, HWND child) {
+    auto* menu = new QMenu(parent);
+    struct Item { const char* text; UINT command; bool enabled; };
+    const Item items[] = {
+        {"&Восстановить\tCtrl+F5", SC_RESTORE, true}, {"Св&ернуть\tCtrl+F9", SC_MINIMIZE, true},
+        {"Ра&звернуть\tCtrl+F10", SC_MAXIMIZE, false}, {nullptr, 0, false},
+        {"&Закрыть\tCtrl+F4", SC_CLOSE, true},          {nullptr, 0, false},
+        {"С&ледующее\tCtrl+F6", SC_NEXTWINDOW, true},
+    };
+    for (const Item& it : items) {
+        if (!it.text) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* a = menu->addAction(QString::fromUtf8(it.text));
+        a->setEnabled(it.enabled);
+        UINT command = it.command;
+        QObject::connect(a, &QAction::triggered, [child, command] {
+            if (IsWindow(child)) SendMessageA(child, WM_SYSCOMMAND, command, 0);
+        });
+    }
+    return menu;
+}
+
 void Renumber(MdiClient* m) {
     if (!m->idFirstChild) return;
     for (size_t i = 0; i < m->order.size(); ++i)
@@ -120,6 +197,7 @@ void Activate(HWND client, HWND child) {
     if (!(m = ClientOf(client))) return;
     SyncQtActive(m);
     RefreshWindowMenu(client);
+    RefreshMaximizedChrome(client);
     if (!(m = ClientOf(client))) return;
     if (child && Find(child) && m->active == child) {
         HWND f = GetFocus();
@@ -205,9 +283,11 @@ LRESULT CALLBACK MdiClientProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         return 0;
     }
     case WM_MDICASCADE: return m ? Cascade(h, m) : FALSE;
+    // FIXME: the MDITILE_ flags are not used (the area tiles its own way).
     case WM_MDITILE:
         if (m && m->area) m->area->tileSubWindows();
         return TRUE;
+    // FIXME: minimized children are not arranged.
     case WM_MDIICONARRANGE: return 0;
     case WM_MDIMAXIMIZE:
         if (ClientOfChild(reinterpret_cast<HWND>(w)) == h) ShowWindow(reinterpret_cast<HWND>(w), SW_SHOWMAXIMIZED);
@@ -247,6 +327,9 @@ LRESULT CALLBACK MdiClientProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
 
 QWidget* MakeArea(HWND hwnd, QWidget* parent, const CREATESTRUCTA&) {
     auto* area = new QMdiArea(parent);
+    // A maximized child draws no caption: the frame shows its title and its
+    // buttons go into the frame's menu bar.
+    if (parent) parent->window()->setAttribute(Qt::WA_CanHostQMdiSubWindowTitleBar);
     WindowRec* r = Find(hwnd);
     auto* m = new MdiClient;
     m->area = area;
@@ -326,7 +409,11 @@ void MdiChildGone(HWND child, bool activateNext) {
     m->order.erase(std::remove(m->order.begin(), m->order.end(), child), m->order.end());
     if (m->active == child) m->active = nullptr;
     Renumber(m);
-    if (activateNext) RefreshWindowMenu(client);
+    if (activateNext) {
+        RefreshWindowMenu(client);
+        RefreshMaximizedChrome(client);
+        if (!(m = ClientOf(client))) return;
+    }
     WindowRec* r = Find(child);
     auto* sub = r ? qobject_cast<QMdiSubWindow*>(r->outer.data()) : nullptr;
     if (activateNext && sub && m->area && m->area->subWindowList().contains(sub)) {
@@ -338,6 +425,44 @@ void MdiChildGone(HWND child, bool activateNext) {
         m->syncing = false;
         SyncQtActive(m);
     }
+}
+
+void MdiChildStateChanged(HWND child) {
+    if (HWND client = ClientOfChild(child)) RefreshMaximizedChrome(client);
+}
+
+std::string MdiFrameTitleSuffix(HWND frame) {
+    MdiClient* m = ClientOf(ClientOfFrame(frame));
+    WindowRec* c = m ? Find(MaximizedChild(m)) : nullptr;
+    return c ? " - [" + c->text + "]" : std::string();
+}
+
+void AddMdiChildControls(HWND frame, QMenuBar* bar) {
+    HWND client = ClientOfFrame(frame);
+    MdiClient* m = ClientOf(client);
+    if (!m || !bar) return;
+    HWND child = MaximizedChild(m);
+    m->shownMaximized = child;
+    if (!child) return;
+    auto* sys = new QToolButton(bar);
+    sys->setObjectName(QStringLiteral("mdiChildSystemMenu"));
+    sys->setAutoRaise(true);
+    sys->setFocusPolicy(Qt::NoFocus);
+    sys->setIcon(bar->style()->standardIcon(QStyle::SP_FileIcon, nullptr, sys));
+    sys->setPopupMode(QToolButton::InstantPopup);
+    sys->setMenu(ChildSystemMenu(sys, child));
+    bar->setCornerWidget(sys, Qt::TopLeftCorner);
+    auto* buttons = new QWidget(bar);
+    auto* row = new QHBoxLayout(buttons);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(SysCommandButton(buttons, child, SC_MINIMIZE, QStyle::SP_TitleBarMinButton, "Свернуть",
+                                    "mdiChildMinimize"));
+    row->addWidget(SysCommandButton(buttons, child, SC_RESTORE, QStyle::SP_TitleBarNormalButton, "Восстановить",
+                                    "mdiChildRestore"));
+    row->addWidget(SysCommandButton(buttons, child, SC_CLOSE, QStyle::SP_TitleBarCloseButton, "Закрыть",
+                                    "mdiChildClose"));
+    bar->setCornerWidget(buttons, Qt::TopRightCorner);
 }
 
 }  // namespace detail
@@ -396,7 +521,10 @@ LRESULT WINAPI DefMDIChildProcA(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPar
         return DefWindowProcA(hWnd, uMsg, wParam, lParam);
     case WM_SETTEXT: {
         LRESULT r = DefWindowProcA(hWnd, uMsg, wParam, lParam);
-        if (client) RefreshWindowMenu(client);  // the window menu shows the new title
+        if (client) {  // the window menu, and the frame of a maximized child, show the new title
+            RefreshWindowMenu(client);
+            RefreshMaximizedChrome(client);
+        }
         return r;
     }
     case WM_SYSCOMMAND:
@@ -413,8 +541,10 @@ LRESULT WINAPI DefMDIChildProcA(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPar
     }
 }
 
-/* Ctrl+F4 closes the active child, Ctrl+F6 and Ctrl+Tab move to the next
- * (with Shift: the previous); TRUE when the key was taken. */
+/* The keys of an MDI child's system menu for the active child: Ctrl+F4
+ * closes it, Ctrl+F5 restores, Ctrl+F9 minimizes, Ctrl+F10 maximizes it,
+ * Ctrl+F6 and Ctrl+Tab move to the next (with Shift: the previous); TRUE
+ * when the key was taken. */
 BOOL WINAPI TranslateMDISysAccel(HWND hWndClient, LPMSG lpMsg) {
     MdiClient* m = ClientOf(hWndClient);
     if (!m || !lpMsg || (lpMsg->message != WM_KEYDOWN && lpMsg->message != WM_SYSKEYDOWN)) return FALSE;
@@ -423,6 +553,9 @@ BOOL WINAPI TranslateMDISysAccel(HWND hWndClient, LPMSG lpMsg) {
     if (!active) return FALSE;
     switch (lpMsg->wParam) {
     case VK_F4: PostMessageA(active, WM_SYSCOMMAND, SC_CLOSE, 0); return TRUE;
+    case VK_F5: PostMessageA(active, WM_SYSCOMMAND, SC_RESTORE, 0); return TRUE;
+    case VK_F9: PostMessageA(active, WM_SYSCOMMAND, SC_MINIMIZE, 0); return TRUE;
+    case VK_F10: PostMessageA(active, WM_SYSCOMMAND, SC_MAXIMIZE, 0); return TRUE;
     case VK_F6:
     case VK_TAB:
         PostMessageA(active, WM_SYSCOMMAND, (GetKeyState(VK_SHIFT) & 0x8000) ? SC_PREVWINDOW : SC_NEXTWINDOW, 0);

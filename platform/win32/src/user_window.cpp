@@ -254,7 +254,9 @@ void SendSizeIfChanged(HWND h) {
 void ApplyTitle(HWND h) {
     WindowRec* r = Find(h);
     if (!r) return;
-    QString t = FromCp1251(r->text.data(), int(r->text.size()));
+    std::string text = r->text;
+    if (!(r->style & WS_CHILD)) text += MdiFrameTitleSuffix(h);
+    QString t = FromCp1251(text.data(), int(text.size()));
     if (r->outer) r->outer->setWindowTitle(t);
     if (r->widget && r->widget != r->outer) r->widget->setWindowTitle(t);
 }
@@ -341,62 +343,70 @@ QImage GrabWindow(HWND hwnd) {
 
 using namespace tp::detail;
 
-extern "C" {
+namespace {
 
-/* Creates a window as documented: the CBT hook (HCBT_CREATEWND) sees it
- * first, then WM_NCCREATE (FALSE fails), WM_CREATE (-1 fails and destroys),
- * WM_SIZE and WM_MOVE, WM_PARENTNOTIFY, and WS_VISIBLE shows it. Ordinary
- * windows get a client widget (inside a frame when top-level); a class with a
- * widget factory supplies its own; children of an MDICLIENT become MDI
- * children, activated when they are created visible. Leaves out
- * window-class menus and WS_EX_TOPMOST stacking. */
-HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
-                            int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
-                            LPVOID lpParam) {
-    tp::EnsureApplication();
-    ClassRec* cls = FindClass(lpClassName);
-    if (!cls) return nullptr;
-    const bool child = dwStyle & WS_CHILD;
-    HWND parent = nullptr, owner = nullptr;
-    if (hWndParent == HWND_MESSAGE) hWndParent = nullptr;
-    if (hWndParent == DesktopHandle()) hWndParent = nullptr;
-    if (child) {
-        if (!Find(hWndParent)) return nullptr;
-        parent = hWndParent;
+/* Where a new window goes: a child's parent, a top-level window's owner. */
+struct Placement {
+    bool child = false;
+    bool mdiChild = false;
+    HWND parent = nullptr;
+    HWND owner = nullptr;
+};
+
+/* The parent or owner of a new window; false when the parent is no window
+ * (a child needs one). HWND_MESSAGE and the desktop stand for none. A child
+ * of an MDI client is an MDI child; a top-level window that is no popup gets
+ * a caption. */
+bool ResolveParent(HWND hWndParent, DWORD& dwStyle, DWORD& dwExStyle, Placement& p) {
+    p.child = dwStyle & WS_CHILD;
+    if (hWndParent == HWND_MESSAGE || hWndParent == DesktopHandle()) hWndParent = nullptr;
+    if (p.child) {
+        if (!Find(hWndParent)) return false;
+        p.parent = hWndParent;
     } else if (hWndParent) {
-        if (!Find(hWndParent)) return nullptr;
-        owner = TopLevelOf(hWndParent);
+        if (!Find(hWndParent)) return false;
+        p.owner = TopLevelOf(hWndParent);
     }
-    const bool mdiChild = child && IsMdiClient(parent);
-    if (mdiChild) dwExStyle |= WS_EX_MDICHILD;
-    if (!child && !(dwStyle & WS_POPUP)) dwStyle |= WS_CLIPSIBLINGS | WS_CAPTION;
+    p.mdiChild = p.child && IsMdiClient(p.parent);
+    if (p.mdiChild) dwExStyle |= WS_EX_MDICHILD;
+    if (!p.child && !(dwStyle & WS_POPUP)) dwStyle |= WS_CLIPSIBLINGS | WS_CAPTION;
+    return true;
+}
 
-    QRect screen = ScreenRect();
-    if (!child && !(dwStyle & WS_POPUP)) {
+/* CW_USEDEFAULT resolved: an overlapped window cascades on the screen with
+ * three quarters of it (at most 800 x 600), an MDI child takes three
+ * quarters of the MDI client at its corner, anything else 0. */
+void DefaultGeometry(const Placement& p, DWORD dwStyle, int& x, int& y, int& cx, int& cy) {
+    if (!p.child && !(dwStyle & WS_POPUP)) {
         static int cascade = 0;
-        if (X == CW_USEDEFAULT) {
-            X = screen.x() + 20 * (cascade % 8);
-            Y = screen.y() + 20 * (cascade % 8);
+        QRect screen = ScreenRect();
+        if (x == CW_USEDEFAULT) {
+            x = screen.x() + 20 * (cascade % 8);
+            y = screen.y() + 20 * (cascade % 8);
             ++cascade;
         }
-        if (nWidth == CW_USEDEFAULT) {
-            nWidth = std::min(800, screen.width() * 3 / 4);
-            nHeight = std::min(600, screen.height() * 3 / 4);
+        if (cx == CW_USEDEFAULT) {
+            cx = std::min(800, screen.width() * 3 / 4);
+            cy = std::min(600, screen.height() * 3 / 4);
         }
-    } else if (mdiChild) {
-        QWidget* area = MdiAreaWidget(parent);
-        if (X == CW_USEDEFAULT) X = Y = 0;
-        if (nWidth == CW_USEDEFAULT) {
-            nWidth = area ? std::max(area->width() * 3 / 4, 100) : 400;
-            nHeight = area ? std::max(area->height() * 3 / 4, 80) : 300;
+    } else if (p.mdiChild) {
+        QWidget* area = MdiAreaWidget(p.parent);
+        if (x == CW_USEDEFAULT) x = y = 0;
+        if (cx == CW_USEDEFAULT) {
+            cx = area ? std::max(area->width() * 3 / 4, 100) : 400;
+            cy = area ? std::max(area->height() * 3 / 4, 80) : 300;
         }
     } else {
-        if (X == CW_USEDEFAULT) X = Y = 0;
-        if (nWidth == CW_USEDEFAULT) nWidth = nHeight = 0;
+        if (x == CW_USEDEFAULT) x = y = 0;
+        if (cx == CW_USEDEFAULT) cx = cy = 0;
     }
-    if (Y == CW_USEDEFAULT) Y = 0;
-    if (nHeight == CW_USEDEFAULT) nHeight = 0;
+    if (y == CW_USEDEFAULT) y = 0;
+    if (cy == CW_USEDEFAULT) cy = 0;
+}
 
+/* The window's record, registered among its siblings (top-level windows
+ * at the front), hidden. */
+HWND NewRecord(ClassRec* cls, const Placement& p, DWORD dwStyle, DWORD dwExStyle, HINSTANCE hInstance, HMENU hMenu) {
     Registry& reg = Reg();
     reg.next += 0x10;
     HWND hwnd = reinterpret_cast<HWND>(reg.next);
@@ -407,43 +417,39 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     r->style = dwStyle & ~WS_VISIBLE;
     r->exStyle = dwExStyle;
     r->hinst = hInstance;
-    r->parent = parent;
-    r->owner = owner;
+    r->parent = p.parent;
+    r->owner = p.owner;
     r->id = reinterpret_cast<UINT_PTR>(hMenu);
     r->extra.assign(size_t(cls->wc.cbWndExtra), 0);
     cls->liveWindows++;
     reg.windows[hwnd] = r;
-    if (child)
-        Find(parent)->children.push_back(hwnd);
+    if (p.child)
+        Find(p.parent)->children.push_back(hwnd);
     else
         reg.tops.insert(reg.tops.begin(), hwnd);
+    return hwnd;
+}
 
-    CREATESTRUCTA cs{};
-    cs.lpCreateParams = lpParam;
-    cs.hInstance = hInstance;
-    cs.hMenu = hMenu;
-    cs.hwndParent = child ? parent : owner;
-    cs.cx = nWidth;
-    cs.cy = nHeight;
-    cs.x = X;
-    cs.y = Y;
-    cs.style = LONG(dwStyle);
-    cs.lpszName = lpWindowName;
-    cs.lpszClass = lpClassName;
-    cs.dwExStyle = dwExStyle;
-
-    QWidget* parentClient = child ? Find(parent)->widget.data() : nullptr;
+/* The widgets of a new window: the class's own (a widget factory), or a
+ * client widget inside a frame (top-level) or inside a body that holds
+ * its scroll bars; an MDI child's goes into a subwindow of the MDI area.
+ * Placed at its geometry, hidden. False (the record gone) when the factory
+ * makes none. */
+bool BuildWidget(HWND hwnd, const Placement& p, const CREATESTRUCTA& cs) {
+    WindowRec* r = Find(hwnd);
+    ClassRec* cls = r->cls;
+    QWidget* parentClient = p.child ? Find(p.parent)->widget.data() : nullptr;
     QWidget* client = nullptr;
     QWidget* outer = nullptr;
     if (cls->factory) {
-        client = cls->factory(hwnd, mdiChild ? nullptr : parentClient, cs);
+        client = cls->factory(hwnd, p.mdiChild ? nullptr : parentClient, cs);
         if (!client) {
             Unregister(hwnd);
-            return nullptr;
+            return false;
         }
-        if (child && !mdiChild && client->parentWidget() != parentClient) client->setParent(parentClient);
+        if (p.child && !p.mdiChild && client->parentWidget() != parentClient) client->setParent(parentClient);
         outer = client;
-    } else if (!child) {
+    } else if (!p.child) {
         auto* frame = new FrameWidget(hwnd);
         client = new GenericWidget(hwnd, frame);
         client->show();
@@ -451,17 +457,17 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
         r->body = frame;
         r->frame = true;
         r->generic = true;
-    } else if (dwStyle & (WS_VSCROLL | WS_HSCROLL)) {
+    } else if (cs.style & (WS_VSCROLL | WS_HSCROLL)) {
         // The scroll bars sit beside the client area, in a body of their own.
         auto* body = new FrameWidget(hwnd);
-        if (!mdiChild) body->setParent(parentClient);
+        if (!p.mdiChild) body->setParent(parentClient);
         client = new GenericWidget(hwnd, body);
         client->show();
         outer = body;
         r->body = body;
         r->generic = true;
     } else {
-        client = new GenericWidget(hwnd, mdiChild ? nullptr : parentClient);
+        client = new GenericWidget(hwnd, p.mdiChild ? nullptr : parentClient);
         outer = client;
         r->generic = true;
     }
@@ -475,31 +481,47 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
         MapWidget(r->body.data(), hwnd);
         CreateScrollBars(hwnd);
     }
-    if (mdiChild) {
-        MdiChildCreated(parent, hwnd);
+    if (p.mdiChild) {
+        MdiChildCreated(p.parent, hwnd);
         r = Find(hwnd);
     } else {
         outer->hide();
-        if (child) outer->lower();
+        if (p.child) outer->lower();
     }
     MapWidget(r->outer.data(), hwnd);
     r->geometryChange++;
-    SetOuterGeometry(r, X, Y, nWidth, nHeight);
+    SetOuterGeometry(r, cs.x, cs.y, cs.cx, cs.cy);
     r->geometryChange--;
+    return true;
+}
 
+/* Takes away a window whose creation failed before WM_NCCREATE. */
+void DiscardNewWindow(HWND hwnd) {
+    if (WindowRec* r = Find(hwnd)) {
+        QPointer<QWidget> o = r->outer;
+        Unregister(hwnd);
+        DisposeWidget(o);
+    }
+}
+
+/* The creation messages: the CBT hook (non-zero refuses), the menu (the
+ * class's when a top-level window has none), WM_NCCREATE (FALSE fails),
+ * WM_CREATE (-1 fails and destroys), WM_SIZE and WM_MOVE, WM_PARENTNOTIFY;
+ * WS_VISIBLE shows the window and a visible MDI child is activated. The
+ * window, or null when it failed or went away on the way. */
+HWND RunCreationMessages(HWND hwnd, const Placement& p, CREATESTRUCTA& cs) {
     CBT_CREATEWNDA cbt{&cs, HWND_TOP};
     if (CallCbtHook(HCBT_CREATEWND, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(&cbt)) != 0) {
-        if ((r = Find(hwnd))) {
-            QPointer<QWidget> o = r->outer;
-            Unregister(hwnd);
-            DisposeWidget(o);
-        }
+        DiscardNewWindow(hwnd);
         return nullptr;
     }
+    WindowRec* r = Find(hwnd);
+    ClassRec* cls = r ? r->cls : nullptr;
+    HMENU hMenu = cs.hMenu;
     // A top-level window without a menu of its own gets its class's menu.
-    if (!child && !hMenu && cls->wc.lpszMenuName)
-        hMenu = LoadMenuA(cls->wc.hInstance ? cls->wc.hInstance : hInstance, cls->wc.lpszMenuName);
-    if (!child && hMenu && Find(hwnd)) SetMenu(hwnd, hMenu);
+    if (cls && !p.child && !hMenu && cls->wc.lpszMenuName)
+        hMenu = LoadMenuA(cls->wc.hInstance ? cls->wc.hInstance : cs.hInstance, cls->wc.lpszMenuName);
+    if (!p.child && hMenu && Find(hwnd)) SetMenu(hwnd, hMenu);
 
     if (!Find(hwnd) || !SendMessageA(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
         if ((r = Find(hwnd))) {
@@ -526,15 +548,55 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
         if ((r = Find(hwnd))) SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(r->lastPos.x(), r->lastPos.y()));
     }
     if (!Find(hwnd)) return nullptr;
-    if (child) NotifyParents(hwnd, WM_CREATE);
+    if (p.child) NotifyParents(hwnd, WM_CREATE);
     if (!Find(hwnd)) return nullptr;
-    if (dwStyle & WS_VISIBLE)
-        ShowWindow(hwnd, (dwStyle & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
-                         : (dwStyle & WS_MINIMIZE) ? SW_SHOWMINIMIZED : SW_SHOW);
+    const DWORD style = static_cast<DWORD>(cs.style);
+    if (style & WS_VISIBLE)
+        ShowWindow(hwnd, (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : (style & WS_MINIMIZE) ? SW_SHOWMINIMIZED : SW_SHOW);
     // An MDI child is activated at creation only when it is created visible.
-    if (mdiChild && (dwStyle & WS_VISIBLE) && Find(hwnd))
-        SendMessageA(parent, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(hwnd), 0);
+    if (p.mdiChild && (style & WS_VISIBLE) && Find(hwnd))
+        SendMessageA(p.parent, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(hwnd), 0);
     return Find(hwnd) ? hwnd : nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+/* Creates a window as documented: the CBT hook (HCBT_CREATEWND) sees it
+ * first, then WM_NCCREATE (FALSE fails), WM_CREATE (-1 fails and destroys),
+ * WM_SIZE and WM_MOVE, WM_PARENTNOTIFY, and WS_VISIBLE shows it. Ordinary
+ * windows get a client widget (inside a frame when top-level); a class with a
+ * widget factory supplies its own; children of an MDICLIENT become MDI
+ * children, activated when they are created visible. A top-level window
+ * without a menu gets its class's menu. */
+// FIXME: no WS_EX_TOPMOST stacking.
+HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
+                            int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
+                            LPVOID lpParam) {
+    tp::EnsureApplication();
+    ClassRec* cls = FindClass(lpClassName);
+    if (!cls) return nullptr;
+    Placement place;
+    if (!ResolveParent(hWndParent, dwStyle, dwExStyle, place)) return nullptr;
+    DefaultGeometry(place, dwStyle, X, Y, nWidth, nHeight);
+
+    HWND hwnd = NewRecord(cls, place, dwStyle, dwExStyle, hInstance, hMenu);
+    CREATESTRUCTA cs{};
+    cs.lpCreateParams = lpParam;
+    cs.hInstance = hInstance;
+    cs.hMenu = hMenu;
+    cs.hwndParent = place.child ? place.parent : place.owner;
+    cs.cx = nWidth;
+    cs.cy = nHeight;
+    cs.x = X;
+    cs.y = Y;
+    cs.style = LONG(dwStyle);
+    cs.lpszName = lpWindowName;
+    cs.lpszClass = lpClassName;
+    cs.dwExStyle = dwExStyle;
+    if (!BuildWidget(hwnd, place, cs)) return nullptr;
+    return RunCreationMessages(hwnd, place, cs);
 }
 
 /* Destroys a window as documented: owned windows first, WM_DESTROY to the
@@ -791,7 +853,8 @@ HWND WINAPI GetAncestor(HWND hwnd, UINT gaFlags) {
 }
 
 /* Z-order relatives: GW_CHILD (topmost child), GW_HWNDFIRST/LAST/NEXT/PREV
- * among siblings, GW_OWNER. GW_ENABLEDPOPUP is not kept. */
+ * among siblings, GW_OWNER. */
+// FIXME: no GW_ENABLEDPOPUP (null).
 HWND WINAPI GetWindow(HWND hWnd, UINT uCmd) {
     if (hWnd == DesktopHandle()) {
         auto& t = Reg().tops;
@@ -976,6 +1039,8 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
         else r->outer->show();
         if (r->body) LayoutFrame(hWnd);
     }
+    if (stateChanged && r->mdiChild) MdiChildStateChanged(hWnd);
+    if (!Find(hWnd)) return was;
     SendSizeIfChanged(hWnd);
     if (!(r = Find(hWnd))) return was;
     const bool activate = !(r->style & WS_CHILD) && nCmdShow != SW_SHOWNA && nCmdShow != SW_SHOWNOACTIVATE &&
@@ -1314,7 +1379,8 @@ BOOL WINAPI UpdateWindow(HWND hWnd) {
 }
 
 /* RDW_INVALIDATE / RDW_VALIDATE / RDW_UPDATENOW, with RDW_ALLCHILDREN for
- * descendants. Regions are not supported: the rectangle or the whole area. */
+ * descendants, on the rectangle or the whole area. */
+// FIXME: the update region (hrgnUpdate) is not used: the rectangle, or the whole area without one.
 BOOL WINAPI RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN, UINT flags) {
     if (!hWnd || hWnd == DesktopHandle()) {
         for (HWND t : std::vector<HWND>(Reg().tops)) RedrawWindow(t, nullptr, nullptr, flags);

@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -57,6 +58,34 @@ TEST(MessageBoxOnScreen, ButtonsReadAsOnARussianSystemAndAnswerWithTheOnePressed
         EXPECT_EQ(seen, expected) << c.type;
         EXPECT_TRUE(pressed) << c.type;
         EXPECT_EQ(answer, c.answer) << c.type;
+    }
+}
+
+/* The box shows its text as it stands: markup is text, blanks are kept. */
+TEST(MessageBoxOnScreen, TextIsPlainText) {
+    tp::EnsureApplication();
+    ASSERT_NE(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+    tp::SetMessageBoxHandler(nullptr);
+    const char* texts[] = {"<b>x</b>  y", "a  &amp;  b"};
+    for (const char* text : texts) {
+        QString shown;
+        Qt::TextFormat format = Qt::AutoText;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box->buttons().isEmpty()) return;
+            for (QLabel* label : box->findChildren<QLabel*>())
+                if (label->text() == QString::fromLatin1(text)) {
+                    shown = label->text();
+                    format = label->textFormat();
+                }
+            box->buttons().first()->click();
+        });
+        timer.start(20);
+        MessageBoxA(nullptr, text, "caption", MB_OK);
+        timer.stop();
+        EXPECT_EQ(shown.toStdString(), text);
+        EXPECT_EQ(format, Qt::PlainText) << text;
     }
 }
 

@@ -3,11 +3,17 @@
 #include <windows.h>
 #include <richedit.h>
 #include <tp/cp1251.h>
+#include <tp/fonts1251.h>
 #include <tp/qtwin.h>
 
 #include "data/ui_support.h"
 
 #include <QCheckBox>
+#include <QFontInfo>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTextEdit>
@@ -26,6 +32,29 @@ LRESULT CALLBACK ParentProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
 }
 
 std::string Cp(const char* utf8) { return tp::ToCp1251(QString::fromUtf8(utf8)).toStdString(); }
+
+/* The columns and rows of an image that hold ink: pixels much darker than
+ * the image's top-left pixel (the background). */
+struct Ink {
+    int left = -1, right = -1, top = -1, bottom = -1;
+    bool any() const { return left >= 0; }
+};
+bool IsInk(const QImage& img, int x, int y) {
+    return qGray(img.pixel(x, y)) + 60 < qGray(img.pixel(0, 0));
+}
+Ink InkOf(const QImage& img, QRect area = QRect()) {
+    if (area.isNull()) area = img.rect();
+    Ink ink;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (IsInk(img, x, y)) {
+                if (ink.left < 0 || x < ink.left) ink.left = x;
+                if (x > ink.right) ink.right = x;
+                if (ink.top < 0) ink.top = y;
+                ink.bottom = y;
+            }
+    return ink;
+}
 
 class Controls : public ::testing::Test {
 protected:
@@ -329,12 +358,154 @@ TEST_F(Controls, RichEditCharFormatAndBackgroundRoundTrip) {
     EXPECT_FALSE(dynamic_cast<QTextEdit*>(tp::WidgetFromHwnd(rich))->textCursor().hasSelection());
 }
 
+/* A face name draws with the CP1251 font the Scintilla control takes for
+ * it: "Courier" monospaced, Cyrillic included, for runs and for the default
+ * format; the face reads back as it was given. */
+TEST_F(Controls, RichEditFacesDrawWithTheEditorsFonts) {
+    tp::EnsureCp1251Fonts();
+    ASSERT_STREQ(tp::Cp1251FontFace("Courier"), "Tintpad Mono 1251");  // the fonts were built and load
+    HWND rich = Make("RICHEDIT", ES_READONLY, 1013);
+    auto* w = dynamic_cast<QTextEdit*>(tp::WidgetFromHwnd(rich));
+    ASSERT_NE(w, nullptr);
+    std::string word = Cp("Жили-были");
+    SendMessageA(rich, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(word.c_str()));
+    struct Case { const char* face; bool fixed; };
+    const Case cases[] = {{"Courier", true}, {"Courier New", true}, {"Verdana", false}, {"MS Sans Serif", false}};
+    for (const Case& c : cases) {
+        for (WPARAM which : {WPARAM(SCF_SELECTION), WPARAM(SCF_DEFAULT)}) {
+            SCOPED_TRACE(std::string(c.face) + (which == SCF_DEFAULT ? " default" : " selection"));
+            SendMessageA(rich, EM_SETSEL, 0, -1);
+            CHARFORMATA set = Format(CFM_FACE | CFM_SIZE, 0, 200, 0, c.face);
+            SendMessageA(rich, EM_SETCHARFORMAT, which, reinterpret_cast<LPARAM>(&set));
+            QTextCursor at(w->document());
+            at.setPosition(2);
+            QFont drawn = which == SCF_DEFAULT ? w->document()->defaultFont()
+                                               : at.charFormat().font().resolve(w->document()->defaultFont());
+            EXPECT_EQ(drawn.family(), QString::fromLatin1(tp::Cp1251FontFace(c.face)));
+            QFontMetrics fm(drawn);
+            EXPECT_TRUE(fm.inFont(QChar(0x0416)));  // Ж
+            EXPECT_EQ(fm.horizontalAdvance(QChar(0x0416)) == fm.horizontalAdvance(QLatin1Char('i')), c.fixed);
+            CHARFORMATA got = Format(0, 0, 0, 0, "");
+            SendMessageA(rich, EM_GETCHARFORMAT, which, reinterpret_cast<LPARAM>(&got));
+            EXPECT_STREQ(got.szFaceName, c.face);
+            if (which == SCF_DEFAULT) {  // back to a default face for the next run
+                CHARFORMATA none = Format(CFM_FACE, 0, 0, 0, "Arial");
+                SendMessageA(rich, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&none));
+            }
+        }
+    }
+}
+
+/* A text larger than the box shows its start, after a new text and after a
+ * hidden selection of all of it takes a larger font. */
+TEST_F(Controls, RichEditTooLargeForItsBoxShowsItsStart) {
+    HWND rich = CreateWindowExA(WS_EX_STATICEDGE, "RICHEDIT", "", WS_CHILD | WS_VISIBLE | WS_DISABLED | ES_READONLY,
+                                10, 10, 60, 18, parent_, nullptr, nullptr, nullptr);
+    auto* w = dynamic_cast<QTextEdit*>(tp::WidgetFromHwnd(rich));
+    ASSERT_NE(w, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        std::string text = Cp(round ? "//комментарий, и ещё один" : "//комментарий");
+        SendMessageA(rich, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        SendMessageA(rich, EM_HIDESELECTION, TRUE, TRUE);
+        SendMessageA(rich, EM_SETSEL, 0, -1);
+        CHARFORMATA big = Format(CFM_FACE | CFM_SIZE, 0, 20 * 20, 0, "Courier");
+        SendMessageA(rich, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&big));
+        tp::ProcessPendingMessages();
+        ASSERT_GT(w->horizontalScrollBar()->maximum(), 0);  // it is too large
+        ASSERT_GT(w->verticalScrollBar()->maximum(), 0);
+        EXPECT_EQ(w->horizontalScrollBar()->value(), 0) << round;
+        EXPECT_EQ(w->verticalScrollBar()->value(), 0) << round;
+        EXPECT_EQ(SendMessageA(rich, EM_GETSEL, 0, 0), MAKELRESULT(0, text.size()));  // still all selected
+    }
+}
+
 TEST_F(Controls, StaticShowsItsText) {
     HWND label = Make("STATIC", SS_LEFT, -1, "");
     SetWindowTextA(label, Cp("Ширина табуляции:").c_str());
     char buf[64];
     GetWindowTextA(label, buf, sizeof buf);
     EXPECT_EQ(std::string(buf), Cp("Ширина табуляции:"));
+}
+
+/* What a static paints: its text as plain text, runs of blanks kept at
+ * their width, "&" a mnemonic unless SS_NOPREFIX, "&&" one ampersand,
+ * markup-like text drawn as it stands. */
+TEST_F(Controls, StaticPaintsItsTextAsPlainText) {
+    auto paint = [&](const char* utf8, DWORD style) {
+        HWND label = CreateWindowExA(0, "STATIC", Cp(utf8).c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | style, 10, 10,
+                                     400, 20, parent_, nullptr, nullptr, nullptr);
+        QImage img = tp::GrabWindow(label);
+        DestroyWindow(label);
+        return img;
+    };
+    HWND probe = Make("STATIC", SS_LEFT, -1, "");
+    const int space = tp::WidgetFromHwnd(probe)->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+    DestroyWindow(probe);
+    ASSERT_GT(space, 1);
+
+    // Each run of blanks keeps its width, at the start and inside the text.
+    struct Spaced { const char* wide; const char* narrow; int extra; bool fromLeft; };
+    const Spaced spaced[] = {
+        {"сворачивать  -  при открытии", "сворачивать - при открытии", 2, false},
+        {"открывающий символ:   //", "открывающий символ: //", 2, false},
+        {"   x", "x", 3, true},
+    };
+    for (const Spaced& c : spaced) {
+        SCOPED_TRACE(c.wide);
+        Ink wide = InkOf(paint(c.wide, 0)), narrow = InkOf(paint(c.narrow, 0));
+        ASSERT_TRUE(wide.any() && narrow.any());
+        int grown = c.fromLeft ? wide.left - narrow.left : (wide.right - wide.left) - (narrow.right - narrow.left);
+        EXPECT_NEAR(grown, c.extra * space, c.extra);
+    }
+
+    // Texts that must paint exactly like another one.
+    struct Same { const char* text; DWORD style; const char* as; DWORD asStyle; };
+    const Same same[] = {
+        {"A&&B", 0, "A&B", SS_NOPREFIX},
+        {"x&&&&y", 0, "x&&y", SS_NOPREFIX},
+        {"&amp;", SS_NOPREFIX, "&&amp;", 0},
+    };
+    for (const Same& c : same) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(paint(c.text, c.style), paint(c.as, c.asStyle));
+    }
+    // Markup is text like any other.
+    Ink markup = InkOf(paint("<b>жирный</b>", 0)), word = InkOf(paint("жирный", 0));
+    EXPECT_GT(markup.right - markup.left, word.right - word.left + 6 * space);
+    // A mnemonic hides its ampersand and underlines its letter.
+    Ink mnemonic = InkOf(paint("&Файл", 0)), plain = InkOf(paint("Файл", SS_NOPREFIX)),
+        shown = InkOf(paint("&Файл", SS_NOPREFIX));
+    EXPECT_NEAR(mnemonic.left, plain.left, 1);
+    EXPECT_NEAR(mnemonic.right, plain.right, 1);
+    EXPECT_GT(mnemonic.bottom, plain.bottom);  // the underline
+    EXPECT_GT(shown.right, plain.right);       // the ampersand drawn
+}
+
+/* A group box's frame runs through the middle of its caption, so a control
+ * placed just below the box's top edge stays clear of it. */
+TEST_F(Controls, GroupBoxFrameRunsThroughTheMiddleOfItsCaption) {
+    HWND group = CreateWindowExA(0, "BUTTON", Cp("Свертка").c_str(), WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 10, 10,
+                                 200, 80, parent_, nullptr, nullptr, nullptr);
+    ASSERT_NE(group, nullptr);
+    QImage img = tp::GrabWindow(group);
+    const int lineHeight = tp::WidgetFromHwnd(group)->fontMetrics().height();
+    // the frame's top edge: the first row with ink across the right half
+    int top = -1;
+    for (int y = 0; y < img.height() && top < 0; ++y) {
+        int n = 0;
+        for (int x = img.width() / 2; x < img.width() - 4; ++x) n += IsInk(img, x, y);
+        if (n > (img.width() / 2 - 4) * 3 / 4) top = y;
+    }
+    Ink caption = InkOf(img, QRect(2, 0, img.width() / 2 - 2, lineHeight));
+    ASSERT_GE(top, 0);
+    ASSERT_TRUE(caption.any());
+    EXPECT_NEAR(top, lineHeight / 2, 1);
+    EXPECT_LT(caption.top, top);
+    EXPECT_GT(caption.bottom, top);
+    // the left and bottom edges are drawn, the inside is clear
+    EXPECT_TRUE(IsInk(img, 0, img.height() / 2));
+    EXPECT_TRUE(IsInk(img, img.width() / 2, img.height() - 2) || IsInk(img, img.width() / 2, img.height() - 1));
+    EXPECT_FALSE(InkOf(img, QRect(4, lineHeight + 2, img.width() - 8, img.height() - lineHeight - 6)).any());
 }
 
 }  // namespace

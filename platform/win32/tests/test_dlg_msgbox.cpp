@@ -47,7 +47,7 @@ TEST(MessageBox, HandlerAnswersAndEveryBoxIsRecorded) {
     EXPECT_EQ(MessageBoxA(nullptr, nullptr, "c", MB_OK), IDOK);
     tp::SetMessageBoxHandler(nullptr);
     ASSERT_EQ(tp::MessageBoxLog().size(), 2u);
-    EXPECT_EQ(tp::MessageBoxLog()[0].caption, "Error");  // the default caption
+    EXPECT_EQ(tp::MessageBoxLog()[0].caption, Cp("Ошибка"));  // the default caption
     EXPECT_EQ(tp::MessageBoxLog()[0].answer, IDNO);
     EXPECT_EQ(tp::MessageBoxLog()[1].text, "");
 }

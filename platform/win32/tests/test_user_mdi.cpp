@@ -1,14 +1,22 @@
 // MDI: children created through the MDI client, activation messages in
 // their documented order from messages and from the GUI, closing and
-// destroying children, the frame's default procedure.
+// destroying children, the frame's default procedure, a maximized child's
+// title and controls in the frame, the keys of the children's system menu.
 #include <windows.h>
 #include <tp/qtwin.h>
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -242,6 +250,158 @@ TEST_F(Mdi, FrameSizeFillsTheClientAndTitlesShow) {
     EXPECT_FALSE(IsZoomed(a));
     SendMessageA(g_client, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&maximized));
     EXPECT_FALSE(maximized);
+}
+
+/* The frame's title as shown, the maximized child's controls in its menu
+ * bar, and whether the child's client area fills the MDI client (no
+ * caption of its own). */
+struct Chrome {
+    std::string title;
+    bool systemMenu = false;
+    std::vector<std::string> buttons;  // tooltips, left to right
+};
+Chrome ChromeOf(HWND frame) {
+    Chrome c;
+    c.title = tp::OuterWidget(frame)->windowTitle().toStdString();
+    auto* bar = qobject_cast<QMenuBar*>(tp::TopLevelMenuBar(frame));
+    if (!bar) return c;
+    QWidget* left = bar->cornerWidget(Qt::TopLeftCorner);
+    c.systemMenu = left && left->isVisible() && qobject_cast<QToolButton*>(left) &&
+                   qobject_cast<QToolButton*>(left)->menu();
+    if (QWidget* right = bar->cornerWidget(Qt::TopRightCorner))
+        for (QToolButton* b : right->findChildren<QToolButton*>()) c.buttons.push_back(b->toolTip().toStdString());
+    return c;
+}
+QToolButton* CornerButton(HWND frame, const char* name) {
+    auto* bar = qobject_cast<QMenuBar*>(tp::TopLevelMenuBar(frame));
+    return bar ? bar->findChild<QToolButton*>(QString::fromLatin1(name)) : nullptr;
+}
+bool FillsTheClient(HWND child) {
+    RECT cc, rc;
+    GetClientRect(g_client, &cc);
+    GetClientRect(child, &rc);
+    POINT origin{0, 0};
+    MapWindowPoints(child, g_client, &origin, 1);
+    return origin.x == 0 && origin.y == 0 && rc.right == cc.right && rc.bottom == cc.bottom;
+}
+
+TEST_F(Mdi, AMaximizedChildShowsItsTitleAndControlsInTheFrame) {
+    HMENU menu = CreateMenu();
+    AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), "\xD4\xE0\xE9\xEB");  // "Файл"
+    ASSERT_TRUE(SetMenu(m_frame, menu));
+    HWND a = NewChild("A");
+    HWND b = NewChild("\xCC\xEE\xE4\xF3\xEB\xFC");  // "Модуль"
+    const Chrome plain{"frame", false, {}};
+    const Chrome maximized{"frame - [Модуль]", true, {"Свернуть", "Восстановить", "Закрыть"}};
+    auto same = [](const Chrome& x, const Chrome& y) {
+        return x.title == y.title && x.systemMenu == y.systemMenu && x.buttons == y.buttons;
+    };
+    EXPECT_TRUE(same(ChromeOf(m_frame), plain));
+    EXPECT_FALSE(FillsTheClient(b));
+
+    // Each way to maximize, each way back.
+    struct Way { const char* name; std::function<void()> maximize, restore; };
+    const Way ways[] = {
+        {"messages", [&] { SendMessageA(g_client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(b), 0); },
+         [&] { SendMessageA(g_client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(b), 0); }},
+        {"system commands and the restore button", [&] { SendMessageA(b, WM_SYSCOMMAND, SC_MAXIMIZE, 0); },
+         [&] { CornerButton(m_frame, "mdiChildRestore")->click(); }},
+        {"the subwindow and the system menu",
+         [&] { tp::OuterWidget(b)->showMaximized(); },
+         [&] {
+             QMenu* sys = CornerButton(m_frame, "mdiChildSystemMenu")->menu();
+             sys->actions().front()->trigger();  // "Восстановить"
+         }},
+    };
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.name);
+        w.maximize();
+        EXPECT_TRUE(IsZoomed(b));
+        EXPECT_TRUE(same(ChromeOf(m_frame), maximized)) << ChromeOf(m_frame).title;
+        EXPECT_TRUE(FillsTheClient(b)) << "no caption";
+        char text[64] = "";
+        GetWindowTextA(m_frame, text, sizeof text);
+        EXPECT_STREQ(text, "frame") << "the frame's own title stays";
+        w.restore();
+        tp::ProcessPendingMessages();
+        EXPECT_FALSE(IsZoomed(b));
+        EXPECT_TRUE(same(ChromeOf(m_frame), plain)) << ChromeOf(m_frame).title;
+        EXPECT_FALSE(FillsTheClient(b));
+    }
+
+    // The title follows the child's; the system menu's items read in Russian.
+    SendMessageA(g_client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(b), 0);
+    SetWindowTextA(b, "B2");
+    EXPECT_EQ(ChromeOf(m_frame).title, "frame - [B2]");
+    std::vector<std::string> items;
+    for (QAction* act : CornerButton(m_frame, "mdiChildSystemMenu")->menu()->actions())
+        if (!act->isSeparator()) items.push_back(act->text().toStdString());
+    EXPECT_EQ(items, (std::vector<std::string>{"&Восстановить\tCtrl+F5", "Св&ернуть\tCtrl+F9",
+                                               "Ра&звернуть\tCtrl+F10", "&Закрыть\tCtrl+F4",
+                                               "С&ледующее\tCtrl+F6"}));
+    // Another child activated while one is maximized comes maximized, and
+    // the frame shows it.
+    SendMessageA(g_client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(a), 0);
+    EXPECT_EQ(Active(), a);
+    EXPECT_TRUE(IsZoomed(a));
+    EXPECT_FALSE(IsZoomed(b));
+    EXPECT_EQ(ChromeOf(m_frame).title, "frame - [A]");
+    EXPECT_TRUE(FillsTheClient(a));
+    SendMessageA(g_client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(b), 0);
+    EXPECT_TRUE(IsZoomed(b));
+    EXPECT_FALSE(IsZoomed(a));
+    EXPECT_EQ(ChromeOf(m_frame).title, "frame - [B2]");
+    // Minimized, the child gives the frame its title and bar back.
+    CornerButton(m_frame, "mdiChildMinimize")->click();
+    EXPECT_TRUE(IsIconic(b));
+    EXPECT_TRUE(same(ChromeOf(m_frame), plain)) << ChromeOf(m_frame).title;
+
+    // Closed from the frame's close button while maximized: the frame shows
+    // whichever child is active next, as it stands.
+    SendMessageA(g_client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(b), 0);
+    CornerButton(m_frame, "mdiChildClose")->click();
+    tp::ProcessPendingMessages();
+    EXPECT_FALSE(IsWindow(b));
+    ASSERT_EQ(Active(), a);
+    EXPECT_EQ(ChromeOf(m_frame).title, IsZoomed(a) ? "frame - [A]" : "frame");
+    EXPECT_EQ(ChromeOf(m_frame).systemMenu, bool(IsZoomed(a)));
+}
+
+/* TranslateMDISysAccel: the keys of a child's system menu reach the active
+ * child as WM_SYSCOMMAND; other keys are left alone. */
+TEST_F(Mdi, TheSystemMenuKeysReachTheActiveChild) {
+    HWND a = NewChild("A");
+    tp::SetPreTranslateHook([](MSG& msg) { return TranslateMDISysAccel(g_client, &msg) != FALSE; });
+    struct Case { UINT vk; UINT mods; bool zoomed, iconic, alive; };
+    const Case cases[] = {
+        {VK_F10, tp::KM_CONTROL, true, false, true},  {VK_F5, tp::KM_CONTROL, false, false, true},
+        {VK_F9, tp::KM_CONTROL, false, true, true},   {VK_F5, tp::KM_CONTROL, false, false, true},
+        {VK_F10, 0, false, false, true},              {VK_F10, tp::KM_CONTROL | tp::KM_ALT, false, false, true},
+        {VK_F4, tp::KM_CONTROL, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "vk " << c.vk << " mods " << c.mods);
+        tp::KeyPress(c.vk, c.mods);
+        tp::ProcessPendingMessages();
+        ASSERT_EQ(bool(IsWindow(a)), c.alive);
+        if (!c.alive) break;
+        EXPECT_EQ(bool(IsZoomed(a)), c.zoomed);
+        EXPECT_EQ(bool(IsIconic(a)), c.iconic);
+    }
+    tp::SetPreTranslateHook(nullptr);
+}
+
+/* Qt's own widgets read in Russian: the subwindow's menu of an MDI child. */
+TEST_F(Mdi, QtsOwnTextsReadInRussian) {
+    if (!QFileInfo::exists(QLibraryInfo::location(QLibraryInfo::TranslationsPath) + "/qtbase_ru.qm"))
+        GTEST_SKIP() << "Qt's Russian texts are not installed";
+    HWND a = NewChild("A");
+    auto* sub = qobject_cast<QMdiSubWindow*>(tp::OuterWidget(a));
+    ASSERT_NE(sub, nullptr);
+    bool close = false;
+    for (QAction* act : sub->systemMenu()->actions())
+        close = close || act->text().remove(QLatin1Char('&')) == QString::fromUtf8("Закрыть");
+    EXPECT_TRUE(close);
 }
 
 }  // namespace

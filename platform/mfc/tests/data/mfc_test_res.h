@@ -5,6 +5,7 @@
 #define IDC_WIDTH 1003
 #define IDC_FLAG 1004
 #define IDC_LIST 1005
+#define IDC_DELTA 1006
 #define IDS_PROGRAM 3000
 #define IDS_EXTENSION 4000
 #define IDD_EXTENSION 4100

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Derives the component's CP1251 fonts from the system's DejaVu fonts.
+"""Derives the platform's CP1251 fonts from the system's DejaVu fonts.
 
 Scintilla draws single-byte text as Latin-1: byte 0xC0 reaches the font as
 U+00C0. Each derived font maps the code points U+0080..U+00FF to the glyphs
 of the CP1251 characters with those codes (U+00C0 -> the glyph of U+0410
 "А", ...) and carries its own family name, so it can be loaded next to the
-originals.
+originals. The Cyrillic block keeps its glyphs, so the controls that draw
+Unicode text show the same letters with the same fonts.
 
 usage: make_cp1251_fonts.py <dejavu dir> <output dir>
 """

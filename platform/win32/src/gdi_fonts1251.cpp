@@ -1,4 +1,6 @@
-#include "Fonts.h"
+/* The CP1251 fonts derived at build time (tools/make_cp1251_fonts.py) and
+ * the mapping of face names onto them. */
+#include <tp/fonts1251.h>
 
 #include <tp/installdirs.h>
 
@@ -8,11 +10,10 @@
 #include <QGuiApplication>
 
 #include <cctype>
-#include <cstring>
 #include <string>
 
-#ifndef TP_SCI_FONT_DIR
-#define TP_SCI_FONT_DIR ""
+#ifndef TP_CP1251_FONT_DIR
+#define TP_CP1251_FONT_DIR ""
 #endif
 
 namespace tp {
@@ -36,12 +37,12 @@ bool IsFixedPitchName(const char* face) {
 
 }  // namespace
 
-void EnsureFonts() {
+void EnsureCp1251Fonts() {
     if (g_tried || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
     g_tried = true;
     // An installed program's own fonts, else the build's.
-    std::string installed = InstalledDir(TP_INSTALL_FONTDIR);
-    QDir dir(QString::fromStdString(installed.empty() ? std::string(TP_SCI_FONT_DIR) : installed));
+    std::string installed = tp::InstalledDir(TP_INSTALL_FONTDIR);
+    QDir dir(QString::fromStdString(installed.empty() ? std::string(TP_CP1251_FONT_DIR) : installed));
     int mono = 0, sans = 0;
     for (const QString& file : dir.entryList(QStringList() << "*.ttf", QDir::Files)) {
         const int id = QFontDatabase::addApplicationFont(dir.filePath(file));
@@ -54,10 +55,9 @@ void EnsureFonts() {
     g_loaded = mono > 0 && sans > 0;
 }
 
-const char* MapFaceName(const char* face) {
+const char* Cp1251FontFace(const char* face) {
     if (!g_loaded || !face) return face;
-    if (face && IsFixedPitchName(face)) return kMonoFamily;
-    return kSansFamily;
+    return IsFixedPitchName(face) ? kMonoFamily : kSansFamily;
 }
 
 }  // namespace tp
