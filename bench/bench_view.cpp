@@ -6,7 +6,12 @@
 //  - a letter typed through the host editor and a digit typed through the
 //    control, at 1k and at 100k lines (keys through the input path);
 //  - the heap held by the host's store and the control per byte of a 3 MB
-//    module.
+//    module;
+//  - long lines: a burst of 10 000 characters typed into one line (as the
+//    script command `type` types a run: every key, then one paint), through
+//    the view; a key typed in the middle of a
+//    400 KB line, through the host and through the control, each with its
+//    paint.
 // Prints the ratios at the end.
 #include <benchmark/benchmark.h>
 
@@ -264,6 +269,98 @@ void BM_TypeDigitPlainControl(benchmark::State& state)
     tp::ProcessPendingMessages();
 }
 BENCHMARK(BM_TypeDigitPlainControl)->Unit(benchmark::kMicrosecond)->Iterations(3000)->Arg(1000)->Arg(100000);
+
+// ---- Long lines -------------------------------------------------------------
+
+const int kBurstChars = 10000;
+
+// Letters and spaces, the keys the host editor types (a run of them is one
+// line however long).
+std::string BurstText()
+{
+    std::string s;
+    unsigned x = 12345;
+    for (int i = 0; i < kBurstChars; ++i) {
+        x = x * 1103515245u + 12345u;
+        s += "abcdefgh "[(x >> 16) % 9];
+    }
+    return s;
+}
+
+CTextEditor* EditorOf(CFrameWnd* f)
+{
+    CDocument* doc = f->GetActiveDocument();
+    POSITION pos = doc->GetFirstViewPosition();
+    return (CTextEditor*)doc->GetNextView(pos);
+}
+
+// The burst typed at the start of an empty line in the middle of a 1k-line
+// module, then one paint: the whole burst is timed.
+void BM_Burst10kCharsOneLine(benchmark::State& state)
+{
+    const std::string burst = BurstText();
+    const std::string path = WriteModule("burst.txt", ModuleText(500) + "\r\n" + ModuleText(500));
+    double t = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CFrameWnd* f = Open(path);
+        PlaceCaret(f, 500);
+        state.ResumeTiming();
+        auto t0 = std::chrono::steady_clock::now();
+        tp::TypeText(burst.c_str());
+        tp::ProcessPendingMessages();
+        t += Seconds(t0, std::chrono::steady_clock::now());
+        state.PauseTiming();
+        CTextDocument* doc = (CTextDocument*)f->GetActiveDocument();
+        if (doc->GetLineLength(500) != kBurstChars) {
+            fprintf(stderr, "burst: line 500 holds %d characters\n", doc->GetLineLength(500));
+            exit(1);
+        }
+        Close(f);
+        state.ResumeTiming();
+    }
+    state.counters["burst_s"] = t / state.iterations();
+    g_figures["burst of 10 000 characters into one line (s)"] = t / state.iterations();
+}
+BENCHMARK(BM_Burst10kCharsOneLine)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A key typed in the middle of a 400 KB line (line 10 of a short module),
+// its paint included; after 40 keys the caret goes back 40 characters
+// outside the timed part, so the line stays near its size.
+void LongLineKey(benchmark::State& state, UINT vk, int ch, const char* what)
+{
+    std::string line;
+    while (line.size() < 400000) line += "Sum = Sum + Price(i) * Count; ";
+    const int nMid = (int)line.size() / 2;
+    CFrameWnd* f = Open(WriteModule(std::string("longline_") + (ch == 'a' ? "host" : "control") + ".txt",
+                                    ModuleText(10) + line + "\r\n" + ModuleText(10)));
+    CTextEditor* ed = EditorOf(f);
+    ed->MoveCaret(CPoint(nMid, 10), CPoint(nMid, 10), TRUE);
+    ::SetFocus(ControlOf(f));
+    tp::ProcessPendingMessages();
+    double t = 0;
+    int n = 0;
+    for (auto _ : state) {
+        if (++n % kKeysPerLine == 0) {
+            state.PauseTiming();
+            ed->MoveCaret(CPoint(nMid, 10), CPoint(nMid, 10), TRUE);
+            tp::ProcessPendingMessages();
+            state.ResumeTiming();
+        }
+        auto t0 = std::chrono::steady_clock::now();
+        tp::KeyPress(vk, 0, ch);
+        tp::ProcessPendingMessages();
+        t += Seconds(t0, std::chrono::steady_clock::now());
+    }
+    state.counters["key_ms"] = 1000 * t / state.iterations();
+    g_figures[std::string("key in a 400 KB line, ") + what + " (ms)"] = 1000 * t / state.iterations();
+    Close(f);
+}
+
+void BM_KeyIn400KBLineThroughHost(benchmark::State& state) { LongLineKey(state, 'A', 'a', "letter (host)"); }
+void BM_KeyIn400KBLineThroughControl(benchmark::State& state) { LongLineKey(state, '7', '7', "digit (control)"); }
+BENCHMARK(BM_KeyIn400KBLineThroughHost)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_KeyIn400KBLineThroughControl)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 size_t HeapInUse()
 {

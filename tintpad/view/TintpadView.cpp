@@ -70,7 +70,8 @@ END_MESSAGE_MAP()
 CTintpadView::CTintpadView()
     : m_nDelPos(0), m_nDelEnd(0), m_nDelLen(0), m_bModuleDoc(false), m_bLexed(false),
       m_bAllowHostScroll(false), pDirectFunction(NULL), pDirectPointer(0), m_bSyncSelToHost(true),
-      m_bFollowHostCaret(true), m_bSendEditsToHost(true), m_bMirrorHostEdits(true), m_bTextLoaded(false)
+      m_bFollowHostCaret(true), m_bSendEditsToHost(true), m_bMirrorHostEdits(true), m_bTextLoaded(false),
+      m_bCaretScrollPending(false)
 {
 }
 
@@ -258,7 +259,9 @@ void CTintpadView::SyncSelectionFromHost(bool bScrollCaret)
         ptLower = m_ptSecond;
         ptHigher = m_ptFirst;
     }
-    m_wndScintilla.SelectRange(ptLower.x, ptLower.y, ptHigher.x, ptHigher.y, bScrollCaret);
+    m_wndScintilla.SelectRange(ptLower.x, ptLower.y, ptHigher.x, ptHigher.y, false);
+    if (bScrollCaret)
+        ScrollCaretIntoView();
 }
 
 // ---- Fold commands -------------------------------------------------------------------------
