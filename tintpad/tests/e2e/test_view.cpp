@@ -178,7 +178,7 @@ TEST_F(ViewTest, EnterAndTabTypeOnce)
         {VK_RETURN, 0, true, 3, "\t\t\tx\r\n\t\t\tx + 1;\r\n"},
         {VK_TAB, 0, false, 3, "\t\t\tx = \tx + 1;\r\n"},
         {VK_TAB, 0, true, 3, "\t\t\tx\tx + 1;\r\n"},
-        {VK_TAB, KM_SHIFT, false, 3, "\t\t\tx = \tx + 1;\r\n"},
+        {VK_TAB, KM_SHIFT, false, 3, "\t\tx = x + 1;\r\n"},  // takes a level off the line
     };
     for (const Case& c : cases) {
         TextWindow w = Open(kModuleText);
@@ -207,6 +207,41 @@ TEST_F(ViewTest, EnterAndTabTypeOnce)
     w.doc->GetLine(9, line);
     EXPECT_EQ(std::string((LPCSTR)line).substr(0, 2), "\t\t");
     EXPECT_TRUE(InSync(w));
+}
+
+// Shift+Tab on a line (no selection over lines) takes one level of
+// indentation off it in both copies, the caret staying at its text, and
+// Ctrl+Z brings the level back in one step.
+TEST_F(ViewTest, ShiftTabTakesALevelOffTheLine)
+{
+    struct Case { const char* name; const char* line; int at; const char* after; int caret; };
+    const Case cases[] = {
+        {"leading tabs", "\t\tx = 1;", 4, "\tx = 1;", 3},
+        {"a tab's width of spaces", "      x = 1;", 7, "  x = 1;", 3},
+        {"no indentation", "x = 1;", 2, "x = 1;", 2},
+        {"caret inside the indentation", "\t\tx = 1;", 1, "\tx = 1;", 0},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("a\r\n") + c.line + "\r\nb\r\n";
+        TextWindow w = Open(text);
+        Caret(w, CPoint(c.at, 1));
+        Key(VK_TAB, KM_SHIFT);
+        Pump();
+        Paint(w);
+        CString line;
+        w.doc->GetLine(1, line);
+        EXPECT_EQ(std::string((LPCSTR)line), c.after) << c.name;
+        CPoint ptStart, ptEnd;
+        ControlSel(w.hSci, ptStart, ptEnd);
+        EXPECT_EQ(ptStart, CPoint(c.caret, 1)) << c.name;
+        EXPECT_EQ(ptEnd, CPoint(c.caret, 1)) << c.name;
+        EXPECT_TRUE(InSync(w)) << c.name;
+        Key('Z', KM_CONTROL);
+        Pump();
+        Paint(w);
+        EXPECT_EQ(HostText(w.doc), text) << c.name;
+        EXPECT_TRUE(InSync(w)) << c.name;
+    }
 }
 
 // Keys typed faster than the control repaints act where the user sees the
