@@ -244,6 +244,38 @@ TEST_F(ViewTest, ShiftTabTakesALevelOffTheLine)
     }
 }
 
+// A run of keys typed before a paint into one line leaves the caret on
+// the screen once the control has painted: the view scrolled sideways to
+// it. A caret moved off the screen vertically scrolls the control at once.
+TEST_F(ViewTest, CaretStaysOnTheScreenAfterARunOfKeys)
+{
+    TextWindow w = Open(kModuleText);
+    Caret(w, CPoint(0, 3));
+    const std::string run(400, 'a');
+    Type(run.c_str());
+    Pump();
+    Paint(w);
+    const int nCaret = (int)::SendMessageA(w.hSci, SCI_GETCURRENTPOS, 0, 0);
+    EXPECT_EQ(nCaret, PositionOf(w.hSci, CPoint(400, 3)));
+    EXPECT_GT(::SendMessageA(w.hSci, SCI_GETXOFFSET, 0, 0), 0);
+    RECT rc;
+    ::GetClientRect(w.hSci, &rc);
+    const int x = (int)::SendMessageA(w.hSci, SCI_POINTXFROMPOSITION, 0, nCaret);
+    EXPECT_GT(x, 0);
+    EXPECT_LT(x, rc.right);
+    EXPECT_TRUE(InSync(w));
+
+    std::string tall;
+    for (int i = 0; i < 300; ++i)
+        tall += "x = 1;\r\n";
+    TextWindow t = Open(tall);
+    t.editor->MoveCaret(CPoint(0, 250), CPoint(0, 250), TRUE);
+    const int nTop = (int)::SendMessageA(t.hSci, SCI_GETFIRSTVISIBLELINE, 0, 0);
+    const int nRows = (int)::SendMessageA(t.hSci, SCI_LINESONSCREEN, 0, 0);
+    EXPECT_LE(nTop, 250);
+    EXPECT_GT(nTop + nRows, 250);
+}
+
 // Keys typed faster than the control repaints act where the user sees the
 // caret, as the same keys paced.
 TEST_F(ViewTest, KeysFasterThanRepaintLandInOrder)
