@@ -274,15 +274,15 @@ BENCHMARK(BM_TypeDigitPlainControl)->Unit(benchmark::kMicrosecond)->Iterations(3
 
 const int kBurstChars = 10000;
 
-// Letters and spaces, the keys the host editor types (a run of them is one
-// line however long).
-std::string BurstText()
+// Letters and spaces, the keys the host editor types, or (bDigits) digits,
+// which the control types itself; a run of them is one line however long.
+std::string BurstText(bool bDigits)
 {
     std::string s;
     unsigned x = 12345;
     for (int i = 0; i < kBurstChars; ++i) {
         x = x * 1103515245u + 12345u;
-        s += "abcdefgh "[(x >> 16) % 9];
+        s += bDigits ? "0123456789"[(x >> 16) % 10] : "abcdefgh "[(x >> 16) % 9];
     }
     return s;
 }
@@ -295,10 +295,12 @@ CTextEditor* EditorOf(CFrameWnd* f)
 }
 
 // The burst typed at the start of an empty line in the middle of a 1k-line
-// module, then one paint: the whole burst is timed.
+// module, then one paint: the whole burst is timed. Arg 0: letters (typed
+// by the host), 1: digits (typed by the control).
 void BM_Burst10kCharsOneLine(benchmark::State& state)
 {
-    const std::string burst = BurstText();
+    const bool bDigits = state.range(0) != 0;
+    const std::string burst = BurstText(bDigits);
     const std::string path = WriteModule("burst.txt", ModuleText(500) + "\r\n" + ModuleText(500));
     double t = 0;
     for (auto _ : state) {
@@ -320,24 +322,59 @@ void BM_Burst10kCharsOneLine(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["burst_s"] = t / state.iterations();
-    g_figures["burst of 10 000 characters into one line (s)"] = t / state.iterations();
+    g_figures[bDigits ? "burst of 10 000 digits (control) into one line (s)"
+                      : "burst of 10 000 letters (host) into one line (s)"] = t / state.iterations();
 }
-BENCHMARK(BM_Burst10kCharsOneLine)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Burst10kCharsOneLine)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(0)->Arg(1);
+
+// The digit burst into a plain control of the component (no plug-in): what
+// Scintilla's own typing costs, which lays the line out for every key.
+void BM_Burst10kDigitsPlainControl(benchmark::State& state)
+{
+    const std::string burst = BurstText(true);
+    double t = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        HWND h = PlainControl(1000);
+        SendMessageA(h, SCI_NEWLINE, 0, 0);
+        tp::ProcessPendingMessages();
+        state.ResumeTiming();
+        auto t0 = std::chrono::steady_clock::now();
+        tp::TypeText(burst.c_str());
+        tp::ProcessPendingMessages();
+        t += Seconds(t0, std::chrono::steady_clock::now());
+        state.PauseTiming();
+        DestroyWindow(h);
+        tp::ProcessPendingMessages();
+        state.ResumeTiming();
+    }
+    state.counters["burst_s"] = t / state.iterations();
+    g_figures["burst of 10 000 digits, plain control, no plug-in (s)"] = t / state.iterations();
+}
+BENCHMARK(BM_Burst10kDigitsPlainControl)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A key typed in the middle of a 400 KB line (line 10 of a short module),
 // its paint included; after 40 keys the caret goes back 40 characters
 // outside the timed part, so the line stays near its size.
-void LongLineKey(benchmark::State& state, UINT vk, int ch, const char* what)
+const int kLongLine = 400000;
+
+// A module with a line of kLongLine bytes (line 10), the caret in its middle.
+CFrameWnd* OpenLongLine(const char* name)
 {
     std::string line;
-    while (line.size() < 400000) line += "Sum = Sum + Price(i) * Count; ";
-    const int nMid = (int)line.size() / 2;
-    CFrameWnd* f = Open(WriteModule(std::string("longline_") + (ch == 'a' ? "host" : "control") + ".txt",
-                                    ModuleText(10) + line + "\r\n" + ModuleText(10)));
-    CTextEditor* ed = EditorOf(f);
-    ed->MoveCaret(CPoint(nMid, 10), CPoint(nMid, 10), TRUE);
+    while (line.size() < (size_t)kLongLine) line += "Sum = Sum + Price(i) * Count; ";
+    CFrameWnd* f = Open(WriteModule(name, ModuleText(10) + line + "\r\n" + ModuleText(10)));
+    EditorOf(f)->MoveCaret(CPoint(kLongLine / 2, 10), CPoint(kLongLine / 2, 10), TRUE);
     ::SetFocus(ControlOf(f));
     tp::ProcessPendingMessages();
+    return f;
+}
+
+void LongLineKey(benchmark::State& state, UINT vk, int ch, const char* what)
+{
+    const int nMid = kLongLine / 2;
+    CFrameWnd* f = OpenLongLine(ch == 'a' ? "longline_host.txt" : "longline_control.txt");
+    CTextEditor* ed = EditorOf(f);
     double t = 0;
     int n = 0;
     for (auto _ : state) {
@@ -393,7 +430,7 @@ BENCHMARK(BM_HeapPerByte3MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Under callgrind: the instructions of 50 keys of each typing case at 1k and
 // at 100k lines, each dumped as a part of its own ("<case> <lines>"), after
-// 10 keys of warm-up. The plug-in writes code patches into the host's
+// 10 keys of warm-up, and of 10 keys in a 400 KB line. The plug-in writes code patches into the host's
 // functions, which valgrind sees only when told to look for code written
 // at run time:
 //   valgrind --tool=callgrind --instr-atstart=no --smc-check=all build/bin/bench_view
@@ -435,6 +472,26 @@ void CountInstructions()
                 tp::ProcessPendingMessages();
             }
         }
+    }
+    // A key in the middle of a 400 KB line, its paint included: 10 keys of
+    // each case after 2 of warm-up ("<case> 400KB").
+    for (const Case& c : cases) {
+        if (c.plain) continue;
+        CFrameWnd* f = OpenLongLine("cg_longline.txt");
+        for (int i = 0; i < 2; ++i) {
+            tp::KeyPress(c.vk, 0, c.ch);
+            tp::ProcessPendingMessages();
+        }
+        CALLGRIND_ZERO_STATS;
+        CALLGRIND_START_INSTRUMENTATION;
+        for (int i = 0; i < 10; ++i) {
+            tp::KeyPress(c.vk, 0, c.ch);
+            tp::ProcessPendingMessages();
+        }
+        CALLGRIND_STOP_INSTRUMENTATION;
+        const std::string part = std::string(c.name) + " 400KB";
+        CALLGRIND_DUMP_STATS_AT(part.c_str());
+        Close(f);
     }
 }
 

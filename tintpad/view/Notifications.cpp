@@ -72,6 +72,7 @@ void CTintpadView::OnModified(const SCNotification* pNotify)
         CPoint pt = HostPointFromPosition((int)pNotify->position);
         pDoc->SetSel(pt, pt);
         pDoc->Replace(strText.c_str());
+        StyleInsertedLine(pNotify);
     }
 
     if (nType & SC_MOD_BEFOREDELETE) {
@@ -239,4 +240,21 @@ void CTintpadView::ScrollCaretIntoView()
     }
     m_bCaretScrollPending = false;
     SendSciMessage(SCI_SCROLLCARET);
+}
+
+// The control lays out the caret's line for a key it has just typed before
+// it paints; styled only at the paint, the new text would make the paint
+// measure the whole line again. An insertion within one line (a key) is
+// styled at once, to the line's end (the paint would style it first thing
+// anyway).
+void CTintpadView::StyleInsertedLine(const SCNotification* pNotify)
+{
+    const int nLine = (int)SendSciMessage(SCI_LINEFROMPOSITION, (WPARAM)pNotify->position);
+    const int nEnd = (int)pNotify->position + (int)pNotify->length;
+    if ((int)SendSciMessage(SCI_LINEFROMPOSITION, (WPARAM)nEnd) != nLine)
+        return;
+    const int nLineEnd = (int)SendSciMessage(SCI_GETLINEENDPOSITION, (WPARAM)nLine);
+    const int nStyled = (int)SendSciMessage(SCI_GETENDSTYLED);
+    if (nStyled < nLineEnd)
+        SendSciMessage(SCI_COLOURISE, (WPARAM)nStyled, nLineEnd);
 }

@@ -153,8 +153,13 @@ void CTintpadView::OnInitialUpdate()
     // Scintilla keeps the lines of a fold whose header or end changes
     // visible as the new levels say (without it, lines that leave a
     // collapsed fold stay hidden with no header to show them again).
-    if (GetScintillaWnd() != NULL)
+    if (GetScintillaWnd() != NULL) {
         SendSciMessage(SCI_SETAUTOMATICFOLD, SC_AUTOMATICFOLD_CHANGE);
+        // Scintilla keeps by default one line layout for every line, so
+        // each paint measures the caret's line again however long it is;
+        // a page of layouts keeps the caret's line apart from the others.
+        SendSciMessage(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
+    }
     m_bTextLoaded = true;
 
     // 8.

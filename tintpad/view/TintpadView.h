@@ -131,6 +131,8 @@ protected:
     // Writes a deletion whose before-delete notification was not kept into
     // the host document from the deleted bytes themselves.
     void WriteUnannouncedDeletion(const SCNotification* pNotify);
+    // Styles the line of an insertion of the control's own within one line.
+    void StyleInsertedLine(const SCNotification* pNotify);
 
     DECLARE_MESSAGE_MAP()
 };
