@@ -294,6 +294,15 @@ CTextEditor* EditorOf(CFrameWnd* f)
     return (CTextEditor*)doc->GetNextView(pos);
 }
 
+// Seconds to type the burst as one run and paint.
+double TypeBurst(const std::string& burst)
+{
+    auto t0 = std::chrono::steady_clock::now();
+    tp::TypeText(burst.c_str());
+    tp::ProcessPendingMessages();
+    return Seconds(t0, std::chrono::steady_clock::now());
+}
+
 // The burst typed at the start of an empty line in the middle of a 1k-line
 // module, then one paint: the whole burst is timed. Arg 0: letters (typed
 // by the host), 1: digits (typed by the control).
@@ -308,10 +317,7 @@ void BM_Burst10kCharsOneLine(benchmark::State& state)
         CFrameWnd* f = Open(path);
         PlaceCaret(f, 500);
         state.ResumeTiming();
-        auto t0 = std::chrono::steady_clock::now();
-        tp::TypeText(burst.c_str());
-        tp::ProcessPendingMessages();
-        t += Seconds(t0, std::chrono::steady_clock::now());
+        t += TypeBurst(burst);
         state.PauseTiming();
         CTextDocument* doc = (CTextDocument*)f->GetActiveDocument();
         if (doc->GetLineLength(500) != kBurstChars) {
@@ -339,10 +345,7 @@ void BM_Burst10kDigitsPlainControl(benchmark::State& state)
         SendMessageA(h, SCI_NEWLINE, 0, 0);
         tp::ProcessPendingMessages();
         state.ResumeTiming();
-        auto t0 = std::chrono::steady_clock::now();
-        tp::TypeText(burst.c_str());
-        tp::ProcessPendingMessages();
-        t += Seconds(t0, std::chrono::steady_clock::now());
+        t += TypeBurst(burst);
         state.PauseTiming();
         DestroyWindow(h);
         tp::ProcessPendingMessages();
@@ -435,15 +438,35 @@ BENCHMARK(BM_HeapPerByte3MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 // at run time:
 //   valgrind --tool=callgrind --instr-atstart=no --smc-check=all build/bin/bench_view
 // and each part's "totals:" line gives its count.
+struct CountCase {
+    const char* name;
+    UINT vk;
+    int ch;
+    bool plain;
+};
+
+// nWarm keys, then nCounted keys counted and dumped as the part `part`.
+void CountKeys(const CountCase& c, int nWarm, int nCounted, const std::string& part)
+{
+    for (int i = 0; i < nWarm; ++i) {
+        tp::KeyPress(c.vk, 0, c.ch);
+        tp::ProcessPendingMessages();
+    }
+    CALLGRIND_ZERO_STATS;
+    CALLGRIND_START_INSTRUMENTATION;
+    for (int i = 0; i < nCounted; ++i) {
+        tp::KeyPress(c.vk, 0, c.ch);
+        tp::ProcessPendingMessages();
+    }
+    CALLGRIND_STOP_INSTRUMENTATION;
+    CALLGRIND_DUMP_STATS_AT(part.c_str());
+}
+
 void CountInstructions()
 {
-    struct Case {
-        const char* name;
-        UINT vk;
-        int ch;
-        bool plain;
-    } cases[] = {{"letter-host", 'A', 'a', false}, {"digit-control", '7', '7', false}, {"digit-plain", '7', '7', true}};
-    for (const Case& c : cases) {
+    const CountCase cases[] = {
+        {"letter-host", 'A', 'a', false}, {"digit-control", '7', '7', false}, {"digit-plain", '7', '7', true}};
+    for (const CountCase& c : cases) {
         for (int nLines : {1000, 100000}) {
             CFrameWnd* f = nullptr;
             HWND plain = NULL;
@@ -453,19 +476,7 @@ void CountInstructions()
                 f = Open(WriteModule(std::string("cg_") + c.name + std::to_string(nLines) + ".txt", ModuleText(nLines)));
                 PlaceCaret(f, nLines / 2);
             }
-            for (int i = 0; i < 10; ++i) {
-                tp::KeyPress(c.vk, 0, c.ch);
-                tp::ProcessPendingMessages();
-            }
-            CALLGRIND_ZERO_STATS;
-            CALLGRIND_START_INSTRUMENTATION;
-            for (int i = 0; i < 50; ++i) {
-                tp::KeyPress(c.vk, 0, c.ch);
-                tp::ProcessPendingMessages();
-            }
-            CALLGRIND_STOP_INSTRUMENTATION;
-            const std::string part = std::string(c.name) + " " + std::to_string(nLines);
-            CALLGRIND_DUMP_STATS_AT(part.c_str());
+            CountKeys(c, 10, 50, std::string(c.name) + " " + std::to_string(nLines));
             if (f) Close(f);
             if (plain) {
                 DestroyWindow(plain);
@@ -475,22 +486,10 @@ void CountInstructions()
     }
     // A key in the middle of a 400 KB line, its paint included: 10 keys of
     // each case after 2 of warm-up ("<case> 400KB").
-    for (const Case& c : cases) {
+    for (const CountCase& c : cases) {
         if (c.plain) continue;
         CFrameWnd* f = OpenLongLine("cg_longline.txt");
-        for (int i = 0; i < 2; ++i) {
-            tp::KeyPress(c.vk, 0, c.ch);
-            tp::ProcessPendingMessages();
-        }
-        CALLGRIND_ZERO_STATS;
-        CALLGRIND_START_INSTRUMENTATION;
-        for (int i = 0; i < 10; ++i) {
-            tp::KeyPress(c.vk, 0, c.ch);
-            tp::ProcessPendingMessages();
-        }
-        CALLGRIND_STOP_INSTRUMENTATION;
-        const std::string part = std::string(c.name) + " 400KB";
-        CALLGRIND_DUMP_STATS_AT(part.c_str());
+        CountKeys(c, 2, 10, std::string(c.name) + " 400KB");
         Close(f);
     }
 }
