@@ -6,7 +6,12 @@
 //  - a letter typed through the host editor and a digit typed through the
 //    control, at 1k and at 100k lines (keys through the input path);
 //  - the heap held by the host's store and the control per byte of a 3 MB
-//    module.
+//    module;
+//  - long lines: a burst of 10 000 characters typed into one line (as the
+//    script command `type` types a run: every key, then one paint), through
+//    the view; a key typed in the middle of a
+//    400 KB line, through the host and through the control, each with its
+//    paint.
 // Prints the ratios at the end.
 #include <benchmark/benchmark.h>
 
@@ -265,6 +270,138 @@ void BM_TypeDigitPlainControl(benchmark::State& state)
 }
 BENCHMARK(BM_TypeDigitPlainControl)->Unit(benchmark::kMicrosecond)->Iterations(3000)->Arg(1000)->Arg(100000);
 
+// ---- Long lines -------------------------------------------------------------
+
+const int kBurstChars = 10000;
+
+// Letters and spaces, the keys the host editor types, or (bDigits) digits,
+// which the control types itself; a run of them is one line however long.
+std::string BurstText(bool bDigits)
+{
+    std::string s;
+    unsigned x = 12345;
+    for (int i = 0; i < kBurstChars; ++i) {
+        x = x * 1103515245u + 12345u;
+        s += bDigits ? "0123456789"[(x >> 16) % 10] : "abcdefgh "[(x >> 16) % 9];
+    }
+    return s;
+}
+
+CTextEditor* EditorOf(CFrameWnd* f)
+{
+    CDocument* doc = f->GetActiveDocument();
+    POSITION pos = doc->GetFirstViewPosition();
+    return (CTextEditor*)doc->GetNextView(pos);
+}
+
+// Seconds to type the burst as one run and paint.
+double TypeBurst(const std::string& burst)
+{
+    auto t0 = std::chrono::steady_clock::now();
+    tp::TypeText(burst.c_str());
+    tp::ProcessPendingMessages();
+    return Seconds(t0, std::chrono::steady_clock::now());
+}
+
+// The burst typed at the start of an empty line in the middle of a 1k-line
+// module, then one paint: the whole burst is timed. Arg 0: letters (typed
+// by the host), 1: digits (typed by the control).
+void BM_Burst10kCharsOneLine(benchmark::State& state)
+{
+    const bool bDigits = state.range(0) != 0;
+    const std::string burst = BurstText(bDigits);
+    const std::string path = WriteModule("burst.txt", ModuleText(500) + "\r\n" + ModuleText(500));
+    double t = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CFrameWnd* f = Open(path);
+        PlaceCaret(f, 500);
+        state.ResumeTiming();
+        t += TypeBurst(burst);
+        state.PauseTiming();
+        CTextDocument* doc = (CTextDocument*)f->GetActiveDocument();
+        if (doc->GetLineLength(500) != kBurstChars) {
+            fprintf(stderr, "burst: line 500 holds %d characters\n", doc->GetLineLength(500));
+            exit(1);
+        }
+        Close(f);
+        state.ResumeTiming();
+    }
+    state.counters["burst_s"] = t / state.iterations();
+    g_figures[bDigits ? "burst of 10 000 digits (control) into one line (s)"
+                      : "burst of 10 000 letters (host) into one line (s)"] = t / state.iterations();
+}
+BENCHMARK(BM_Burst10kCharsOneLine)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(0)->Arg(1);
+
+// The digit burst into a plain control of the component (no plug-in): what
+// Scintilla's own typing costs, which lays the line out for every key.
+void BM_Burst10kDigitsPlainControl(benchmark::State& state)
+{
+    const std::string burst = BurstText(true);
+    double t = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        HWND h = PlainControl(1000);
+        SendMessageA(h, SCI_NEWLINE, 0, 0);
+        tp::ProcessPendingMessages();
+        state.ResumeTiming();
+        t += TypeBurst(burst);
+        state.PauseTiming();
+        DestroyWindow(h);
+        tp::ProcessPendingMessages();
+        state.ResumeTiming();
+    }
+    state.counters["burst_s"] = t / state.iterations();
+    g_figures["burst of 10 000 digits, plain control, no plug-in (s)"] = t / state.iterations();
+}
+BENCHMARK(BM_Burst10kDigitsPlainControl)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A key typed in the middle of a 400 KB line (line 10 of a short module),
+// its paint included; after 40 keys the caret goes back 40 characters
+// outside the timed part, so the line stays near its size.
+const int kLongLine = 400000;
+
+// A module with a line of kLongLine bytes (line 10), the caret in its middle.
+CFrameWnd* OpenLongLine(const char* name)
+{
+    std::string line;
+    while (line.size() < (size_t)kLongLine) line += "Sum = Sum + Price(i) * Count; ";
+    CFrameWnd* f = Open(WriteModule(name, ModuleText(10) + line + "\r\n" + ModuleText(10)));
+    EditorOf(f)->MoveCaret(CPoint(kLongLine / 2, 10), CPoint(kLongLine / 2, 10), TRUE);
+    ::SetFocus(ControlOf(f));
+    tp::ProcessPendingMessages();
+    return f;
+}
+
+void LongLineKey(benchmark::State& state, UINT vk, int ch, const char* what)
+{
+    const int nMid = kLongLine / 2;
+    CFrameWnd* f = OpenLongLine(ch == 'a' ? "longline_host.txt" : "longline_control.txt");
+    CTextEditor* ed = EditorOf(f);
+    double t = 0;
+    int n = 0;
+    for (auto _ : state) {
+        if (++n % kKeysPerLine == 0) {
+            state.PauseTiming();
+            ed->MoveCaret(CPoint(nMid, 10), CPoint(nMid, 10), TRUE);
+            tp::ProcessPendingMessages();
+            state.ResumeTiming();
+        }
+        auto t0 = std::chrono::steady_clock::now();
+        tp::KeyPress(vk, 0, ch);
+        tp::ProcessPendingMessages();
+        t += Seconds(t0, std::chrono::steady_clock::now());
+    }
+    state.counters["key_ms"] = 1000 * t / state.iterations();
+    g_figures[std::string("key in a 400 KB line, ") + what + " (ms)"] = 1000 * t / state.iterations();
+    Close(f);
+}
+
+void BM_KeyIn400KBLineThroughHost(benchmark::State& state) { LongLineKey(state, 'A', 'a', "letter (host)"); }
+void BM_KeyIn400KBLineThroughControl(benchmark::State& state) { LongLineKey(state, '7', '7', "digit (control)"); }
+BENCHMARK(BM_KeyIn400KBLineThroughHost)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_KeyIn400KBLineThroughControl)->Unit(benchmark::kMillisecond)->Iterations(60);
+
 size_t HeapInUse()
 {
     malloc_trim(0);
@@ -296,20 +433,40 @@ BENCHMARK(BM_HeapPerByte3MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Under callgrind: the instructions of 50 keys of each typing case at 1k and
 // at 100k lines, each dumped as a part of its own ("<case> <lines>"), after
-// 10 keys of warm-up. The plug-in writes code patches into the host's
+// 10 keys of warm-up, and of 10 keys in a 400 KB line. The plug-in writes code patches into the host's
 // functions, which valgrind sees only when told to look for code written
 // at run time:
 //   valgrind --tool=callgrind --instr-atstart=no --smc-check=all build/bin/bench_view
 // and each part's "totals:" line gives its count.
+struct CountCase {
+    const char* name;
+    UINT vk;
+    int ch;
+    bool plain;
+};
+
+// nWarm keys, then nCounted keys counted and dumped as the part `part`.
+void CountKeys(const CountCase& c, int nWarm, int nCounted, const std::string& part)
+{
+    for (int i = 0; i < nWarm; ++i) {
+        tp::KeyPress(c.vk, 0, c.ch);
+        tp::ProcessPendingMessages();
+    }
+    CALLGRIND_ZERO_STATS;
+    CALLGRIND_START_INSTRUMENTATION;
+    for (int i = 0; i < nCounted; ++i) {
+        tp::KeyPress(c.vk, 0, c.ch);
+        tp::ProcessPendingMessages();
+    }
+    CALLGRIND_STOP_INSTRUMENTATION;
+    CALLGRIND_DUMP_STATS_AT(part.c_str());
+}
+
 void CountInstructions()
 {
-    struct Case {
-        const char* name;
-        UINT vk;
-        int ch;
-        bool plain;
-    } cases[] = {{"letter-host", 'A', 'a', false}, {"digit-control", '7', '7', false}, {"digit-plain", '7', '7', true}};
-    for (const Case& c : cases) {
+    const CountCase cases[] = {
+        {"letter-host", 'A', 'a', false}, {"digit-control", '7', '7', false}, {"digit-plain", '7', '7', true}};
+    for (const CountCase& c : cases) {
         for (int nLines : {1000, 100000}) {
             CFrameWnd* f = nullptr;
             HWND plain = NULL;
@@ -319,25 +476,21 @@ void CountInstructions()
                 f = Open(WriteModule(std::string("cg_") + c.name + std::to_string(nLines) + ".txt", ModuleText(nLines)));
                 PlaceCaret(f, nLines / 2);
             }
-            for (int i = 0; i < 10; ++i) {
-                tp::KeyPress(c.vk, 0, c.ch);
-                tp::ProcessPendingMessages();
-            }
-            CALLGRIND_ZERO_STATS;
-            CALLGRIND_START_INSTRUMENTATION;
-            for (int i = 0; i < 50; ++i) {
-                tp::KeyPress(c.vk, 0, c.ch);
-                tp::ProcessPendingMessages();
-            }
-            CALLGRIND_STOP_INSTRUMENTATION;
-            const std::string part = std::string(c.name) + " " + std::to_string(nLines);
-            CALLGRIND_DUMP_STATS_AT(part.c_str());
+            CountKeys(c, 10, 50, std::string(c.name) + " " + std::to_string(nLines));
             if (f) Close(f);
             if (plain) {
                 DestroyWindow(plain);
                 tp::ProcessPendingMessages();
             }
         }
+    }
+    // A key in the middle of a 400 KB line, its paint included: 10 keys of
+    // each case after 2 of warm-up ("<case> 400KB").
+    for (const CountCase& c : cases) {
+        if (c.plain) continue;
+        CFrameWnd* f = OpenLongLine("cg_longline.txt");
+        CountKeys(c, 2, 10, std::string(c.name) + " 400KB");
+        Close(f);
     }
 }
 

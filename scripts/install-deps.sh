@@ -8,6 +8,7 @@ pkgs=(
   python3 python3-fonttools fonts-dejavu-core
   fonts-urw-base35 qttranslations5-l10n
   libgtest-dev libbenchmark-dev
+  g++-multilib
   xvfb xauth imagemagick
 )
 missing=()

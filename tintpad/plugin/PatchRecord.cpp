@@ -17,7 +17,8 @@ bool JumpOperand(const BYTE* pAt, void* const* pCell, BYTE abOperand[4])
         return false;
     const int32_t nOperand = (int32_t)nDisp;
 #elif defined(__i386__) || defined(_M_IX86)
-    // Absolute: the address of the cell itself.
+    // Absolute: the address of the cell itself, wherever the jump is.
+    (void)pAt;
     const uint32_t nOperand = (uint32_t)(uintptr_t)pCell;
 #else
 #error "code patches are written for x86 and x86-64"

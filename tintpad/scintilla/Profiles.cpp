@@ -31,6 +31,18 @@ LanguageProfile ProfileFromModuleName(LPCSTR pszModuleName)
     return PROFILE_MODULE;
 }
 
+int OperatorStyleOfLexer(int nLexer)
+{
+    switch (nLexer) {
+    case SCLEX_CPP:
+        return SCE_C_OPERATOR;
+    case SCLEX_VBSCRIPT:
+        return SCE_B_OPERATOR;
+    default:
+        return SCE_MODULE_OPERATOR;
+    }
+}
+
 void CScintillaWnd::ApplyLanguageProfile(LPCSTR pszModuleName, const SettingsRecord& settings)
 {
     // Scintilla's own lexers keep only the keywords sent once they are in

@@ -198,10 +198,10 @@ int CScintillaWnd::SetOverstrike(BOOL bOverstrike)
 
 int CScintillaWnd::UpdateBraceHighlight()
 {
-    // Braces count only in style 6, the operator style of the module
-    // language and of VBScript.
+    // Braces count only in the operator style of the control's lexer: not
+    // in strings and comments.
     int nPos = SendSciMessage(SCI_GETCURRENTPOS) - 1;
-    if (SendSciMessage(SCI_GETSTYLEAT, (WPARAM)nPos) == 6) {
+    if (SendSciMessage(SCI_GETSTYLEAT, (WPARAM)nPos) == OperatorStyleOfLexer(SendSciMessage(SCI_GETLEXER))) {
         int nMatch = SendSciMessage(SCI_BRACEMATCH, (WPARAM)nPos, 0);
         if (nMatch >= 0)
             return SendSciMessage(SCI_BRACEHIGHLIGHT, (WPARAM)nPos, nMatch);

@@ -138,5 +138,8 @@ protected:
 // The language profiles, chosen by the extension of a module's full name.
 enum LanguageProfile { PROFILE_MODULE, PROFILE_VBSCRIPT, PROFILE_JSCRIPT };
 LanguageProfile ProfileFromModuleName(LPCSTR pszModuleName);
+// The operator style of the lexer a profile sets (SCI_GETLEXER's answer):
+// the only style in which a brace is matched and highlighted.
+int OperatorStyleOfLexer(int nLexer);
 
 #endif

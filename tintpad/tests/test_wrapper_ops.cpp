@@ -112,32 +112,44 @@ TEST_F(WrapperTest, BookmarkWalkLeavesTheCaretsOwnLine)
     }
 }
 
+// Each profile's lexer has its own operator style: a bracket in a string or
+// a comment is no operator in any of them.
 TEST_F(WrapperTest, BracesHighlightOnlyInTheOperatorStyle)
 {
     m_wnd.ApplySettings(Settings());
-    const std::string text = Cp1251("а = (1 + 2); // (комментарий)\r\n");
-    m_wnd.SetText(text.c_str());
-    m_wnd.ApplyLanguageProfile("Module", Settings());
-    const int nOpen = (int)text.find('(');
-    const int nClose = (int)text.find(')');
-    const int nCommentParen = (int)text.rfind('(');
-
-    const struct { int nCaret; int nFrom; int nTo; } cases[] = {
-        {nOpen + 1, nOpen, nClose},     // after "(": matched
-        {nClose + 1, nClose, nOpen},    // after ")"
-        {nOpen, -1, -1},                // after a blank
-        {nCommentParen + 1, -1, -1},    // a bracket in a comment is no operator
-        {0, -1, -1},                    // nothing before the caret
+    const struct { const char* pszModule; std::string text; } profiles[] = {
+        {"Module", Cp1251("а = (1 + 2); // (комментарий)\r\nб = \"(с)\";\r\n")},
+        {"script.vbs", "a = (1 + 2) ' (comment)\r\nb = \"(c)\"\r\n"},
+        {"script.js", "a = (1 + 2); // (comment)\r\nb = \"(c)\";\r\n"},
     };
-    for (const auto& c : cases) {
-        m_wnd.GotoPosition(c.nCaret);
-        InstallSpy(m_wnd);
-        m_wnd.UpdateBraceHighlight();
-        ASSERT_FALSE(SpyLog().empty());
-        const SciCall& last = SpyLog().back();
-        EXPECT_EQ(last.nMsg, (UINT)SCI_BRACEHIGHLIGHT) << "caret " << c.nCaret;
-        EXPECT_EQ((int)last.wParam, c.nFrom) << "caret " << c.nCaret;
-        EXPECT_EQ((int)last.lParam, c.nTo) << "caret " << c.nCaret;
+    for (const auto& p : profiles) {
+        const std::string& text = p.text;
+        m_wnd.SetText(text.c_str());
+        m_wnd.ApplyLanguageProfile(p.pszModule, Settings());
+        const int nOpen = (int)text.find('(');
+        const int nClose = (int)text.find(')');
+        const int nCommentParen = (int)text.find('(', nClose);
+        const int nStringParen = (int)text.find("\"(") + 1;
+
+        const struct { int nCaret; int nFrom; int nTo; } cases[] = {
+            {nOpen + 1, nOpen, nClose},     // after "(": matched
+            {nClose + 1, nClose, nOpen},    // after ")"
+            {nOpen, -1, -1},                // after a blank
+            {nCommentParen + 1, -1, -1},    // a bracket in a comment is no operator
+            {nStringParen + 1, -1, -1},     // nor one in a string
+            {nStringParen + 3, -1, -1},     // ")" in the string, with "(" before it
+            {0, -1, -1},                    // nothing before the caret
+        };
+        for (const auto& c : cases) {
+            m_wnd.GotoPosition(c.nCaret);
+            InstallSpy(m_wnd);
+            m_wnd.UpdateBraceHighlight();
+            ASSERT_FALSE(SpyLog().empty());
+            const SciCall& last = SpyLog().back();
+            EXPECT_EQ(last.nMsg, (UINT)SCI_BRACEHIGHLIGHT) << p.pszModule << ", caret " << c.nCaret;
+            EXPECT_EQ((int)last.wParam, c.nFrom) << p.pszModule << ", caret " << c.nCaret;
+            EXPECT_EQ((int)last.lParam, c.nTo) << p.pszModule << ", caret " << c.nCaret;
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 // text sends SCN_MODIFIED from inside the message that made it.
 #include "TintpadView.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -28,6 +29,16 @@ BOOL CTintpadView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     const SCNotification* pNotify = (const SCNotification*)lParam;
     switch (pHeader->code) {
     case SCN_UPDATEUI:
+    case SCN_PAINTED:
+        // The control sends SCN_UPDATEUI from its paint, once the text on
+        // the screen is styled: the caret line laid out for the scroll is
+        // the layout the paint goes on with.
+        if (m_bCaretScrollPending) {
+            m_bCaretScrollPending = false;
+            SendSciMessage(SCI_SCROLLCARET);
+        }
+        if (pHeader->code == SCN_PAINTED)
+            break;
         if (m_bSyncSelToHost)
             SyncSelectionToHost();
         m_bSyncSelToHost = true;
@@ -61,6 +72,7 @@ void CTintpadView::OnModified(const SCNotification* pNotify)
         CPoint pt = HostPointFromPosition((int)pNotify->position);
         pDoc->SetSel(pt, pt);
         pDoc->Replace(strText.c_str());
+        StyleInsertedLine(pNotify);
     }
 
     if (nType & SC_MOD_BEFOREDELETE) {
@@ -195,8 +207,54 @@ void CTintpadView::SetShowCaret(int bShow)
         int nPos = m_wndScintilla.GetCurrentPosition();
         m_wndScintilla.ExpandFoldAt(nPos, true);
         SyncSelectionFromHost(true);
-        SendSciMessage(SCI_SCROLLCARET);
     }
     if (CWnd::GetFocus() == this && m_wndScintilla.m_hWnd != NULL)
         m_wndScintilla.SetFocus();
+}
+
+// Scintilla finds the caret's place on the screen from the layout of its
+// whole line, which each change of the line makes it measure again, and the
+// paint after the change styles the line and measures it once more. When
+// the scroll cannot move the view up or down (the caret's line is on the
+// screen, a line from its top and bottom edges, as the control keeps it, or
+// the view is at the start or the end of the text already), it can only be
+// sideways and waits for the paint: a run of keys typed before a paint lays
+// the line out once, not once per key.
+void CTintpadView::ScrollCaretIntoView()
+{
+    const int nLine = (int)SendSciMessage(SCI_LINEFROMPOSITION, (WPARAM)SendSciMessage(SCI_GETCURRENTPOS));
+    const int nRow = (int)SendSciMessage(SCI_VISIBLEFROMDOCLINE, (WPARAM)nLine);
+    const int nTop = (int)SendSciMessage(SCI_GETFIRSTVISIBLELINE);
+    const int nRows = (int)SendSciMessage(SCI_LINESONSCREEN);
+    const int nLast = (int)SendSciMessage(SCI_GETLINECOUNT) - 1;
+    // The view's lowest first line, when the text ends at the screen's foot.
+    int nMaxTop = -1;
+    if (SendSciMessage(SCI_GETENDATLASTLINE) && SendSciMessage(SCI_GETLINEVISIBLE, (WPARAM)nLast))
+        nMaxTop = std::max(0, (int)SendSciMessage(SCI_VISIBLEFROMDOCLINE, (WPARAM)nLast) + 1 - nRows);
+    const bool bOnScreen = SendSciMessage(SCI_GETLINEVISIBLE, (WPARAM)nLine) && nRow >= nTop && nRow < nTop + nRows;
+    const bool bStaysUp = nRow >= nTop + 1 || nTop == 0;
+    const bool bStaysDown = nRow <= nTop + nRows - 2 || (nMaxTop >= 0 && nTop >= nMaxTop);
+    if (bOnScreen && bStaysUp && bStaysDown) {
+        m_bCaretScrollPending = true;
+        return;
+    }
+    m_bCaretScrollPending = false;
+    SendSciMessage(SCI_SCROLLCARET);
+}
+
+// The control lays out the caret's line for a key it has just typed before
+// it paints; styled only at the paint, the new text would make the paint
+// measure the whole line again. An insertion within one line (a key) is
+// styled at once, to the line's end (the paint would style it first thing
+// anyway).
+void CTintpadView::StyleInsertedLine(const SCNotification* pNotify)
+{
+    const int nLine = (int)SendSciMessage(SCI_LINEFROMPOSITION, (WPARAM)pNotify->position);
+    const int nEnd = (int)pNotify->position + (int)pNotify->length;
+    if ((int)SendSciMessage(SCI_LINEFROMPOSITION, (WPARAM)nEnd) != nLine)
+        return;
+    const int nLineEnd = (int)SendSciMessage(SCI_GETLINEENDPOSITION, (WPARAM)nLine);
+    const int nStyled = (int)SendSciMessage(SCI_GETENDSTYLED);
+    if (nStyled < nLineEnd)
+        SendSciMessage(SCI_COLOURISE, (WPARAM)nStyled, nLineEnd);
 }

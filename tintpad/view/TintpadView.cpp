@@ -70,7 +70,8 @@ END_MESSAGE_MAP()
 CTintpadView::CTintpadView()
     : m_nDelPos(0), m_nDelEnd(0), m_nDelLen(0), m_bModuleDoc(false), m_bLexed(false),
       m_bAllowHostScroll(false), pDirectFunction(NULL), pDirectPointer(0), m_bSyncSelToHost(true),
-      m_bFollowHostCaret(true), m_bSendEditsToHost(true), m_bMirrorHostEdits(true), m_bTextLoaded(false)
+      m_bFollowHostCaret(true), m_bSendEditsToHost(true), m_bMirrorHostEdits(true), m_bTextLoaded(false),
+      m_bCaretScrollPending(false)
 {
 }
 
@@ -152,8 +153,13 @@ void CTintpadView::OnInitialUpdate()
     // Scintilla keeps the lines of a fold whose header or end changes
     // visible as the new levels say (without it, lines that leave a
     // collapsed fold stay hidden with no header to show them again).
-    if (GetScintillaWnd() != NULL)
+    if (GetScintillaWnd() != NULL) {
         SendSciMessage(SCI_SETAUTOMATICFOLD, SC_AUTOMATICFOLD_CHANGE);
+        // Scintilla keeps by default one line layout for every line, so
+        // each paint measures the caret's line again however long it is;
+        // a page of layouts keeps the caret's line apart from the others.
+        SendSciMessage(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
+    }
     m_bTextLoaded = true;
 
     // 8.
@@ -258,7 +264,9 @@ void CTintpadView::SyncSelectionFromHost(bool bScrollCaret)
         ptLower = m_ptSecond;
         ptHigher = m_ptFirst;
     }
-    m_wndScintilla.SelectRange(ptLower.x, ptLower.y, ptHigher.x, ptHigher.y, bScrollCaret);
+    m_wndScintilla.SelectRange(ptLower.x, ptLower.y, ptHigher.x, ptHigher.y, false);
+    if (bScrollCaret)
+        ScrollCaretIntoView();
 }
 
 // ---- Fold commands -------------------------------------------------------------------------

@@ -72,6 +72,9 @@ public:
     // Copies the host editor's selection into the control, ordered so that
     // the caret ends at the later point.
     void SyncSelectionFromHost(bool bScrollCaret);
+    // Scrolls the control to its caret: at once when the scroll may move
+    // the view vertically, else at the control's next paint.
+    void ScrollCaretIntoView();
     // Hands the control's selection to the host editor.
     void SyncSelectionToHost();
     // Hands the control's selection to the host editor when it differs from
@@ -118,6 +121,7 @@ public:
     bool m_bSendEditsToHost;
     bool m_bMirrorHostEdits;
     bool m_bTextLoaded;
+    bool m_bCaretScrollPending;  // ScrollCaretIntoView waits for the paint
 
 protected:
     void OnModified(const SCNotification* pNotify);
@@ -127,6 +131,8 @@ protected:
     // Writes a deletion whose before-delete notification was not kept into
     // the host document from the deleted bytes themselves.
     void WriteUnannouncedDeletion(const SCNotification* pNotify);
+    // Styles the line of an insertion of the control's own within one line.
+    void StyleInsertedLine(const SCNotification* pNotify);
 
     DECLARE_MESSAGE_MAP()
 };

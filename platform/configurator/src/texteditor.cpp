@@ -463,6 +463,21 @@ void CTextEditor::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
             store.BreakUndoGroup();
             CPoint second = hi.col == 0 ? CPoint(0, hi.line) : CPoint((int)store.Line(last).size(), last);
             MoveCaret(CPoint(0, lo.line), second, TRUE);
+        } else if (c == 0x09 && KeyDown(VK_SHIFT)) {
+            // Shift+Tab within one line takes one level of indentation off
+            // it, as over several lines (a tab, else up to a tab's width of
+            // spaces), in one undo step; the selection stays on its text.
+            std::string_view t = store.Line(lo.line);
+            int n = 0;
+            if (!t.empty() && t[0] == '\t') n = 1;
+            else
+                while (n < (int)t.size() && n < kTabWidth && t[n] == ' ') ++n;
+            if (n == 0) continue;
+            store.BreakUndoGroup();
+            doc->SetSel(CPoint(0, lo.line), CPoint(n, lo.line));
+            doc->Replace("");
+            store.BreakUndoGroup();
+            MoveCaret(CPoint(std::max(0, a.col - n), a.line), CPoint(std::max(0, b.col - n), b.line), TRUE);
         } else if (c == 0x09 || c >= 0x20) {
             if (c == 0x7F) continue;  // Ctrl+Backspace types DEL: nothing
             ReplaceSelection(this, doc, lo, hi, std::string(1, (char)c));

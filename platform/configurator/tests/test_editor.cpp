@@ -81,6 +81,15 @@ const Case kCases[] = {
     {"tab over lines ending at a line start", "a\r\nb\r\nc", {0, 2}, {0, 0}, "{Tab}", "\ta\r\n\tb\r\nc", {0, 0}, {0, 2}},
     {"shift tab takes a level away", "\ta\r\n    b\r\nc", {0, 0}, {1, 1}, "{Shift+Tab}", "a\r\nb\r\nc", {0, 0}, {1, 1}},
     {"tab in a line replaces the selection", "a b", {1, 0}, {2, 0}, "{Tab}", "a\tb", {2, 0}, {2, 0}},
+    // Shift+Tab within a line takes a level off it; the caret stays at its text.
+    {"shift tab: a leading tab", "\t\tab", {3, 0}, {3, 0}, "{Shift+Tab}", "\tab", {2, 0}, {2, 0}},
+    {"shift tab: a tab's width of spaces", "      ab", {7, 0}, {7, 0}, "{Shift+Tab}", "  ab", {3, 0}, {3, 0}},
+    {"shift tab: fewer spaces", "  ab", {3, 0}, {3, 0}, "{Shift+Tab}", "ab", {1, 0}, {1, 0}},
+    {"shift tab: no indentation", "ab\tc", {1, 0}, {1, 0}, "{Shift+Tab}", "ab\tc", {1, 0}, {1, 0}},
+    {"shift tab: caret inside the indentation", "     ab", {2, 0}, {2, 0}, "{Shift+Tab}", " ab", {0, 0}, {0, 0}},
+    {"shift tab: a selection in the line", "x\r\n\tabc", {4, 1}, {2, 1}, "{Shift+Tab}", "x\r\nabc", {3, 1}, {1, 1}},
+    // (undo puts the caret after the text it brings back)
+    {"shift tab is one undo step", "\ta", {2, 0}, {2, 0}, "b{Shift+Tab}{Shift+Tab}{Ctrl+Z}", "\tab", {1, 0}, {1, 0}},
     {"backspace deletes one byte", "abc", {3, 0}, {3, 0}, "{Back}", "ab", {2, 0}, {2, 0}},
     {"backspace at a line start joins the lines", "ab\r\ncd", {0, 1}, {0, 1}, "{Back}", "abcd", {2, 0}, {2, 0}},
     {"backspace deletes the selection", "abcd", {1, 0}, {3, 0}, "{Back}", "ad", {1, 0}, {1, 0}},

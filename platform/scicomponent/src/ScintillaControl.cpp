@@ -87,7 +87,12 @@ sptr_t ScintillaControl::Handle(unsigned int msg, uptr_t wParam, sptr_t lParam) 
         if (lexerId_ == kModuleLexer) {
             const Sci_Position from = static_cast<Sci_Position>(wParam);
             if (from >= 0 && from < Real(SCI_GETENDSTYLED)) Real(SCI_STARTSTYLING, wParam, 0);
-            LexModule(lParam, true);
+            // Within one line few fold levels change: the margin is left to
+            // Scintilla's own invalidation of the changed lines.
+            const bool oneLine = from >= 0 && lParam >= from &&
+                                 Real(SCI_LINEFROMPOSITION, static_cast<uptr_t>(Real(SCI_GETENDSTYLED))) ==
+                                     Real(SCI_LINEFROMPOSITION, static_cast<uptr_t>(lParam));
+            LexModule(lParam, !oneLine);
             return 0;
         }
         return Real(msg, wParam, lParam);

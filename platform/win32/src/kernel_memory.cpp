@@ -152,13 +152,16 @@ SIZE_T WINAPI VirtualQuery(LPCVOID address, PMEMORY_BASIC_INFORMATION info, SIZE
         uintptr_t next = 0;
         for (const Mapping& x : maps)
             if (x.begin > page && (!next || x.begin < next)) next = x.begin;
-        if (!next && page >= ((uintptr_t)1 << 47)) {
+        // The end of the user address space: 128 TiB on x86-64; a 32-bit
+        // process has all of its 4 GiB but the last page.
+        const uintptr_t top = sizeof(uintptr_t) > 4 ? (uintptr_t)(UINT64_C(1) << 47) : (uintptr_t)0xFFFFF000u;
+        if (!next && page >= top) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return 0;
         }
         info->State = MEM_FREE;
         info->Protect = PAGE_NOACCESS;
-        info->RegionSize = (next ? next : ((uintptr_t)1 << 47)) - page;
+        info->RegionSize = (next ? next : top) - page;
         return sizeof *info;
     }
     uintptr_t end = m->end;

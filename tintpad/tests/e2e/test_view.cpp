@@ -178,7 +178,7 @@ TEST_F(ViewTest, EnterAndTabTypeOnce)
         {VK_RETURN, 0, true, 3, "\t\t\tx\r\n\t\t\tx + 1;\r\n"},
         {VK_TAB, 0, false, 3, "\t\t\tx = \tx + 1;\r\n"},
         {VK_TAB, 0, true, 3, "\t\t\tx\tx + 1;\r\n"},
-        {VK_TAB, KM_SHIFT, false, 3, "\t\t\tx = \tx + 1;\r\n"},
+        {VK_TAB, KM_SHIFT, false, 3, "\t\tx = x + 1;\r\n"},  // takes a level off the line
     };
     for (const Case& c : cases) {
         TextWindow w = Open(kModuleText);
@@ -207,6 +207,73 @@ TEST_F(ViewTest, EnterAndTabTypeOnce)
     w.doc->GetLine(9, line);
     EXPECT_EQ(std::string((LPCSTR)line).substr(0, 2), "\t\t");
     EXPECT_TRUE(InSync(w));
+}
+
+// Shift+Tab on a line (no selection over lines) takes one level of
+// indentation off it in both copies, the caret staying at its text, and
+// Ctrl+Z brings the level back in one step.
+TEST_F(ViewTest, ShiftTabTakesALevelOffTheLine)
+{
+    struct Case { const char* name; const char* line; int at; const char* after; int caret; };
+    const Case cases[] = {
+        {"leading tabs", "\t\tx = 1;", 4, "\tx = 1;", 3},
+        {"a tab's width of spaces", "      x = 1;", 7, "  x = 1;", 3},
+        {"no indentation", "x = 1;", 2, "x = 1;", 2},
+        {"caret inside the indentation", "\t\tx = 1;", 1, "\tx = 1;", 0},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("a\r\n") + c.line + "\r\nb\r\n";
+        TextWindow w = Open(text);
+        Caret(w, CPoint(c.at, 1));
+        Key(VK_TAB, KM_SHIFT);
+        Pump();
+        Paint(w);
+        CString line;
+        w.doc->GetLine(1, line);
+        EXPECT_EQ(std::string((LPCSTR)line), c.after) << c.name;
+        CPoint ptStart, ptEnd;
+        ControlSel(w.hSci, ptStart, ptEnd);
+        EXPECT_EQ(ptStart, CPoint(c.caret, 1)) << c.name;
+        EXPECT_EQ(ptEnd, CPoint(c.caret, 1)) << c.name;
+        EXPECT_TRUE(InSync(w)) << c.name;
+        Key('Z', KM_CONTROL);
+        Pump();
+        Paint(w);
+        EXPECT_EQ(HostText(w.doc), text) << c.name;
+        EXPECT_TRUE(InSync(w)) << c.name;
+    }
+}
+
+// A run of keys typed before a paint into one line leaves the caret on
+// the screen once the control has painted: the view scrolled sideways to
+// it. A caret moved off the screen vertically scrolls the control at once.
+TEST_F(ViewTest, CaretStaysOnTheScreenAfterARunOfKeys)
+{
+    TextWindow w = Open(kModuleText);
+    Caret(w, CPoint(0, 3));
+    const std::string run(400, 'a');
+    Type(run.c_str());
+    Pump();
+    Paint(w);
+    const int nCaret = (int)::SendMessageA(w.hSci, SCI_GETCURRENTPOS, 0, 0);
+    EXPECT_EQ(nCaret, PositionOf(w.hSci, CPoint(400, 3)));
+    EXPECT_GT(::SendMessageA(w.hSci, SCI_GETXOFFSET, 0, 0), 0);
+    RECT rc;
+    ::GetClientRect(w.hSci, &rc);
+    const int x = (int)::SendMessageA(w.hSci, SCI_POINTXFROMPOSITION, 0, nCaret);
+    EXPECT_GT(x, 0);
+    EXPECT_LT(x, rc.right);
+    EXPECT_TRUE(InSync(w));
+
+    std::string tall;
+    for (int i = 0; i < 300; ++i)
+        tall += "x = 1;\r\n";
+    TextWindow t = Open(tall);
+    t.editor->MoveCaret(CPoint(0, 250), CPoint(0, 250), TRUE);
+    const int nTop = (int)::SendMessageA(t.hSci, SCI_GETFIRSTVISIBLELINE, 0, 0);
+    const int nRows = (int)::SendMessageA(t.hSci, SCI_LINESONSCREEN, 0, 0);
+    EXPECT_LE(nTop, 250);
+    EXPECT_GT(nTop + nRows, 250);
 }
 
 // Keys typed faster than the control repaints act where the user sees the
