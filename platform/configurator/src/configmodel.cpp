@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -360,14 +361,6 @@ std::string Lower(std::string s)
     return s;
 }
 
-std::string Trim(const std::string& s)
-{
-    size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return std::string();
-    size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
-
 // A section name "moduleN" (lower case): N, or 0 when it is no module
 // section, or -1 when its number is malformed ("module01", "module1a").
 int ModuleSectionNumber(const std::string& section)
@@ -380,31 +373,59 @@ int ModuleSectionNumber(const std::string& section)
 
 struct Value {
     std::string text;
-    int line = 0;
+    int line = 0;  // 0: the key is not there
 };
+
+// The keys the model reads (matched without regard to case); the others
+// are passed over.
+enum Key { kKind, kPath, kFile, kName, kKeyCount };
+
+int KeyOf(const char* b, const char* e)
+{
+    static const char* const names[kKeyCount] = {"kind", "path", "file", "name"};
+    if (e - b != 4) return -1;
+    for (int k = 0; k < kKeyCount; ++k)
+        if (Cp1251EqualNoCase(std::string(b, e), names[k])) return k;
+    return -1;
+}
 
 struct Section {
     int line = 0;
     std::string name;  // as written
-    std::map<std::string, Value> keys;  // by lower-case key
-    std::string Get(const char* key) const
+    Value keys[kKeyCount];
+    const Value* Find(Key key) const { return keys[key].line ? &keys[key] : nullptr; }
+    Value* Find(Key key) { return keys[key].line ? &keys[key] : nullptr; }
+    std::string Get(Key key) const { return keys[key].text; }
+};
+
+// Config.ini as its sections in order, found by lower-case name; the
+// module sections by number.
+const size_t kNone = (size_t)-1;
+
+struct List {
+    std::vector<Section> sections;
+    std::unordered_map<std::string, size_t> byName;  // the sections but modules'
+    std::vector<size_t> byNumber;                     // the module sections (kNone: none)
+    std::vector<std::pair<int, size_t>> modules;     // number, section; sorted
+    const Section* Find(const char* name) const
     {
-        auto it = keys.find(key);
-        return it == keys.end() ? std::string() : it->second.text;
+        auto it = byName.find(name);
+        return it == byName.end() || it->second == kNone ? nullptr : &sections[it->second];
     }
 };
 
-// Config.ini as sections by lower-case name; the module sections by number.
-struct List {
-    std::unordered_map<std::string, Section> sections;
-    std::map<int, const Section*> modules;
-};
-
-// The keys the model reads: one that stands twice in its section would
-// leave one of its two values unused.
-bool IsReadKey(bool moduleSection, const std::string& key)
+// The keys a section's values are read from: one that stands twice in its
+// section would leave one of its two values unused.
+bool IsReadKey(bool moduleSection, int key)
 {
-    return moduleSection ? key == "kind" || key == "path" || key == "file" : key == "name";
+    return moduleSection ? key == kKind || key == kPath || key == kFile : key == kName;
+}
+
+std::string TrimView(const char* b, const char* e)
+{
+    while (b < e && (*b == ' ' || *b == '\t')) ++b;
+    while (e > b && (e[-1] == ' ' || e[-1] == '\t')) --e;
+    return std::string(b, e);
 }
 
 // Reads the sections and keys of the list (CP1251). Lines end at CR, LF or
@@ -414,45 +435,64 @@ bool ParseList(const std::string& ini, List& list, Failure& f)
     Section* section = nullptr;
     bool moduleSection = false;
     int lineNo = 0;
-    for (size_t pos = 0; pos < ini.size();) {
-        size_t end = ini.find_first_of("\r\n", pos);
-        if (end == std::string::npos) end = ini.size();
-        std::string line = Trim(ini.substr(pos, end - pos));
-        pos = end + (end + 1 < ini.size() && ini[end] == '\r' && ini[end + 1] == '\n' ? 2 : 1);
+    list.sections.reserve((size_t)std::count(ini.begin(), ini.end(), '[') + 1);
+    const char* p = ini.data();
+    const char* const end = p + ini.size();
+    while (p < end) {
+        const char* eol = p;
+        while (eol < end && *eol != '\r' && *eol != '\n') ++eol;
+        const char* b = p;
+        const char* e = eol;
+        p = eol + (eol + 1 < end && eol[0] == '\r' && eol[1] == '\n' ? 2 : 1);
         ++lineNo;
-        if (line.empty() || line[0] == ';') continue;
-        if (line[0] == '[') {
-            size_t close = line.find(']');
-            if (close == std::string::npos) return Fail(f, lineNo, "в имени секции нет закрывающей скобки «]»");
-            std::string name = Trim(line.substr(1, close - 1));
+        while (b < e && (*b == ' ' || *b == '\t')) ++b;
+        if (b == e || *b == ';') continue;
+        if (*b == '[') {
+            const char* close = (const char*)memchr(b, ']', (size_t)(e - b));
+            if (!close) return Fail(f, lineNo, "в имени секции нет закрывающей скобки «]»");
+            std::string name = TrimView(b + 1, close);
             std::string key = Lower(name);
-            auto it = list.sections.find(key);
-            if (it != list.sections.end())
-                return Fail(f, lineNo, "секция [" + U(name) + "] встречается второй раз (впервые в строке " +
-                                           std::to_string(it->second.line) + "); у каждого номера модуля один модуль");
             int number = ModuleSectionNumber(key);
             if (number < 0)
                 return Fail(f, lineNo, "[" + U(name) + "]: секция модуля называется Module с номером (Module1, Module2, ...)");
-            section = &list.sections[key];
-            section->line = lineNo;
-            section->name = name;
+            // Module sections by number, the others by name.
+            size_t* first = nullptr;
+            if (number > 0) {
+                if ((size_t)number >= list.byNumber.size()) list.byNumber.resize((size_t)number + 1, kNone);
+                first = &list.byNumber[(size_t)number];
+            } else {
+                first = &list.byName.emplace(key, kNone).first->second;
+            }
+            if (*first != kNone)
+                return Fail(f, lineNo, "секция [" + U(name) + "] встречается второй раз (впервые в строке " +
+                                           std::to_string(list.sections[*first].line) +
+                                           "); у каждого номера модуля один модуль");
+            *first = list.sections.size();
             moduleSection = number > 0;
-            if (moduleSection) list.modules[number] = section;
+            if (moduleSection) list.modules.emplace_back(number, list.sections.size());
+            list.sections.emplace_back();
+            section = &list.sections.back();
+            section->line = lineNo;
+            section->name = std::move(name);
             continue;
         }
-        size_t eq = line.find('=');
-        if (eq == std::string::npos) return Fail(f, lineNo, "ожидается строка вида ключ=значение");
+        const char* eq = (const char*)memchr(b, '=', (size_t)(e - b));
+        if (!eq) return Fail(f, lineNo, "ожидается строка вида ключ=значение");
         if (!section) return Fail(f, lineNo, "ключ=значение стоит до первой [секции]");
-        std::string key = Lower(Trim(line.substr(0, eq)));
-        auto it = section->keys.find(key);
-        if (it != section->keys.end() && IsReadKey(moduleSection, key))
-            return Fail(f, lineNo, "[" + U(section->name) + "]: ключ " + U(Trim(line.substr(0, eq))) +
-                                       " задан второй раз (впервые в строке " + std::to_string(it->second.line) + ")");
-        section->keys[key] = Value{Trim(line.substr(eq + 1)), lineNo};
+        const char* keyEnd = eq;
+        while (keyEnd > b && (keyEnd[-1] == ' ' || keyEnd[-1] == '\t')) --keyEnd;
+        const int key = KeyOf(b, keyEnd);
+        if (key < 0 || !IsReadKey(moduleSection, key)) continue;
+        Value& value = section->keys[key];
+        if (value.line)
+            return Fail(f, lineNo, "[" + U(section->name) + "]: ключ " + U(std::string(b, keyEnd)) +
+                                       " задан второй раз (впервые в строке " + std::to_string(value.line) + ")");
+        value = Value{TrimView(eq + 1, e), lineNo};
     }
     if (list.modules.empty())
         return Fail(f, 0, lineNo == 0 ? "файл пуст: в нём нет ни одного модуля ([Module1], [Module2], ...)"
                                       : "в нём нет ни одного модуля ([Module1], [Module2], ...)");
+    std::sort(list.modules.begin(), list.modules.end());
     return true;
 }
 
@@ -461,8 +501,9 @@ bool CheckModuleNumbers(const List& list, Failure& f)
 {
     int expected = 1;
     for (const auto& m : list.modules) {
+        const Section& sec = list.sections[m.second];
         if (m.first != expected)
-            return Fail(f, m.second->line, "[" + U(m.second->name) + "] идёт после пропуска: нет [Module" +
+            return Fail(f, sec.line, "[" + U(sec.name) + "] идёт после пропуска: нет [Module" +
                                                std::to_string(expected) +
                                                "] (номера модулей идут 1, 2, 3, ... без пропусков)");
         ++expected;
@@ -546,9 +587,10 @@ std::string Join(const std::string& dir, const std::string& leaf) { return dir =
 // a list is linear in its length.
 class FileResolver {
 public:
-    bool Start(const std::string& dir, const struct stat& ini, Failure& f)
+    bool Start(const std::string& dir, const struct stat& ini, size_t files, Failure& f)
     {
         m_ini = {ini.st_dev, ini.st_ino};
+        m_files.Reserve(files);
         char* real = realpath(dir.c_str(), nullptr);
         if (!real) return Fail(f, 0, "не удалось найти папку конфигурации: " + SystemText(errno));
         m_root = real;
@@ -558,15 +600,16 @@ public:
 
     // Checks the file of module `id` (`native`, under the folder): it must
     // be a readable plain file, or missing, really inside the folder, and no
-    // other module's. `real` gets where it really is.
-    bool Check(int id, const std::string& native, std::string& real, std::string& why)
+    // other module's.
+    bool Check(int id, const std::string& native, std::string& why)
     {
         struct stat st;
-        bool exists = lstat(native.c_str(), &st) == 0;
+        bool exists = Lstat(native, st);
         if (!exists && errno != ENOENT) {
             why = "не удалось открыть файл: " + SystemText(errno);
             return false;
         }
+        std::string real;  // where a link leads, or where a missing file would be
         if (exists && S_ISLNK(st.st_mode)) {
             if (!ResolveLink(native, real, exists, why)) return false;
             if (!Inside(real)) {
@@ -580,14 +623,14 @@ public:
         } else {
             // Saving creates a missing file and its folders: where they would
             // go must be inside too.
-            std::string parent;
-            int err = RealFolder(ParentOf(native), parent);
-            if (err) {
-                why = "не удалось открыть папку файла: " + SystemText(err);
+            const size_t slash = native.rfind('/');
+            const std::pair<std::string, int>& parent = FolderOf(native, slash);
+            if (parent.second) {
+                why = "не удалось открыть папку файла: " + SystemText(parent.second);
                 return false;
             }
-            real = Join(parent, native.substr(native.rfind('/') + 1));
-            if (!Inside(real)) {
+            if (!exists || !Inside(parent.first)) real = Join(parent.first, native.substr(slash + 1));
+            if (!Inside(parent.first)) {
                 why = "путь ведёт вне папки конфигурации, в " + PathText(real);
                 return false;
             }
@@ -595,28 +638,99 @@ public:
         if (exists) {
             if (S_ISDIR(st.st_mode)) why = "это папка, а не файл";
             else if (!S_ISREG(st.st_mode)) why = "это не обычный файл (канал, устройство или сокет)";
-            else if (access(real.c_str(), R_OK) != 0) why = "не удалось прочитать файл: " + SystemText(errno);
+            else if (!Readable(st, native)) why = "не удалось прочитать файл: " + SystemText(errno);
             if (!why.empty()) return false;
             std::pair<dev_t, ino_t> key{st.st_dev, st.st_ino};
             if (key == m_ini) {
                 why = "это сам Config.ini";
                 return false;
             }
-            auto ins = m_files.emplace(key, id);
-            if (!ins.second) return SameFile(ins.first->second, why);
+            if (int other = m_files.Insert(st.st_dev, st.st_ino, id)) return SameFile(other, why);
         } else {
-            auto ins = m_missing.emplace(real, id);
+            auto ins = m_missing.emplace(std::move(real), id);
             if (!ins.second) return SameFile(ins.first->second, why);
         }
         return true;
     }
 
+    ~FileResolver()
+    {
+        if (m_folderFd >= 0) close(m_folderFd);
+    }
+
 private:
-    struct InodeHash {
-        size_t operator()(const std::pair<dev_t, ino_t>& k) const
-        {
-            return std::hash<unsigned long long>()((unsigned long long)k.second * 1000003ULL ^ (unsigned long long)k.first);
+    // lstat() by way of the file's folder, kept open while the files of a
+    // list go through one folder after another.
+    bool Lstat(const std::string& path, struct stat& st)
+    {
+        const size_t slash = path.rfind('/');
+        if (slash == std::string::npos || slash == 0) return lstat(path.c_str(), &st) == 0;
+        if (path.compare(0, slash, m_folder) != 0 || m_folder.size() != slash) {
+            if (m_folderFd >= 0) close(m_folderFd);
+            m_folder = path.substr(0, slash);
+            m_folderFd = open(m_folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         }
+        if (m_folderFd < 0) return lstat(path.c_str(), &st) == 0;
+        return fstatat(m_folderFd, path.c_str() + slash + 1, &st, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+
+    // The owner's read bit answers for the owner; anyone else asks the
+    // system.
+    bool Readable(const struct stat& st, const std::string& path) const
+    {
+        if (st.st_uid == m_user && (st.st_mode & S_IRUSR)) return true;
+        return access(path.c_str(), R_OK) == 0;
+    }
+
+    // The files met so far by device and inode: open addressing in a
+    // table kept at most half full, so that a long list is one pass over
+    // flat memory.
+    class InodeTable {
+    public:
+        void Reserve(size_t n)
+        {
+            size_t size = 16;
+            while (size < 2 * n) size *= 2;
+            m_slots.assign(size, Slot());
+        }
+        // The id already there for the file, or 0 after adding it.
+        int Insert(dev_t dev, ino_t ino, int id)
+        {
+            if (2 * (m_used + 1) > m_slots.size()) Grow();
+            const size_t mask = m_slots.size() - 1;
+            for (size_t i = Hash(dev, ino) & mask;; i = (i + 1) & mask) {
+                Slot& s = m_slots[i];
+                if (s.id == 0) {
+                    s = Slot{dev, ino, id};
+                    ++m_used;
+                    return 0;
+                }
+                if (s.dev == dev && s.ino == ino) return s.id;
+            }
+        }
+
+    private:
+        struct Slot {
+            dev_t dev = 0;
+            ino_t ino = 0;
+            int id = 0;
+        };
+        static size_t Hash(dev_t dev, ino_t ino)
+        {
+            unsigned long long h = ((unsigned long long)ino ^ ((unsigned long long)dev << 32)) * 0x9E3779B97F4A7C15ULL;
+            return (size_t)(h ^ (h >> 29));
+        }
+        void Grow()
+        {
+            std::vector<Slot> old;
+            old.swap(m_slots);
+            m_slots.assign(old.empty() ? 16 : old.size() * 2, Slot());
+            m_used = 0;
+            for (const Slot& s : old)
+                if (s.id) Insert(s.dev, s.ino, s.id);
+        }
+        std::vector<Slot> m_slots;
+        size_t m_used = 0;
     };
 
     static bool SameFile(int other, std::string& why)
@@ -630,6 +744,18 @@ private:
     {
         if (m_root == "/") return true;
         return real.compare(0, m_root.size(), m_root) == 0 && (real.size() == m_root.size() || real[m_root.size()] == '/');
+    }
+
+    // The real path of the folder of `path` (up to `slash`), and the error
+    // number finding it; the last folder asked for is at hand.
+    const std::pair<std::string, int>& FolderOf(const std::string& path, size_t slash)
+    {
+        if (m_last && m_lastFolder.size() == slash && path.compare(0, slash, m_lastFolder) == 0) return *m_last;
+        m_lastFolder = path.substr(0, slash);
+        std::string real;
+        RealFolder(m_lastFolder, real);
+        m_last = &m_folders.find(m_lastFolder)->second;
+        return *m_last;
     }
 
     // The real path of a folder that need not exist yet (its missing part
@@ -686,40 +812,40 @@ private:
 
     std::string m_root;  // the folder's real path
     std::pair<dev_t, ino_t> m_ini;
-    std::unordered_map<std::pair<dev_t, ino_t>, int, InodeHash> m_files;
+    InodeTable m_files;
     std::unordered_map<std::string, int> m_missing;
     std::unordered_map<std::string, std::pair<std::string, int>> m_folders;
+    std::string m_lastFolder;                      // the folder FolderOf found last
+    const std::pair<std::string, int>* m_last = nullptr;
+    std::string m_folder;  // the folder open as m_folderFd
+    int m_folderFd = -1;
+    uid_t m_user = geteuid();
 };
 
-// Calls onFile with the path (relative to root, '/' separated) of each
-// plain file under root, or link to one, and onFolder with each folder
-// (root first). Names that start with '.' are passed over, and so are
-// links to folders; an entry that cannot be read (a link that loops or
-// leads nowhere, a folder without permission) is skipped.
-void WalkFolder(const std::string& root, const std::function<void(const std::string&)>& onFile,
-                const std::function<void(const std::string&)>& onFolder)
+// Calls visit(folderFd, rel, name, type) for each entry of root and of
+// the folders under it (rel: the folder relative to root, "" for root;
+// type: DT_DIR, DT_REG, DT_LNK or another, of the entry itself). Goes down
+// into folders whose name does not start with '.', never through links; a
+// folder that cannot be read is skipped.
+void WalkFolder(const std::string& root,
+                const std::function<void(int, const std::string&, const char*, unsigned char)>& visit)
 {
     std::vector<std::string> pending{std::string()};
     while (!pending.empty()) {
-        const std::string rel = pending.back();
+        const std::string rel = std::move(pending.back());
         pending.pop_back();
-        const std::string dir = rel.empty() ? root : root + "/" + rel;
-        DIR* d = opendir(dir.c_str());
+        DIR* d = opendir(rel.empty() ? root.c_str() : (root + "/" + rel).c_str());
         if (!d) continue;
-        onFolder(dir);
         const int dfd = dirfd(d);
         while (struct dirent* e = readdir(d)) {
-            if (e->d_name[0] == '.') continue;
-            const std::string path = rel.empty() ? std::string(e->d_name) : rel + "/" + e->d_name;
+            const char* name = e->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
             unsigned char type = e->d_type;
             struct stat st;
-            if (type == DT_UNKNOWN) {
-                if (fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            if (type == DT_UNKNOWN && fstatat(dfd, name, &st, AT_SYMLINK_NOFOLLOW) == 0)
                 type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
-            }
-            if (type == DT_LNK) type = fstatat(dfd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
-            if (type == DT_DIR) pending.push_back(path);
-            else if (type == DT_REG && onFile) onFile(path);
+            visit(dfd, rel, name, type);
+            if (type == DT_DIR && name[0] != '.') pending.push_back(rel.empty() ? std::string(name) : rel + "/" + name);
         }
         closedir(d);
     }
@@ -766,46 +892,89 @@ bool ReadList(const std::string& dir, const std::string& iniPath, std::string& i
     return true;
 }
 
+// The modules by name, without regard to case: open addressing over
+// (hash, id) slots, at most half full; id 0 marks a free slot.
+size_t FoldedHash(const std::string& s)
+{
+    unsigned long long h = 1469598103934665603ULL;
+    for (char c : s) h = (h ^ Cp1251Lower((unsigned char)c)) * 1099511628211ULL;
+    return (size_t)(h ^ (h >> 32));
+}
+
+void SizeNameTable(std::vector<std::pair<size_t, int>>& slots, size_t n)
+{
+    size_t size = 16;
+    while (size < 2 * n) size *= 2;
+    slots.assign(size, std::pair<size_t, int>(0, 0));
+}
+
+// The slot of the module of that name, or the free slot where it would go.
+size_t NameSlot(const std::vector<std::pair<size_t, int>>& slots, const std::vector<ModuleInfo>& modules,
+                const std::string& name, size_t hash)
+{
+    const size_t mask = slots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const auto& slot = slots[i];
+        if (slot.second == 0) return i;
+        if (slot.first == hash && Cp1251EqualNoCase(modules[(size_t)slot.second - 1].fullName, name)) return i;
+    }
+}
+
+// The id of the module of that name, 0 for none.
+int FindName(const std::vector<std::pair<size_t, int>>& slots, const std::vector<ModuleInfo>& modules, const std::string& name)
+{
+    return slots.empty() ? 0 : slots[NameSlot(slots, modules, name, FoldedHash(name))].second;
+}
+
+// Adds the name for module `id`, unless a module has it: then its id.
+int AddName(std::vector<std::pair<size_t, int>>& slots, const std::vector<ModuleInfo>& modules, const std::string& name, int id)
+{
+    const size_t hash = FoldedHash(name);
+    auto& slot = slots[NameSlot(slots, modules, name, hash)];
+    if (slot.second) return slot.second;
+    slot = {hash, id};
+    return 0;
+}
+
 // Each module's kind, path and file: the file must be one the module can
 // be read from and saved to, inside the folder, and no other module's.
-bool ResolveModules(const std::string& dir, const std::string& iniPath, const List& list,
-                                   std::vector<ModuleInfo>& modules, std::vector<std::string>& files, Failure& f)
+bool ResolveModules(const std::string& dir, const std::string& iniPath, List& list, std::vector<ModuleInfo>& modules,
+                    std::vector<std::string>& files, std::vector<std::pair<size_t, int>>& names, Failure& f)
 {
     struct stat ini;
     if (stat(iniPath.c_str(), &ini) != 0) return Fail(f, 0, "не удалось прочитать файл: " + SystemText(errno));
     FileResolver resolver;
-    if (!resolver.Start(dir, ini, f)) return false;
+    if (!resolver.Start(dir, ini, list.modules.size(), f)) return false;
     const std::string abs = AbsoluteFolder(dir);
-    std::unordered_map<std::string, int> names;  // lower-case full name -> id
+    SizeNameTable(names, list.modules.size());
     modules.reserve(list.modules.size());
     files.reserve(list.modules.size());
     for (const auto& entry : list.modules) {
-        const Section& sec = *entry.second;
-        const std::string where = "[" + U(sec.name) + "]";
+        Section& sec = list.sections[entry.second];
+        // The texts of a refusal, made only for one.
+        auto where = [&] { return "[" + U(sec.name) + "]"; };
+        const Value* file = sec.Find(kFile);
+        auto value = [&] { return "File=" + U(file->text); };
         ModuleInfo m;
         m.id = entry.first;
-        const std::string kind = sec.Get("kind");
+        const std::string kind = sec.Get(kKind);
         if (Cp1251EqualNoCase(kind, "Global")) m.kind = ModuleKind::Global;
         else if (Cp1251EqualNoCase(kind, "Description")) m.kind = ModuleKind::Description;
         else if (Cp1251EqualNoCase(kind, "Form")) m.kind = ModuleKind::Form;
-        else return Fail(f, sec.line, where + ": неизвестный вид модуля Kind=" + U(kind) + " (бывает Global, Description, Form)");
-        m.path = sec.Get("path");
-        m.file = sec.Get("file");
-        if (m.path.empty()) return Fail(f, sec.line, where + ": нет ключа Path (путь модуля в метаданных)");
-        if (m.file.empty()) return Fail(f, sec.line, where + ": нет ключа File (файл модуля в папке конфигурации)");
-        const auto fileKey = sec.keys.find("file");
-        const int fileLine = fileKey->second.line;
-        const std::string value = "File=" + U(m.file);
+        else return Fail(f, sec.line, where() + ": неизвестный вид модуля Kind=" + U(kind) + " (бывает Global, Description, Form)");
+        m.path = std::move(sec.keys[kPath].text);
+        if (m.path.empty()) return Fail(f, sec.line, where() + ": нет ключа Path (путь модуля в метаданных)");
+        if (!file || file->text.empty()) return Fail(f, sec.line, where() + ": нет ключа File (файл модуля в папке конфигурации)");
         std::string rel, why;
-        if (!NormalFileName(m.file, rel, why)) return Fail(f, fileLine, where + ": " + value + ": " + why);
+        if (!NormalFileName(file->text, rel, why)) return Fail(f, file->line, where() + ": " + value() + ": " + why);
+        m.file = file->text;
         std::replace(m.file.begin(), m.file.end(), '\\', '/');
         m.fullName = ModuleFullName(m.kind, m.path);
-        auto named = names.emplace(Lower(m.fullName), m.id);
-        if (!named.second)
-            return Fail(f, sec.line, where + ": имя модуля " + U(m.fullName) + " уже есть у [Module" +
-                                         std::to_string(named.first->second) + "]");
-        std::string native = NativeFileName(abs, rel), real;
-        if (!resolver.Check(m.id, native, real, why)) return Fail(f, fileLine, where + ": " + value + ": " + why);
+        if (int other = AddName(names, modules, m.fullName, m.id))
+            return Fail(f, sec.line, where() + ": имя модуля " + U(m.fullName) + " уже есть у [Module" +
+                                         std::to_string(other) + "]");
+        std::string native = NativeFileName(abs, rel);
+        if (!resolver.Check(m.id, native, why)) return Fail(f, file->line, where() + ": " + value() + ": " + why);
         modules.push_back(std::move(m));
         files.push_back(std::move(native));
     }
@@ -816,11 +985,14 @@ bool ResolveModules(const std::string& dir, const std::string& iniPath, const Li
 // in the folders of the configuration.
 void RemoveStaleTemporaries(const std::string& root, const std::vector<std::string>& files)
 {
-    std::unordered_set<std::string> folders;
-    WalkFolder(root, nullptr, [&](const std::string& folder) { folders.insert(folder); });
+    WalkFolder(root, [](int dfd, const std::string&, const char* name, unsigned char type) {
+        if (name[0] == '.' && type == DT_REG) RemoveStaleTempFile(dfd, name, ModuleTempPid(name, strlen(name)));
+    });
     // A module's file may lie in a folder the walk passes over (one whose
     // name starts with '.').
-    for (const std::string& file : files) folders.insert(ParentOf(file));
+    std::unordered_set<std::string> folders;
+    for (const std::string& file : files)
+        if (file.find("/.", root.size()) != std::string::npos) folders.insert(ParentOf(file));
     for (const std::string& folder : folders) RemoveStaleTempFiles(folder, ModuleTempPid);
 }
 
@@ -836,16 +1008,17 @@ bool Configuration::Open(const std::string& dir, std::string* error)
     List list;
     std::vector<ModuleInfo> modules;
     std::vector<std::string> files;
-    if (!ParseList(ini, list, f) || !CheckModuleNumbers(list, f) || !ResolveModules(dir, iniPath, list, modules, files, f)) {
+    std::vector<std::pair<size_t, int>> names;
+    if (!ParseList(ini, list, f) || !CheckModuleNumbers(list, f) ||
+        !ResolveModules(dir, iniPath, list, modules, files, names, f)) {
         SetMessage(error, PathText(iniPath) + (f.line > 0 ? ":" + std::to_string(f.line) : std::string()) + ": " + f.why);
         return false;
     }
     m_dir = AbsoluteFolder(dir);
-    auto name = list.sections.find("configuration");
-    if (name != list.sections.end()) m_name = name->second.Get("name");
+    if (const Section* cfg = list.Find("configuration")) m_name = cfg->Get(kName);
     m_modules = std::move(modules);
     m_files = std::move(files);
-    for (const ModuleInfo& m : m_modules) m_byName.emplace(Lower(m.fullName), m.id);
+    m_byName = std::move(names);
     RemoveStaleTemporaries(m_dir, m_files);
     return true;
 }
@@ -867,8 +1040,8 @@ const ModuleInfo* Configuration::FindById(int id) const
 
 const ModuleInfo* Configuration::FindByName(const std::string& fullName) const
 {
-    auto it = m_byName.find(Lower(fullName));
-    return it == m_byName.end() ? nullptr : &m_modules[it->second - 1];
+    int id = FindName(m_byName, m_modules, fullName);
+    return id ? &m_modules[(size_t)id - 1] : nullptr;
 }
 
 std::string Configuration::FilePath(const ModuleInfo& m) const
@@ -882,17 +1055,41 @@ std::vector<std::string> Configuration::OtherFiles() const
 {
     std::vector<std::string> out;
     if (m_dir.empty()) return out;
-    std::unordered_set<std::string> named;
-    for (const std::string& file : m_files)
-        if (file.compare(0, m_dir.size() + 1, m_dir + "/") == 0) named.insert(file.substr(m_dir.size() + 1));
-    WalkFolder(
-        m_dir,
-        [&](const std::string& rel) {
-            if (rel.size() > 5 && rel.compare(rel.size() - 5, 5, ".tmp~") == 0) return;
-            if (rel == "Config.ini" || named.count(rel)) return;
-            out.push_back(rel);
-        },
-        [](const std::string&) {});
+    // The modules' files as the walk spells them (relative to the folder),
+    // by hash, open addressing, at most half full.
+    const std::string prefix = m_dir + "/";
+    auto relative = [&](size_t i) { return std::string_view(m_files[i]).substr(prefix.size()); };
+    std::vector<std::pair<size_t, size_t>> named;  // hash, index + 1
+    size_t size = 16;
+    while (size < 2 * m_files.size()) size *= 2;
+    named.assign(size, {0, 0});
+    const size_t mask = size - 1;
+    auto slot = [&](std::string_view rel, size_t hash) -> std::pair<size_t, size_t>& {
+        for (size_t i = hash & mask;; i = (i + 1) & mask)
+            if (named[i].second == 0 || (named[i].first == hash && relative(named[i].second - 1) == rel)) return named[i];
+    };
+    for (size_t i = 0; i < m_files.size(); ++i) {
+        if (m_files[i].compare(0, prefix.size(), prefix) != 0) continue;
+        const size_t hash = std::hash<std::string_view>()(relative(i));
+        auto& s = slot(relative(i), hash);
+        if (s.second == 0) s = {hash, i + 1};
+    }
+    std::string rel;
+    WalkFolder(m_dir, [&](int dfd, const std::string& folder, const char* name, unsigned char type) {
+        // Names that start with '.' are hidden, "*.tmp~" are temporaries.
+        const size_t n = strlen(name);
+        if (name[0] == '.' || (n > 5 && memcmp(name + n - 5, ".tmp~", 5) == 0)) return;
+        struct stat st;
+        // A link counts for the file it leads to; one that loops or leads
+        // nowhere, for nothing.
+        if (type == DT_LNK) type = fstatat(dfd, name, &st, 0) == 0 && S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+        if (type != DT_REG) return;
+        rel.assign(folder);
+        if (!rel.empty()) rel += '/';
+        rel.append(name, n);
+        if (rel == "Config.ini" || slot(rel, std::hash<std::string_view>()(rel)).second) return;
+        out.push_back(rel);
+    });
     std::sort(out.begin(), out.end());
     return out;
 }

@@ -44,27 +44,28 @@ bool ProcessGone(long pid)
 
 }  // namespace
 
+bool RemoveStaleTempFile(int dirFd, const char* name, long pid)
+{
+    if (pid <= 0 || !ProcessGone(pid)) return false;
+    // The name itself, never what a link of that name points to.
+    const int fd = openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    // A file some process still holds (one whose id this system does not
+    // see, on a shared folder) stays.
+    const bool removed = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                         unlinkat(dirFd, name, 0) == 0;
+    close(fd);
+    return removed;
+}
+
 int RemoveStaleTempFiles(const std::string& dir, long (*pidOf)(const char* name, size_t length))
 {
     DIR* d = opendir(dir.empty() ? "." : dir.c_str());
     if (!d) return 0;
-    const int dfd = dirfd(d);
     int removed = 0;
-    while (struct dirent* e = readdir(d)) {
-        const char* name = e->d_name;
-        const long pid = pidOf(name, strlen(name));
-        if (pid <= 0 || !ProcessGone(pid)) continue;
-        // The name itself, never what a link of that name points to.
-        const int fd = openat(dfd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
-        struct stat st;
-        // A file some process still holds (one whose id this system does
-        // not see, on a shared folder) stays.
-        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            unlinkat(dfd, name, 0) == 0)
-            ++removed;
-        close(fd);
-    }
+    while (struct dirent* e = readdir(d))
+        if (RemoveStaleTempFile(dirfd(d), e->d_name, pidOf(e->d_name, strlen(e->d_name)))) ++removed;
     closedir(d);
     return removed;
 }

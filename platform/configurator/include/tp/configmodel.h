@@ -33,7 +33,7 @@
 #include <windef.h>
 
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace tp {
@@ -82,7 +82,7 @@ private:
     std::string m_name;
     std::vector<ModuleInfo> m_modules;
     std::vector<std::string> m_files;              /* the modules' files, by id - 1 */
-    std::unordered_map<std::string, int> m_byName; /* lower-case full name -> id */
+    std::vector<std::pair<size_t, int>> m_byName;  /* (hash of the folded full name, id), open addressing */
 };
 
 /* Reads a whole file; false when it cannot be opened. */

@@ -24,6 +24,11 @@ void HoldTempFile(int fd);
  * zero, within the range of a process id; 0 for anything else. */
 long ParsePid(const char* s, size_t n);
 
+/* Removes the entry `name` of the folder open as dirFd when it is a plain
+ * file whose process `pid` (the id its name carries) is gone and that no
+ * process holds. True when it removed it. */
+bool RemoveStaleTempFile(int dirFd, const char* name, long pid);
+
 /* Removes from the folder dir (not its subfolders) each plain file whose
  * name pidOf accepts, returning the process id the name carries (0 for a
  * name of any other kind), when that process is gone and no process holds
