@@ -865,8 +865,8 @@ std::string AbsoluteFolder(const std::string& dir)
 bool ReadList(const std::string& dir, const std::string& iniPath, std::string& ini, std::string* error)
 {
     struct stat st;
-    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        const int err = S_ISDIR(st.st_mode) ? 0 : errno;
+    const int err = stat(dir.c_str(), &st) != 0 ? errno : 0;
+    if (err || !S_ISDIR(st.st_mode)) {
         SetMessage(error, "не папка конфигурации: " + PathText(dir) + (err ? " (" + SystemText(err) + ")" : std::string()));
         return false;
     }
