@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -67,46 +68,8 @@ std::string MakeConfiguration(int n)
 
 std::map<int, double> g_open, g_list;  // modules -> seconds per open
 
-void BM_OpenConfiguration(benchmark::State& state)
-{
-    const int n = (int)state.range(0);
-    const std::string dir = MakeConfiguration(n);
-    for (auto _ : state) {
-        tp::Configuration cfg;
-        std::string err;
-        if (!cfg.Open(dir, &err)) {
-            state.SkipWithError(err.c_str());
-            return;
-        }
-        benchmark::DoNotOptimize(cfg.Modules().data());
-    }
-}
-BENCHMARK(BM_OpenConfiguration)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// As the app opens a folder: the configuration, then its list of the
-// other files.
-void BM_OpenAndList(benchmark::State& state)
-{
-    const int n = (int)state.range(0);
-    const std::string dir = MakeConfiguration(n);
-    for (auto _ : state) {
-        tp::Configuration cfg;
-        std::string err;
-        if (!cfg.Open(dir, &err)) {
-            state.SkipWithError(err.c_str());
-            return;
-        }
-        std::vector<std::string> other = cfg.OtherFiles();
-        if (other.size() != 10) {
-            state.SkipWithError("the list of other files is wrong");
-            return;
-        }
-    }
-}
-BENCHMARK(BM_OpenAndList)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// Opens (and lists, with the argument 1) the configuration of n modules;
-// the seconds it took.
+// Opens the configuration in dir (and lists its other files when `list`);
+// the seconds it took, the model's closing included.
 double TimeOpen(const std::string& dir, bool list)
 {
     auto start = std::chrono::steady_clock::now();
@@ -121,6 +84,19 @@ double TimeOpen(const std::string& dir, bool list)
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
+
+// Opens the configuration of range(0) modules; with range(1) set, lists
+// its other files too, as the app does when it opens a folder.
+void BM_Open(benchmark::State& state)
+{
+    const std::string dir = MakeConfiguration((int)state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(TimeOpen(dir, state.range(1) != 0));
+}
+BENCHMARK(BM_Open)
+    ->ArgsProduct({{1000, 10000, 50000}, {0, 1}})
+    ->ArgNames({"modules", "list"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 // 50 000 modules against 10 000, measured pair by pair, in turn first and
 // second, so that both sides meet the same load of the machine: the median
@@ -157,12 +133,11 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
             if (r.error_occurred || r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
-            const std::string name = r.benchmark_name();
-            const size_t slash = name.find('/');  // NAME/modules[/min_time:...]
-            const int n = std::atoi(name.c_str() + slash + 1);
-            const double seconds = r.real_accumulated_time / (double)r.iterations;
-            if (name.rfind("BM_OpenConfiguration/", 0) == 0) g_open[n] = seconds;
-            else if (name.rfind("BM_OpenAndList/", 0) == 0) g_list[n] = seconds;
+            const std::string name = r.benchmark_name();  // BM_Open/modules:N/list:L[/min_time:...]
+            if (name.rfind("BM_Open/modules:", 0) != 0) continue;
+            const int n = std::atoi(name.c_str() + strlen("BM_Open/modules:"));
+            const bool list = name.find("/list:1") != std::string::npos;
+            (list ? g_list : g_open)[n] = r.real_accumulated_time / (double)r.iterations;
         }
     }
 };
