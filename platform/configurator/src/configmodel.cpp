@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -14,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <sstream>
 #include <string_view>
 #include <sys/stat.h>
@@ -353,7 +351,7 @@ bool Fail(Failure& f, int line, const std::string& why)
 }
 
 // A CP1251 text of Config.ini in a UTF-8 message.
-std::string U(const std::string& cp1251) { return Cp1251ToUtf8(cp1251); }
+std::string U(std::string_view cp1251) { return Cp1251ToUtf8(std::string(cp1251)); }
 
 std::string Lower(std::string s)
 {
@@ -371,8 +369,10 @@ int ModuleSectionNumber(const std::string& section)
     return std::stoi(n);
 }
 
+// Texts of a section are views into the text of Config.ini, which outlives
+// the list made of it.
 struct Value {
-    std::string text;
+    std::string_view text;
     int line = 0;  // 0: the key is not there
 };
 
@@ -391,11 +391,11 @@ int KeyOf(const char* b, const char* e)
 
 struct Section {
     int line = 0;
-    std::string name;  // as written
+    std::string_view name;  // as written
     Value keys[kKeyCount];
     const Value* Find(Key key) const { return keys[key].line ? &keys[key] : nullptr; }
     Value* Find(Key key) { return keys[key].line ? &keys[key] : nullptr; }
-    std::string Get(Key key) const { return keys[key].text; }
+    std::string Get(Key key) const { return std::string(keys[key].text); }
 };
 
 // Config.ini as its sections in order, found by lower-case name; the
@@ -421,11 +421,11 @@ bool IsReadKey(bool moduleSection, int key)
     return moduleSection ? key == kKind || key == kPath || key == kFile : key == kName;
 }
 
-std::string TrimView(const char* b, const char* e)
+std::string_view TrimView(const char* b, const char* e)
 {
     while (b < e && (*b == ' ' || *b == '\t')) ++b;
     while (e > b && (e[-1] == ' ' || e[-1] == '\t')) --e;
-    return std::string(b, e);
+    return std::string_view(b, (size_t)(e - b));
 }
 
 // Reads the sections and keys of the list (CP1251). Lines end at CR, LF or
@@ -450,8 +450,8 @@ bool ParseList(const std::string& ini, List& list, Failure& f)
         if (*b == '[') {
             const char* close = (const char*)memchr(b, ']', (size_t)(e - b));
             if (!close) return Fail(f, lineNo, "в имени секции нет закрывающей скобки «]»");
-            std::string name = TrimView(b + 1, close);
-            std::string key = Lower(name);
+            const std::string_view name = TrimView(b + 1, close);
+            const std::string key = Lower(std::string(name));
             int number = ModuleSectionNumber(key);
             if (number < 0)
                 return Fail(f, lineNo, "[" + U(name) + "]: секция модуля называется Module с номером (Module1, Module2, ...)");
@@ -473,7 +473,7 @@ bool ParseList(const std::string& ini, List& list, Failure& f)
             list.sections.emplace_back();
             section = &list.sections.back();
             section->line = lineNo;
-            section->name = std::move(name);
+            section->name = name;
             continue;
         }
         const char* eq = (const char*)memchr(b, '=', (size_t)(e - b));
@@ -939,7 +939,7 @@ int AddName(std::vector<std::pair<size_t, int>>& slots, const std::vector<Module
 // Each module's kind, path and file: the file must be one the module can
 // be read from and saved to, inside the folder, and no other module's.
 bool ResolveModules(const std::string& dir, const std::string& iniPath, List& list, std::vector<ModuleInfo>& modules,
-                    std::vector<std::string>& files, std::vector<std::pair<size_t, int>>& names, Failure& f)
+                    StringList& files, std::vector<std::pair<size_t, int>>& names, Failure& f)
 {
     struct stat ini;
     if (stat(iniPath.c_str(), &ini) != 0) return Fail(f, 0, "не удалось прочитать файл: " + SystemText(errno));
@@ -948,7 +948,7 @@ bool ResolveModules(const std::string& dir, const std::string& iniPath, List& li
     const std::string abs = AbsoluteFolder(dir);
     SizeNameTable(names, list.modules.size());
     modules.reserve(list.modules.size());
-    files.reserve(list.modules.size());
+    files.Reserve(list.modules.size(), abs.size() + 24);
     for (const auto& entry : list.modules) {
         Section& sec = list.sections[entry.second];
         // The texts of a refusal, made only for one.
@@ -962,12 +962,12 @@ bool ResolveModules(const std::string& dir, const std::string& iniPath, List& li
         else if (Cp1251EqualNoCase(kind, "Description")) m.kind = ModuleKind::Description;
         else if (Cp1251EqualNoCase(kind, "Form")) m.kind = ModuleKind::Form;
         else return Fail(f, sec.line, where() + ": неизвестный вид модуля Kind=" + U(kind) + " (бывает Global, Description, Form)");
-        m.path = std::move(sec.keys[kPath].text);
+        m.path = sec.Get(kPath);
         if (m.path.empty()) return Fail(f, sec.line, where() + ": нет ключа Path (путь модуля в метаданных)");
         if (!file || file->text.empty()) return Fail(f, sec.line, where() + ": нет ключа File (файл модуля в папке конфигурации)");
         std::string rel, why;
-        if (!NormalFileName(file->text, rel, why)) return Fail(f, file->line, where() + ": " + value() + ": " + why);
-        m.file = file->text;
+        m.file = std::string(file->text);
+        if (!NormalFileName(m.file, rel, why)) return Fail(f, file->line, where() + ": " + value() + ": " + why);
         std::replace(m.file.begin(), m.file.end(), '\\', '/');
         m.fullName = ModuleFullName(m.kind, m.path);
         if (int other = AddName(names, modules, m.fullName, m.id))
@@ -976,14 +976,14 @@ bool ResolveModules(const std::string& dir, const std::string& iniPath, List& li
         std::string native = NativeFileName(abs, rel);
         if (!resolver.Check(m.id, native, why)) return Fail(f, file->line, where() + ": " + value() + ": " + why);
         modules.push_back(std::move(m));
-        files.push_back(std::move(native));
+        files.Add(native);
     }
     return true;
 }
 
 // Removes the temporary files that saves killed before they finished left
 // in the folders of the configuration.
-void RemoveStaleTemporaries(const std::string& root, const std::vector<std::string>& files)
+void RemoveStaleTemporaries(const std::string& root, const StringList& files)
 {
     WalkFolder(root, [](int dfd, const std::string&, const char* name, unsigned char type) {
         if (name[0] == '.' && type == DT_REG) RemoveStaleTempFile(dfd, name, ModuleTempPid(name, strlen(name)));
@@ -991,8 +991,10 @@ void RemoveStaleTemporaries(const std::string& root, const std::vector<std::stri
     // A module's file may lie in a folder the walk passes over (one whose
     // name starts with '.').
     std::unordered_set<std::string> folders;
-    for (const std::string& file : files)
-        if (file.find("/.", root.size()) != std::string::npos) folders.insert(ParentOf(file));
+    for (size_t i = 0; i < files.Count(); ++i) {
+        const std::string_view file = files[i];
+        if (file.find("/.", root.size()) != std::string::npos) folders.insert(ParentOf(std::string(file)));
+    }
     for (const std::string& folder : folders) RemoveStaleTempFiles(folder, ModuleTempPid);
 }
 
@@ -1007,7 +1009,7 @@ bool Configuration::Open(const std::string& dir, std::string* error)
     Failure f;
     List list;
     std::vector<ModuleInfo> modules;
-    std::vector<std::string> files;
+    StringList files;
     std::vector<std::pair<size_t, int>> names;
     if (!ParseList(ini, list, f) || !CheckModuleNumbers(list, f) ||
         !ResolveModules(dir, iniPath, list, modules, files, names, f)) {
@@ -1028,7 +1030,7 @@ void Configuration::Close()
     m_dir.clear();
     m_name.clear();
     m_modules.clear();
-    m_files.clear();
+    m_files = StringList();
     m_byName.clear();
 }
 
@@ -1046,7 +1048,8 @@ const ModuleInfo* Configuration::FindByName(const std::string& fullName) const
 
 std::string Configuration::FilePath(const ModuleInfo& m) const
 {
-    if (m.id >= 1 && m.id <= (int)m_modules.size() && m_modules[m.id - 1].file == m.file) return m_files[m.id - 1];
+    if (m.id >= 1 && m.id <= (int)m_modules.size() && m_modules[m.id - 1].file == m.file)
+        return std::string(m_files[(size_t)m.id - 1]);
     std::string rel, why;
     return NativeFileName(m_dir, NormalFileName(m.file, rel, why) ? rel : m.file);
 }
@@ -1056,25 +1059,23 @@ std::vector<std::string> Configuration::OtherFiles() const
     std::vector<std::string> out;
     if (m_dir.empty()) return out;
     // The modules' files as the walk spells them (relative to the folder),
-    // by hash, open addressing, at most half full.
+    // by folder: the walk reads one folder at a time, and compares its
+    // entries with that folder's files alone, sorted, a short list however
+    // long the whole one is.
     const std::string prefix = m_dir + "/";
-    auto relative = [&](size_t i) { return std::string_view(m_files[i]).substr(prefix.size()); };
-    std::vector<std::pair<size_t, size_t>> named;  // hash, index + 1
-    size_t size = 16;
-    while (size < 2 * m_files.size()) size *= 2;
-    named.assign(size, {0, 0});
-    const size_t mask = size - 1;
-    auto slot = [&](std::string_view rel, size_t hash) -> std::pair<size_t, size_t>& {
-        for (size_t i = hash & mask;; i = (i + 1) & mask)
-            if (named[i].second == 0 || (named[i].first == hash && relative(named[i].second - 1) == rel)) return named[i];
-    };
-    for (size_t i = 0; i < m_files.size(); ++i) {
-        if (m_files[i].compare(0, prefix.size(), prefix) != 0) continue;
-        const size_t hash = std::hash<std::string_view>()(relative(i));
-        auto& s = slot(relative(i), hash);
-        if (s.second == 0) s = {hash, i + 1};
+    std::unordered_map<std::string_view, std::vector<std::string_view>> byFolder;  // folder -> file names
+    for (size_t i = 0; i < m_files.Count(); ++i) {
+        std::string_view file = m_files[i];
+        if (file.compare(0, prefix.size(), prefix) != 0) continue;
+        file.remove_prefix(prefix.size());
+        const size_t slash = file.rfind('/');
+        byFolder[slash == std::string_view::npos ? std::string_view() : file.substr(0, slash)].push_back(
+            slash == std::string_view::npos ? file : file.substr(slash + 1));
     }
-    std::string rel;
+    for (auto& folder : byFolder) std::sort(folder.second.begin(), folder.second.end());
+    static const std::vector<std::string_view> none;
+    const std::vector<std::string_view>* named = &none;
+    std::string current = "\n";  // no folder's name
     WalkFolder(m_dir, [&](int dfd, const std::string& folder, const char* name, unsigned char type) {
         // Names that start with '.' are hidden, "*.tmp~" are temporaries.
         const size_t n = strlen(name);
@@ -1084,11 +1085,15 @@ std::vector<std::string> Configuration::OtherFiles() const
         // nowhere, for nothing.
         if (type == DT_LNK) type = fstatat(dfd, name, &st, 0) == 0 && S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
         if (type != DT_REG) return;
-        rel.assign(folder);
-        if (!rel.empty()) rel += '/';
-        rel.append(name, n);
-        if (rel == "Config.ini" || slot(rel, std::hash<std::string_view>()(rel)).second) return;
-        out.push_back(rel);
+        if (folder != current) {
+            current = folder;
+            auto it = byFolder.find(current);
+            named = it == byFolder.end() ? &none : &it->second;
+        }
+        if ((folder.empty() && strcmp(name, "Config.ini") == 0) ||
+            std::binary_search(named->begin(), named->end(), std::string_view(name, n)))
+            return;
+        out.push_back(folder.empty() ? std::string(name, n) : folder + "/" + name);
     });
     std::sort(out.begin(), out.end());
     return out;

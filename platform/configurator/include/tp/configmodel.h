@@ -33,6 +33,7 @@
 #include <windef.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -51,6 +52,32 @@ struct ModuleInfo {
 
 /* The full module name of a module of the given kind and path. */
 std::string ModuleFullName(ModuleKind kind, const std::string& path);
+
+/* Strings one after another in one buffer, so that a long list of them is
+ * not a heap block each. */
+class StringList {
+public:
+    void Reserve(size_t count, size_t length)
+    {
+        m_ends.reserve(count);
+        m_text.reserve(count * length);
+    }
+    void Add(std::string_view s)
+    {
+        m_text.append(s.data(), s.size());
+        m_ends.push_back(m_text.size());
+    }
+    size_t Count() const { return m_ends.size(); }
+    std::string_view operator[](size_t i) const
+    {
+        size_t begin = i ? m_ends[i - 1] : 0;
+        return std::string_view(m_text).substr(begin, m_ends[i] - begin);
+    }
+
+private:
+    std::string m_text;
+    std::vector<size_t> m_ends;
+};
 
 class Configuration {
 public:
@@ -81,7 +108,7 @@ private:
     std::string m_dir;
     std::string m_name;
     std::vector<ModuleInfo> m_modules;
-    std::vector<std::string> m_files;              /* the modules' files, by id - 1 */
+    StringList m_files;  /* the modules' files, by id - 1 */
     std::vector<std::pair<size_t, int>> m_byName;  /* (hash of the folded full name, id), open addressing */
 };
 
