@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <set>
 #include <sys/file.h>
@@ -507,5 +508,34 @@ TEST(WriteFile, TemporariesOfKilledSavesAreRemovedByTheNextOpenOrSave)
     check(dir / "Forms", true);
     ASSERT_TRUE(tp::ReadFileBytes(module, text));
     EXPECT_EQ(text, "new");
+    fs::remove_all(dir);
+}
+
+// A write the system refuses halfway (here the file size limit, as a full
+// disk would) says why in Russian with the system's text, and leaves the
+// file and its folder as they were.
+TEST(WriteFile, AFailedWriteSaysWhyAndLeavesTheFileWhole)
+{
+    fs::path dir = fs::temp_directory_path() / ("tp_cfgfull_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string file = (dir / "m.txt").string();
+    ASSERT_TRUE(tp::WriteFileBytes(file, "old"));
+    pid_t pid = fork();
+    if (pid == 0) {
+        struct rlimit limit = {100, 100};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        signal(SIGXFSZ, SIG_IGN);  // the write fails instead
+        std::string err;
+        const bool failed = tp::WriteFile(file, std::string(10000, 'n'), &err) == tp::WriteError::Failed;
+        _exit(failed && tp::Cp1251ToUtf8(err) == "не удалось записать файл: " + std::string(strerror(EFBIG)) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::string text;
+    ASSERT_TRUE(tp::ReadFileBytes(file, text));
+    EXPECT_EQ(text, "old");
+    EXPECT_EQ(Names(dir), std::set<std::string>{"m.txt"});
     fs::remove_all(dir);
 }
