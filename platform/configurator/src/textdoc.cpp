@@ -15,6 +15,7 @@
 // : файл только для чтения. Текст модуля не сохранён и остаётся изменённым.
 #define T_READ_ONLY ": \xF4\xE0\xE9\xEB \xF2\xEE\xEB\xFC\xEA\xEE \xE4\xEB\xFF \xF7\xF2\xE5\xED\xE8\xFF. \xD2\xE5\xEA\xF1\xF2 \xEC\xEE\xE4\xF3\xEB\xFF \xED\xE5 \xF1\xEE\xF5\xF0\xE0\xED\xB8\xED \xE8 \xEE\xF1\xF2\xE0\xB8\xF2\xF1\xFF \xE8\xE7\xEC\xE5\xED\xB8\xED\xED\xFB\xEC."
 #define T_NOT_A_FILE ": \xEF\xEE\xE4 \xFD\xF2\xE8\xEC \xE8\xEC\xE5\xED\xE5\xEC \xED\xE5 \xF4\xE0\xE9\xEB."  // : под этим именем не файл.
+#define T_NO_FOLDER ": \xED\xE5 \xF3\xE4\xE0\xEB\xEE\xF1\xFC \xF1\xEE\xE7\xE4\xE0\xF2\xFC \xEF\xE0\xEF\xEA\xF3 \xF4\xE0\xE9\xEB\xE0: "  // : не удалось создать папку файла:
 #define T_FILE_Q "\xD4\xE0\xE9\xEB \""  // Файл "
 // " изменён другой программой после того, как модуль был прочитан.
 // Записать текст модуля поверх этих изменений?
@@ -99,7 +100,8 @@ void CTextDocument::DeleteContents()
     m_pStore->selFirst = m_pStore->selSecond = tp::TextPos();
 }
 
-// Reads the file byte for byte; a missing file is an error (MFC reports it).
+// Reads the file byte for byte; a missing file, or a folder or a pipe under
+// its name, is an error (MFC reports it).
 // A file in UTF-8 is converted to CP1251 with a warning naming it: the text
 // is then saved in CP1251, or, when some of its characters have no CP1251
 // form, not saved at all, so that the two encodings never mix in one file.
@@ -108,7 +110,7 @@ BOOL CTextDocument::OnOpenDocument(LPCTSTR lpszPathName)
     std::string bytes;
     if (!lpszPathName) return FALSE;
     tp::FileStamp stamp = tp::StampFile(lpszPathName);  // before reading: a change while reading counts
-    if (!tp::ReadFileBytes(lpszPathName, bytes)) return FALSE;
+    if (!tp::ReadPlainFile(lpszPathName, bytes)) return FALSE;
     tp::ModuleText text = tp::DecodeModuleText(bytes);
     m_pStore->store.Load(text.cp1251.data(), text.cp1251.size());
     m_pStore->selFirst = m_pStore->selSecond = tp::TextPos();
@@ -154,6 +156,10 @@ BOOL CTextDocument::OnSaveDocument(LPCTSTR lpszPathName)
     // folder made too.
     std::error_code ec;
     if (d.moduleId > 0) std::filesystem::create_directories(std::filesystem::path(lpszPathName).parent_path(), ec);
+    if (ec) {
+        AfxMessageBox(T_CANT_SAVE + PathText(lpszPathName) + T_NO_FOLDER + PathText(ec.message().c_str()), MB_ICONEXCLAMATION);
+        return FALSE;
+    }
     std::string why;
     tp::WriteError result = tp::WriteFile(lpszPathName, d.store.GetText(), &why);
     if (result != tp::WriteError::None) {

@@ -5,11 +5,13 @@
 
 #include <Seven.h>
 #include <Type32.h>
+#include <tp/cp1251.h>
 #include <tp/script.h>
 
 #include <Qsci/qsciscintillabase.h>
 
 #include <ctime>
+#include <sys/stat.h>
 #include <functional>
 
 using namespace cfgtest;
@@ -400,6 +402,47 @@ TEST(TextDocument, SaveWritesTheBytesItRead)
     EXPECT_EQ(back, original);
     CBodyTextDoc missing;
     EXPECT_FALSE(missing.OnOpenDocument((dir + "/nope.txt").c_str()));
+    fs::remove_all(dir);
+}
+
+// A folder or a pipe under a document's name is refused at once (a pipe
+// is never waited on); a save that fails says why in Russian, with the
+// system's own text.
+TEST(TextDocument, UnusableFilesAreRefusedAndFailedSavesSayWhy)
+{
+    std::string dir = TempDir("doc_odd");
+    ASSERT_EQ(mkfifo((dir + "/pipe.txt").c_str(), 0644), 0);
+    fs::create_directories(dir + "/folder.txt");
+    for (const char* name : {"/pipe.txt", "/folder.txt"}) {
+        CBodyTextDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument((dir + name).c_str())) << name;
+    }
+    std::vector<std::string> boxes;
+    tp::SetMessageBoxHandler([&](const tp::MessageBoxRecord& box) {
+        boxes.push_back(tp::Cp1251ToUtf8(box.text));
+        return IDOK;
+    });
+    ASSERT_TRUE(tp::WriteFileBytes(dir + "/in.txt", "text"));
+    struct Case {
+        int module;  // a module's folder is made when missing
+        std::string path, says;
+    };
+    const Case cases[] = {
+        {0, dir + "/missing/out.txt", "Не удалось сохранить " + dir + "/missing/out.txt: не удалось создать файл: No such file or directory"},
+        {1, dir + "/in.txt/sub/out.txt", "Не удалось сохранить " + dir + "/in.txt/sub/out.txt: не удалось создать папку файла: Not a directory"},
+        {0, dir + "/folder.txt", "Не удалось сохранить " + dir + "/folder.txt: под этим именем не файл."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        CBodyTextDoc doc;
+        doc.SetModuleInfo(c.module, "a");
+        doc.SetText("x");
+        boxes.clear();
+        EXPECT_FALSE(doc.OnSaveDocument(c.path.c_str()));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], c.says);
+    }
+    tp::SetMessageBoxHandler(nullptr);
     fs::remove_all(dir);
 }
 

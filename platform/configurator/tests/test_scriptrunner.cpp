@@ -169,7 +169,7 @@ TEST(Program, ExitsWithTheFailingLine)
     out.clear();
     while (fgets(buf, sizeof(buf), p)) out += buf;
     EXPECT_NE(pclose(p), 0);
-    EXPECT_NE(out.find("not a configuration folder"), std::string::npos) << out;
+    EXPECT_NE(out.find("не папка конфигурации: " + dir + "/nowhere"), std::string::npos) << out;
     fs::remove_all(dir);
 }
 

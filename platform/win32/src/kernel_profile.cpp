@@ -5,7 +5,9 @@
 #include <windows.h>
 
 #include "tp/paths.h"
+#include "tp/tempfiles.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -194,11 +196,26 @@ bool MakeDirs(const std::string& dir) {
     return mkdir(dir.c_str(), 0777) == 0 || errno == EEXIST;
 }
 
+// The temporary file of a write: ".tp-profile-PID-XXXXXX" (the writer's
+// process id, then mkstemp's six letters and digits). Returns the id for a
+// name of exactly that form, else 0.
+long ProfileTempPid(const char* name, size_t n) {
+    static const char kPrefix[] = ".tp-profile-";
+    const size_t prefix = sizeof(kPrefix) - 1;
+    if (n < prefix + 1 + 1 + 6 || strncmp(name, kPrefix, prefix) != 0 || name[n - 7] != '-') return 0;
+    for (size_t i = n - 6; i < n; ++i)
+        if (!isalnum((unsigned char)name[i])) return 0;
+    return tp::ParsePid(name + prefix, n - 7 - prefix);
+}
+
 // Replaces the file by the new content in one step. The new file takes the
 // old one's permission bits (a new file the usual ones under the umask).
+// The temporaries that killed writers left in the folder go first.
 bool ReplaceFile(const std::string& path, const std::string& content, bool existed, mode_t mode) {
     const size_t slash = path.find_last_of('/');
-    std::string tmpl = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".tp-profile-XXXXXX";
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    tp::RemoveStaleTempFiles(folder, ProfileTempPid);
+    std::string tmpl = folder + ".tp-profile-" + std::to_string(getpid()) + "-XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back(0);
     const int fd = mkstemp(name.data());
@@ -206,6 +223,7 @@ bool ReplaceFile(const std::string& path, const std::string& content, bool exist
         SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
         return false;
     }
+    tp::HoldTempFile(fd);
     if (!existed) {
         const mode_t mask = umask(0);
         umask(mask);

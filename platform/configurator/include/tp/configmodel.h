@@ -9,11 +9,15 @@
  *   File=<file>           ; relative to the folder, '/' or '\' separated
  *
  * Module sections are numbered 1, 2, 3, ... without a gap, each number once,
- * and no two of them name the same file; a list that breaks this, or lists
- * no module at all, is refused with the line or section at fault. File names
- * are CP1251 as the list is; they are opened under their UTF-8 form, the
- * file system's encoding (or as the bytes stand when only such a file
- * exists).
+ * each key the model reads once in its section, and no two of them name the
+ * same file; a list that breaks this, or lists no module at all, is refused
+ * with the line or section at fault. A module's file is a plain file that
+ * can be read, or one not made yet, and really lies inside the folder (a
+ * symlink may lead to a file elsewhere in the folder, not outside it);
+ * anything else (a folder, a pipe, a link that loops or leads out, a name
+ * in quotes or with a drive) is refused with its line. File names are
+ * CP1251 as the list is; they are opened under their UTF-8 form, the file
+ * system's encoding (or as the bytes stand when only such a file exists).
  *
  * A Global module is a text document of class "CBodyTextDoc" in a split
  * window, its full name is its path ("Глобальный модуль"). A Description is
@@ -29,6 +33,8 @@
 #include <windef.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tp {
@@ -47,11 +53,40 @@ struct ModuleInfo {
 /* The full module name of a module of the given kind and path. */
 std::string ModuleFullName(ModuleKind kind, const std::string& path);
 
+/* Strings one after another in one buffer, so that a long list of them is
+ * not a heap block each. */
+class StringList {
+public:
+    void Reserve(size_t count, size_t length)
+    {
+        m_ends.reserve(count);
+        m_text.reserve(count * length);
+    }
+    void Add(std::string_view s)
+    {
+        m_text.append(s.data(), s.size());
+        m_ends.push_back(m_text.size());
+    }
+    size_t Count() const { return m_ends.size(); }
+    std::string_view operator[](size_t i) const
+    {
+        size_t begin = i ? m_ends[i - 1] : 0;
+        return std::string_view(m_text).substr(begin, m_ends[i] - begin);
+    }
+
+private:
+    std::string m_text;
+    std::vector<size_t> m_ends;
+};
+
 class Configuration {
 public:
-    /* Reads dir/Config.ini. On failure returns false with a message and
-     * leaves the model empty. Modules whose file is missing are kept (they
-     * open as empty texts; saving creates the file and its folder). */
+    /* Reads dir/Config.ini. On failure returns false with a message (CP1251,
+     * the file and line at fault first) and leaves the model empty. Modules
+     * whose file is missing are kept (they open as empty texts; saving
+     * creates the file and its folder). The temporary files that killed
+     * saves left in the folder are removed (see WriteFile). The time it
+     * takes grows with the length of the list, not its square. */
     bool Open(const std::string& dir, std::string* error);
     void Close();
     bool IsOpen() const { return !m_dir.empty(); }
@@ -73,10 +108,15 @@ private:
     std::string m_dir;
     std::string m_name;
     std::vector<ModuleInfo> m_modules;
+    StringList m_files;  /* the modules' files, by id - 1 */
+    std::vector<std::pair<size_t, int>> m_byName;  /* (hash of the folded full name, id), open addressing */
 };
 
 /* Reads a whole file; false when it cannot be opened. */
 bool ReadFileBytes(const std::string& path, std::string& out);
+/* Reads a whole plain file; a folder, a pipe or a device under the name is
+ * refused without waiting on it. False with a reason (CP1251) otherwise. */
+bool ReadPlainFile(const std::string& path, std::string& out, std::string* error = nullptr);
 
 /* What a file was when it was read: whether it existed, its size and its
  * modification time (of the file a symlink points to). */
@@ -107,7 +147,12 @@ enum class WriteError {
  * is rewritten in place so that every name keeps seeing it; that is not
  * atomic, but its space is reserved first, so a full disk fails before the
  * old text is touched. Returns WriteError::None on success; *error gets
- * a reason in English otherwise. */
+ * a reason otherwise (CP1251, with the system's error text).
+ *
+ * The temporary is ".NAME.PID.N.tmp~" (the file's name, this process's id,
+ * a count), held locked while it is written. Before writing, the
+ * temporaries of that form in the file's folder whose process is gone (a
+ * save killed before its rename) are removed. */
 WriteError WriteFile(const std::string& path, const std::string& data, std::string* error = nullptr);
 /* WriteFile, true on success. */
 bool WriteFileBytes(const std::string& path, const std::string& data);
