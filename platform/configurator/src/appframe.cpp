@@ -235,7 +235,7 @@ BOOL CAppFrame::InitInstance()
     CString title = T_TITLE;
     if (md->IsOpen() && !md->GetName().IsEmpty()) title = md->GetName() + " - " + title;
     if (!frame->Create(NULL, title, WS_OVERLAPPEDWINDOW, CRect(0, 0, 1100, 760), NULL, NULL)) {
-        d.error = "cannot create the main frame";
+        d.error = "\xED\xE5 \xF3\xE4\xE0\xEB\xEE\xF1\xFC \xF1\xEE\xE7\xE4\xE0\xF2\xFC \xE3\xEB\xE0\xE2\xED\xEE\xE5 \xEE\xEA\xED\xEE";  // не удалось создать главное окно
         delete frame;
         return FALSE;
     }
@@ -389,6 +389,15 @@ static CTextDocument* LoadText(CTextDocument* doc, const std::string& file, bool
     return doc;
 }
 
+// The message for a module file that could not be read, its path in CP1251
+// like every text a person reads.
+static CString CannotRead(const std::string& file)
+{
+    std::string shown;
+    if (!tp::Utf8ToCp1251(file, shown)) shown = file;
+    return CString("\xED\xE5 \xF3\xE4\xE0\xEB\xEE\xF1\xFC \xEF\xF0\xEE\xF7\xE8\xF2\xE0\xF2\xFC \xF4\xE0\xE9\xEB: ") + shown.c_str();  // не удалось прочитать файл
+}
+
 static void ShowModulePage(CFrameWnd* frame)
 {
     CWnd* client = CWnd::FromHandlePermanent(::GetDlgItem(frame->m_hWnd, AFX_IDW_PANE_FIRST));
@@ -405,7 +414,7 @@ CFrameWnd* CAppFrame::OpenModule(LPCSTR lpszNameOrPath, CString& strError)
     Impl& d = *m_pImpl;
     std::string name = lpszNameOrPath ? lpszNameOrPath : "";
     if (!d.frame) {
-        strError = "no main frame";
+        strError = "\xED\xE5\xF2 \xE3\xEB\xE0\xE2\xED\xEE\xE3\xEE \xEE\xEA\xED\xE0";  // нет главного окна
         return NULL;
     }
     if (CFrameWnd* open = FindModuleFrame(name.c_str())) {
@@ -417,7 +426,7 @@ CFrameWnd* CAppFrame::OpenModule(LPCSTR lpszNameOrPath, CString& strError)
     const tp::ModuleInfo* module = md->FindModule(name.c_str());
     std::string file = module ? md->Config().FilePath(*module) : NativeFile(name);
     if (!module && file.empty()) {
-        strError = ("unknown module or file: " + name).c_str();
+        strError = ("\xED\xE5\xF2 \xF2\xE0\xEA\xEE\xE3\xEE \xEC\xEE\xE4\xF3\xEB\xFF \xE8\xEB\xE8 \xF4\xE0\xE9\xEB\xE0: " + name).c_str();  // нет такого модуля или файла
         return NULL;
     }
 
@@ -434,7 +443,7 @@ CFrameWnd* CAppFrame::OpenModule(LPCSTR lpszNameOrPath, CString& strError)
             delete text;
             delete sheet;
             delete wb;
-            strError = ("cannot read " + file).c_str();
+            strError = CannotRead(file);
             return NULL;
         }
         text->SetModuleInfo(module->id, module->path.c_str());
@@ -453,7 +462,7 @@ CFrameWnd* CAppFrame::OpenModule(LPCSTR lpszNameOrPath, CString& strError)
         else text = new CBodyTextDoc;
         if (!LoadText(text, file, module != NULL)) {
             delete text;
-            strError = ("cannot read " + file).c_str();
+            strError = CannotRead(file);
             return NULL;
         }
         if (module) {
@@ -473,7 +482,7 @@ CFrameWnd* CAppFrame::OpenModule(LPCSTR lpszNameOrPath, CString& strError)
     // Created hidden: InitialUpdateFrame shows and activates the frame after
     // its views had their initial update.
     if (!frame->Create(NULL, title, WS_CHILD | WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault, d.frame, &ctx)) {
-        strError = "cannot create the window of " + CString(name.c_str());
+        strError = "\xED\xE5 \xF3\xE4\xE0\xEB\xEE\xF1\xFC \xF1\xEE\xE7\xE4\xE0\xF2\xFC \xEE\xEA\xED\xEE: " + CString(name.c_str());  // не удалось создать окно
         delete doc;
         return NULL;
     }

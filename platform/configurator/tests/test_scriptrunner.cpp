@@ -79,7 +79,7 @@ TEST_F(Script, BadInputNamesTheLineAndStops)
 {
     struct Case { const char* script; const char* expect; };
     const Case cases[] = {
-        {"open Глобальный модуль\nopen Нет.Такого.Модуля\ntype x\n", "line 2: unknown module or file: Нет"},
+        {"open Глобальный модуль\nopen Нет.Такого.Модуля\ntype x\n", "line 2: нет такого модуля или файла: Нет"},
         {"activate Глобальный модуль\n", "line 1: not open"},
         {"open Глобальный модуль\nhost-replace 99999 0 99999 0 x\n", "line 2: position outside the text"},
         {"open Глобальный модуль\nhost-bookmark 99999 on\n", "line 2: line outside the text"},
@@ -161,7 +161,7 @@ TEST(Program, ExitsWithTheFailingLine)
     ASSERT_TRUE(tp::ReadFileBytes(dir + "/d.json", json));
     EXPECT_NE(json.find("\"text\": \"Я//****"), std::string::npos) << json.substr(0, 200);
     run("open Глобальный модуль\nopen Нет такого\n", out);
-    EXPECT_NE(out.find("s.script: line 2: unknown module or file"), std::string::npos) << out;
+    EXPECT_NE(out.find("s.script: line 2: нет такого модуля или файла"), std::string::npos) << out;
     EXPECT_NE(out.find("exit 1"), std::string::npos) << out;
     std::string cmd = app + " --offscreen --base " + dir + "/base " + dir + "/nowhere 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
