@@ -110,7 +110,7 @@ BOOL CConvigHost::SetBaseDirectory(LPCSTR lpszNativeDir, CString& strError)
     if (!ec) fs::create_directories(base / "Config", ec);
     if (!ec && !fs::is_directory(base / "Config", ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
     if (ec) {
-        strError = (std::string("cannot create the base directory ") + base.string() + ": " + ec.message()).c_str();
+        strError = HostText("не удалось создать папку установки " + base.string() + ": " + ec.message()).c_str();
         return FALSE;
     }
     m_strBase = WindowsForm(base.string());
