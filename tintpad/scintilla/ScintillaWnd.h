@@ -6,6 +6,7 @@
 #include <afxwin.h>
 
 #include "SciComponent.h"
+#include "SciDirect.h"
 
 class CScintillaWnd : public CWnd
 {

@@ -2,10 +2,11 @@
 // with the host document and the host editor.
 //
 // Each direction is guarded by a flag that the transferring side clears for
-// the length of its call, because every transfer comes back synchronously:
-// a write into the host document runs the host's patched _Replace, a host
-// caret move runs the patched MoveCaret, and every change of the control's
-// text sends SCN_MODIFIED from inside the message that made it.
+// the length of its call (CEchoGuard), because every transfer comes back
+// synchronously: a write into the host document runs the host's patched
+// _Replace, a host caret move runs the patched MoveCaret, and every change
+// of the control's text sends SCN_MODIFIED from inside the message that
+// made it.
 #include "TintpadView.h"
 
 #include <string>
@@ -28,9 +29,9 @@ BOOL CTintpadView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     const SCNotification* pNotify = (const SCNotification*)lParam;
     switch (pHeader->code) {
     case SCN_UPDATEUI:
-        if (m_bSyncSelToHost)
+        if (m_bSyncSelToHost && !m_bSkipNextSelSync)
             SyncSelectionToHost();
-        m_bSyncSelToHost = true;
+        m_bSkipNextSelSync = false;
         m_wndScintilla.UpdateBraceHighlight();
         break;
     case SCN_MODIFIED:
@@ -48,7 +49,7 @@ BOOL CTintpadView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 
 void CTintpadView::OnModified(const SCNotification* pNotify)
 {
-    m_bMirrorHostEdits = false;
+    CEchoGuard guard(m_bMirrorHostEdits);
     CTextDocument* pDoc = GetDocument();
     const int nType = pNotify->modificationType;
 
@@ -88,13 +89,10 @@ void CTintpadView::OnModified(const SCNotification* pNotify)
         // The kept range is used up.
         m_nDelPos = m_nDelEnd = m_nDelLen = -1;
         if (pNotify->length == 1) {
-            m_bSyncSelToHost = false;
+            CEchoGuard syncGuard(m_bSyncSelToHost);
             SyncSelectionToHost();
-            m_bSyncSelToHost = true;
         }
     }
-
-    m_bMirrorHostEdits = true;
 }
 
 // The deletion's start is a valid host point (the text before it is the
@@ -164,9 +162,8 @@ void CTintpadView::SyncSelectionToHost()
 
 void CTintpadView::MoveHostCaret(CPoint ptStart, CPoint ptEnd)
 {
-    m_bFollowHostCaret = false;
+    CEchoGuard guard(m_bFollowHostCaret);
     MoveCaret(ptStart, ptEnd, TRUE);
-    m_bFollowHostCaret = true;
 }
 
 void CTintpadView::SyncSelectionToHostIfMoved()
@@ -176,10 +173,7 @@ void CTintpadView::SyncSelectionToHostIfMoved()
     CPoint ptStart = HostPointFromPosition((int)SendSciMessage(SCI_GETSELECTIONSTART));
     CPoint ptEnd = HostPointFromPosition((int)SendSciMessage(SCI_GETSELECTIONEND));
     CPoint ptLower = m_ptFirst, ptHigher = m_ptSecond;
-    if (m_ptFirst.y > m_ptSecond.y || (m_ptFirst.y == m_ptSecond.y && m_ptFirst.x > m_ptSecond.x)) {
-        ptLower = m_ptSecond;
-        ptHigher = m_ptFirst;
-    }
+    OrderHostPoints(ptLower, ptHigher);
     if (ptStart != ptLower || ptEnd != ptHigher)
         MoveHostCaret(ptStart, ptEnd);
 }
@@ -190,7 +184,8 @@ void CTintpadView::SetShowCaret(int bShow)
     HideCaret();
     // Before the text is loaded there is nothing in the control to follow.
     if (m_bFollowHostCaret && m_bTextLoaded) {
-        m_bSyncSelToHost = false;
+        // The selection the next SCN_UPDATEUI reports is the host's own.
+        m_bSkipNextSelSync = true;
         SyncSelectionFromHost(true);
         int nPos = m_wndScintilla.GetCurrentPosition();
         m_wndScintilla.ExpandFoldAt(nPos, true);

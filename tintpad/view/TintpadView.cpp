@@ -70,7 +70,8 @@ END_MESSAGE_MAP()
 CTintpadView::CTintpadView()
     : m_nDelPos(0), m_nDelEnd(0), m_nDelLen(0), m_bModuleDoc(false), m_bLexed(false),
       m_bAllowHostScroll(false), pDirectFunction(NULL), pDirectPointer(0), m_bSyncSelToHost(true),
-      m_bFollowHostCaret(true), m_bSendEditsToHost(true), m_bMirrorHostEdits(true), m_bTextLoaded(false)
+      m_bFollowHostCaret(true), m_bSendEditsToHost(true), m_bMirrorHostEdits(true), m_bTextLoaded(false),
+      m_bSkipNextSelSync(false)
 {
 }
 
@@ -80,12 +81,7 @@ CTintpadView::~CTintpadView() {}
 
 LRESULT CTintpadView::SendSciMessage(UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
-    if (pDirectFunction != NULL && pDirectPointer != 0)
-        return (LRESULT)pDirectFunction(pDirectPointer, nMsg, wParam, lParam);
-    CString strText;
-    strText.Format("SendSciMessage: pDirectFunction or pDirectPointer is NULL while sending msg %u", nMsg);
-    AfxMessageBox(strText, MB_OK);
-    return 0;
+    return SendSciDirect(pDirectFunction, pDirectPointer, nMsg, wParam, lParam);
 }
 
 CScintillaWnd* CTintpadView::GetScintillaWnd()
@@ -97,14 +93,12 @@ CScintillaWnd* CTintpadView::GetScintillaWnd()
 
 CPoint CTintpadView::HostPointFromPosition(int nPos)
 {
-    int nLine = (int)SendSciMessage(SCI_LINEFROMPOSITION, (WPARAM)nPos);
-    int nLineStart = (int)SendSciMessage(SCI_POSITIONFROMLINE, (WPARAM)nLine);
-    return CPoint(nPos - nLineStart, nLine);
+    return ::HostPointFromPosition(pDirectFunction, pDirectPointer, nPos);
 }
 
 int CTintpadView::PositionFromHostPoint(CPoint pt)
 {
-    return (int)SendSciMessage(SCI_POSITIONFROMLINE, (WPARAM)pt.y) + pt.x;
+    return ::PositionFromHostPoint(pDirectFunction, pDirectPointer, pt);
 }
 
 // ---- Creation and first load -------------------------------------------------------------
@@ -144,9 +138,8 @@ void CTintpadView::OnInitialUpdate()
     if (pDoc != NULL && pDoc->IsKindOf(RUNTIME_CLASS(CTextDocument))) {
         CString strText;
         pDoc->GetText(strText);
-        m_bSendEditsToHost = false;
+        CEchoGuard guard(m_bSendEditsToHost);
         m_wndScintilla.SetText(strText);
-        m_bSendEditsToHost = true;
     }
     m_wndScintilla.ApplySettings();
     // Scintilla keeps the lines of a fold whose header or end changes
@@ -254,11 +247,17 @@ BOOL CTintpadView::HostHasSelection() const
 void CTintpadView::SyncSelectionFromHost(bool bScrollCaret)
 {
     CPoint ptLower = m_ptFirst, ptHigher = m_ptSecond;
-    if (m_ptFirst.y > m_ptSecond.y || (m_ptFirst.y == m_ptSecond.y && m_ptFirst.x > m_ptSecond.x)) {
-        ptLower = m_ptSecond;
-        ptHigher = m_ptFirst;
-    }
+    OrderHostPoints(ptLower, ptHigher);
     m_wndScintilla.SelectRange(ptLower.x, ptLower.y, ptHigher.x, ptHigher.y, bScrollCaret);
+}
+
+void CTintpadView::CopyHostSelectionIn(bool bScrollCaret)
+{
+    {
+        CEchoGuard guard(m_bSyncSelToHost);
+        SyncSelectionFromHost(bScrollCaret);
+    }
+    m_bSkipNextSelSync = false;
 }
 
 // ---- Fold commands -------------------------------------------------------------------------

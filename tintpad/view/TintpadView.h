@@ -15,6 +15,21 @@
 
 class CTintpadView;
 
+// Clears one of the view's echo flags for the length of a scope and sets it
+// again when the scope ends: every transfer between the control and the
+// host comes back synchronously, and the flag keeps the echo out.
+class CEchoGuard
+{
+public:
+    explicit CEchoGuard(bool& bFlag) : m_bFlag(bFlag) { m_bFlag = false; }
+    ~CEchoGuard() { m_bFlag = true; }
+
+private:
+    CEchoGuard(const CEchoGuard&);
+    CEchoGuard& operator=(const CEchoGuard&);
+    bool& m_bFlag;
+};
+
 // The view's control: a CScintillaWnd whose keys are split between the
 // host editor and the control.
 class CViewScintillaWnd : public CScintillaWnd
@@ -72,6 +87,10 @@ public:
     // Copies the host editor's selection into the control, ordered so that
     // the caret ends at the later point.
     void SyncSelectionFromHost(bool bScrollCaret);
+    // SyncSelectionFromHost with m_bSyncSelToHost cleared around it, so
+    // that the copy is not handed back; ends a pending skip of the next
+    // SCN_UPDATEUI.
+    void CopyHostSelectionIn(bool bScrollCaret);
     // Hands the control's selection to the host editor.
     void SyncSelectionToHost();
     // Hands the control's selection to the host editor when it differs from
@@ -82,10 +101,17 @@ public:
     void MoveHostCaret(CPoint ptStart, CPoint ptEnd);
     BOOL HostHasSelection() const;
 
-    // Host point <-> control position. The host's column is a byte offset
-    // within the line.
+    // Host point <-> control position (SciDirect.h) through the view's
+    // own copies of the direct access.
     CPoint HostPointFromPosition(int nPos);
     int PositionFromHostPoint(CPoint pt);
+
+    // The host's edits of the view's document, mirrored into the control
+    // while m_bMirrorHostEdits is set: a replacement of the document's
+    // selection by lpszText, before the host applies it, and a whole text
+    // the host has just set.
+    void MirrorHostReplace(CTextDocument* pDoc, LPCSTR lpszText);
+    void MirrorHostSetText(LPCSTR lpszText);
 
     // Opens every collapsed fold headed on the lines from nStart to nEnd
     // (control positions) before a change there: a header whose line break
@@ -118,6 +144,11 @@ public:
     bool m_bSendEditsToHost;
     bool m_bMirrorHostEdits;
     bool m_bTextLoaded;
+    // The next SCN_UPDATEUI does not hand the control's selection to the
+    // host: the selection it reports was just copied in from the host.
+    // Set by SetShowCaret and the restore of a module's state; the next
+    // SCN_UPDATEUI, a key, or a guarded copy ends it.
+    bool m_bSkipNextSelSync;
 
 protected:
     void OnModified(const SCNotification* pNotify);
