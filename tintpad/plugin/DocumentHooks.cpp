@@ -37,6 +37,8 @@ void CTextDocumentHooks::OnHostReplace(LPCSTR lpszText)
     if (pView != NULL)
         pView->MirrorHostReplace(this, lpszText);
     g_patchReplace.CallThrough<void (CTextDocument::*)(LPCSTR)>((CTextDocument*)this, lpszText);
+    if (pView != NULL)
+        pView->FinishHostReplace(this);
 }
 
 int CTextDocumentHooks::OnHostSetText(LPCSTR lpszText)
@@ -69,7 +71,7 @@ void CTextEditorHooks::OnHostMoveCaret(CPoint ptFirst, CPoint ptSecond, int bScr
     if (!IsTintpadView(this))
         return;
     CTintpadView* pView = (CTintpadView*)(CTextEditor*)this;
-    if (pView->m_bFollowHostCaret && pView->GetScintillaWnd() != NULL)
+    if (pView->FollowsHostCaret() && pView->GetScintillaWnd() != NULL)
         pView->CopyHostSelectionIn(true);
 }
 

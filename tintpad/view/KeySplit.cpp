@@ -68,6 +68,7 @@ void CViewScintillaWnd::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
     // A key ends the pause of the selection's hand-over that a copy from
     // the host began.
     pView->m_bSkipNextSelSync = false;
+    pView->DropRefusedText();
     if (!IsHostChar(nChar)) {
         Default();
         return;
@@ -91,6 +92,7 @@ void CViewScintillaWnd::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         return;
     }
     pView->m_bSkipNextSelSync = false;
+    pView->DropRefusedText();
     const bool bCtrlDown = ::GetKeyState(VK_CONTROL) < 0;
     if (IsHostTypedKeyDown(nChar, bCtrlDown))
         return;

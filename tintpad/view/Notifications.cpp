@@ -9,6 +9,8 @@
 // made it.
 #include "TintpadView.h"
 
+#include <string.h>
+
 #include <string>
 
 namespace {
@@ -29,7 +31,7 @@ BOOL CTintpadView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     const SCNotification* pNotify = (const SCNotification*)lParam;
     switch (pHeader->code) {
     case SCN_UPDATEUI:
-        if (m_bSyncSelToHost && !m_bSkipNextSelSync)
+        if (m_bSyncSelToHost && !m_bSkipNextSelSync && !m_bRefusePending)
             SyncSelectionToHost();
         m_bSkipNextSelSync = false;
         m_wndScintilla.UpdateBraceHighlight();
@@ -53,10 +55,24 @@ void CTintpadView::OnModified(const SCNotification* pNotify)
     CTextDocument* pDoc = GetDocument();
     const int nType = pNotify->modificationType;
 
+    // The host's replace takes a C string: an insertion holding a NUL byte
+    // would reach the host cut short, so the control gives it up again as
+    // soon as it may change its text (RefuseInsertion), and until then
+    // nothing of the control's reaches the host.
+    if ((nType & SC_MOD_INSERTTEXT) && pNotify->text != NULL && pNotify->length > 0 &&
+        memchr(pNotify->text, 0, (size_t)pNotify->length) != NULL) {
+        RefuseInsertion((int)pNotify->position, (int)pNotify->length);
+        return;
+    }
+    if (m_bRefusePending) {
+        m_bEditedWhileRefused = true;
+        return;
+    }
+
     if (nType & SC_MOD_BEFOREINSERT)
         m_wndScintilla.ExpandFoldAt((int)pNotify->position, false);
 
-    if ((nType & SC_MOD_INSERTTEXT) && pDoc != NULL) {
+    if ((nType & SC_MOD_INSERTTEXT) && pNotify->length > 0 && pDoc != NULL) {
         std::string strText(pNotify->text != NULL ? pNotify->text : "",
                             pNotify->text != NULL ? (size_t)pNotify->length : 0);
         CPoint pt = HostPointFromPosition((int)pNotify->position);
@@ -183,7 +199,7 @@ void CTintpadView::SetShowCaret(int bShow)
     CTextEditor::SetShowCaret(bShow);
     HideCaret();
     // Before the text is loaded there is nothing in the control to follow.
-    if (m_bFollowHostCaret && m_bTextLoaded) {
+    if (FollowsHostCaret() && m_bTextLoaded) {
         // The selection the next SCN_UPDATEUI reports is the host's own.
         m_bSkipNextSelSync = true;
         SyncSelectionFromHost(true);

@@ -15,6 +15,9 @@
 
 class CTintpadView;
 
+// Posted to the view when it refused an insertion into the control.
+#define WM_TINTPAD_NUL_REFUSED (WM_APP + 0x54)
+
 // Clears one of the view's echo flags for the length of a scope and sets it
 // again when the scope ends: every transfer between the control and the
 // host comes back synchronously, and the flag keeps the echo out.
@@ -112,6 +115,14 @@ public:
     // the host has just set.
     void MirrorHostReplace(CTextDocument* pDoc, LPCSTR lpszText);
     void MirrorHostSetText(LPCSTR lpszText);
+    // After the host applied the replacement MirrorHostReplace mirrored: the
+    // host's text may be longer than lpszText said (bytes after a NUL, as in
+    // an undo or a paste), and a replacement made outside the host editor
+    // hands the control's selection to the host editor.
+    void FinishHostReplace(CTextDocument* pDoc);
+    // A host caret move reaches the control: not
+    // while a command that only changed line ends holds the caret.
+    bool FollowsHostCaret() const { return m_bFollowHostCaret && !m_bHoldCaret; }
 
     // Opens every collapsed fold headed on the lines from nStart to nEnd
     // (control positions) before a change there: a header whose line break
@@ -144,6 +155,23 @@ public:
     bool m_bSendEditsToHost;
     bool m_bMirrorHostEdits;
     bool m_bTextLoaded;
+    // A host command is being routed through the view (OnCmdMsg).
+    bool m_bInHostCommand;
+    // The command's replacement changed line ends only: the caret and the
+    // scroll position stay where they were, and the host editor gets the
+    // control's selection back when the command ends.
+    bool m_bHoldCaret;
+    // MirrorHostReplace mirrored a replacement that FinishHostReplace is
+    // to complete: its control position and the length it inserted.
+    bool m_bReplacePending;
+    int m_nReplacePos;
+    int m_nReplaceLen;
+    // An insertion refused by RefuseInsertion is still in the control; any
+    // edit of the control meanwhile is not written to the host either.
+    bool m_bRefusePending;
+    bool m_bEditedWhileRefused;
+    int m_nRefusedPos;
+    int m_nRefusedLen;
     // The next SCN_UPDATEUI does not hand the control's selection to the
     // host: the selection it reports was just copied in from the host.
     // Set by SetShowCaret and the restore of a module's state; the next
@@ -158,6 +186,31 @@ protected:
     // Writes a deletion whose before-delete notification was not kept into
     // the host document from the deleted bytes themselves.
     void WriteUnannouncedDeletion(const SCNotification* pNotify);
+    // Puts the host's text into the control byte for byte (NUL bytes too).
+    void LoadControlText(const CString& strText);
+    // The control converted the loaded text's line ends to CR LF: writes
+    // the change into the host as one replacement (one per run between NUL
+    // bytes, which a replacement cannot carry).
+    void WriteConvertedLineEnds(CTextDocument* pDoc, const CString& strHost);
+    // When the replacement of [nStart, nEnd) by pszText changes nothing but
+    // line ends, makes that change in the control line end by line end (no
+    // line is removed, so folds, selection and scrolling stay) and returns
+    // true; otherwise changes nothing and returns false.
+    bool MirrorLineEndChange(int nStart, int nEnd, LPCSTR pszText);
+    // Before a host replacement that adds or removes lines at nStart: the
+    // line is shown and a collapsed block headed there opened, so that no
+    // new line stands visible inside a collapsed block.
+    void RevealEditLine(int nStart);
+    // An insertion into the control that holds a NUL byte (nLength bytes
+    // at nPos): it does not reach the host, the control takes it out again
+    // at the first moment it may change its text, and a message says why.
+    void RefuseInsertion(int nPos, int nLength);
+    afx_msg LRESULT OnNulRefused(WPARAM wParam, LPARAM lParam);
+public:
+    // Takes a refused insertion out of the control (before anything else
+    // passes between the control and the host).
+    void DropRefusedText();
+protected:
 
     DECLARE_MESSAGE_MAP()
 };

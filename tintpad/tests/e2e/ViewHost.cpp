@@ -244,6 +244,26 @@ static std::string Show(const std::vector<int>& v)
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult FoldsConsistent(HWND hSci)
+{
+    int lines = (int)Sci(hSci, SCI_GETLINECOUNT);
+    for (int l = 0; l < lines; ++l) {
+        // The nearest collapsed block around the line, if any.
+        int collapsed = -1;
+        for (int p = (int)Sci(hSci, SCI_GETFOLDPARENT, l); p >= 0 && collapsed < 0;
+             p = (int)Sci(hSci, SCI_GETFOLDPARENT, p))
+            if (!Sci(hSci, SCI_GETFOLDEXPANDED, p))
+                collapsed = p;
+        bool visible = Sci(hSci, SCI_GETLINEVISIBLE, l) != 0;
+        if (visible && collapsed >= 0)
+            return ::testing::AssertionFailure() << "line " << l << " is visible inside the collapsed block of line "
+                                                 << collapsed;
+        if (!visible && collapsed < 0)
+            return ::testing::AssertionFailure() << "line " << l << " is hidden with no collapsed block around it";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 void Key(UINT vk, UINT modifiers, int ch) { tp::KeyPress(vk, modifiers, ch); }
 void Type(const char* cp1251) { tp::TypeText(cp1251); }
 void Pump() { tp::ProcessPendingMessages(); }
