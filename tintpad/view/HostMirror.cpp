@@ -155,11 +155,14 @@ void CTintpadView::MirrorHostReplace(CTextDocument* pDoc, LPCSTR lpszText)
     const int nStart = PositionFromHostPoint(ptFirst);
     const int nEnd = PositionFromHostPoint(ptSecond);
     m_bReplacePending = true;
+    m_nLineEndFirst = m_nLineEndLast = -1;
     m_nReplacePos = nStart;
     m_nReplaceLen = (int)strlen(pszText);
     if (MirrorLineEndChange(nStart, nEnd, pszText)) {
         if (m_bInHostCommand)
             m_bHoldCaret = true;
+        m_nLineEndFirst = ptFirst.y;
+        m_nLineEndLast = ptSecond.y;
         return;
     }
     pWnd->ExpandFoldAt(pWnd->GetCurrentPosition(), false);
@@ -195,6 +198,14 @@ void CTintpadView::FinishHostReplace(CTextDocument* pDoc)
             SendSciMessage(SCI_SETEMPTYSELECTION, (WPARAM)(m_nReplacePos + nLength));
         }
     }
+    // The host moves bookmarks over a replacement as a deletion and an
+    // insertion move them; the control's lines stayed put: the lines of a
+    // change of line ends take the host's bookmarks.
+    if (m_nLineEndFirst >= 0) {
+        for (int nLine = m_nLineEndFirst; nLine <= m_nLineEndLast; ++nLine)
+            m_wndScintilla.SetBookmarkMarker(nLine, pDoc->IsSetBookMark(nLine) != 0);
+        m_nLineEndFirst = m_nLineEndLast = -1;
+    }
     // A replacement made outside the host editor's own keys and commands
     // (which move its caret themselves) leaves the host editor's selection
     // where the control's is; the SCN_UPDATEUI that would hand it over
@@ -225,6 +236,8 @@ bool CTintpadView::MirrorLineEndChange(int nStart, int nEnd, LPCSTR pszText)
     if (pOld == NULL)
         return false;
     const std::string strOld(pOld, (size_t)(nEnd - nStart));
+    if (strOld == strNew)
+        return false;  // the same text: the plain replacement keeps the host's bookmark rules
     const std::vector<PieceLine> oldLines = SplitLines(strOld), newLines = SplitLines(strNew);
     if (oldLines.size() != newLines.size() || oldLines.size() < 2)
         return false;

@@ -12,6 +12,7 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -37,7 +38,10 @@ BOOL CTintpadView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
         m_wndScintilla.UpdateBraceHighlight();
         break;
     case SCN_MODIFIED:
-        if (m_bSendEditsToHost)
+        if (pNotify->modificationType & SC_MOD_CHANGEFOLD)
+            OnFoldLevelChanged(pNotify);
+        if (m_bSendEditsToHost && (pNotify->modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT |
+                                                                SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)))
             OnModified(pNotify);
         break;
     case SCN_MARGINCLICK:
@@ -155,6 +159,80 @@ void CTintpadView::OpenFoldsOver(int nStart, int nEnd)
         if ((SendSciMessage(SCI_GETFOLDLEVEL, (WPARAM)nLine) & SC_FOLDLEVELHEADERFLAG) &&
             !SendSciMessage(SCI_GETFOLDEXPANDED, (WPARAM)nLine))
             SendSciMessage(SCI_TOGGLEFOLD, (WPARAM)nLine);
+    }
+}
+
+// Scintilla keeps a fold state that the lexer's new levels break only in
+// some cases (a visible line whose level rises into a collapsed parent); a
+// header whose level falls, or a line that joins an expanded block lying
+// hidden inside a collapsed one, can leave lines visible inside a collapsed
+// block or hidden outside every one. The lines whose levels changed are
+// noted here, and RepairFolds goes over them once the lexer is done.
+void CTintpadView::OnFoldLevelChanged(const SCNotification* pNotify)
+{
+    const int nLine = (int)pNotify->line;
+    if (m_nFoldRepairFrom < 0 || nLine < m_nFoldRepairFrom)
+        m_nFoldRepairFrom = nLine;
+    if (nLine > m_nFoldRepairTo)
+        m_nFoldRepairTo = nLine;
+    if (!m_bFoldRepairPosted && m_hWnd != NULL) {
+        m_bFoldRepairPosted = true;
+        ::PostMessage(m_hWnd, WM_TINTPAD_REPAIR_FOLDS, 0, 0);
+    }
+}
+
+LRESULT CTintpadView::OnRepairFolds(WPARAM, LPARAM)
+{
+    RepairFolds();
+    return 0;
+}
+
+// Goes down from the top-level line above the first changed line, keeping
+// the headers whose blocks are open around each line: a visible line inside
+// a collapsed block opens the collapsed blocks around it (outermost first,
+// as Scintilla opens a block a visible line moves into); a hidden line with
+// no collapsed block around it is shown. Stops at the first top-level line
+// after the last changed line.
+void CTintpadView::RepairFolds()
+{
+    m_bFoldRepairPosted = false;
+    const int nFrom = m_nFoldRepairFrom, nTo = m_nFoldRepairTo;
+    m_nFoldRepairFrom = m_nFoldRepairTo = -1;
+    if (nFrom < 0 || GetScintillaWnd() == NULL)
+        return;
+    // Nothing collapsed and nothing hidden: nothing to repair. (All lines
+    // visible is not enough: a header can stay collapsed over lines that
+    // Scintilla showed while the levels below it were still the old ones.)
+    if (SendSciMessage(SCI_GETALLLINESVISIBLE) && SendSciMessage(SCI_CONTRACTEDFOLDNEXT, 0) < 0)
+        return;
+    int nStart = nFrom;
+    for (int p = (int)SendSciMessage(SCI_GETFOLDPARENT, (WPARAM)nStart); p >= 0;
+         p = (int)SendSciMessage(SCI_GETFOLDPARENT, (WPARAM)p))
+        nStart = p;
+    struct Header { int nLine, nLevel; bool bOpen; };
+    std::vector<Header> headers;
+    const int nLines = (int)SendSciMessage(SCI_GETLINECOUNT);
+    for (int nLine = nStart; nLine < nLines; ++nLine) {
+        const int nLevel = (int)SendSciMessage(SCI_GETFOLDLEVEL, (WPARAM)nLine);
+        const int nNumber = nLevel & SC_FOLDLEVELNUMBERMASK;
+        while (!headers.empty() && headers.back().nLevel >= nNumber)
+            headers.pop_back();
+        if (nLine > nTo && headers.empty())
+            break;
+        bool bShown = headers.empty() || headers.back().bOpen;
+        const bool bVisible = SendSciMessage(SCI_GETLINEVISIBLE, (WPARAM)nLine) != 0;
+        if (bVisible && !bShown) {
+            for (Header& h : headers) {
+                if (!SendSciMessage(SCI_GETFOLDEXPANDED, (WPARAM)h.nLine))
+                    SendSciMessage(SCI_FOLDLINE, (WPARAM)h.nLine, SC_FOLDACTION_EXPAND);
+                h.bOpen = true;
+            }
+            bShown = true;
+        } else if (!bVisible && bShown) {
+            SendSciMessage(SCI_SHOWLINES, (WPARAM)nLine, (LPARAM)nLine);
+        }
+        if (nLevel & SC_FOLDLEVELHEADERFLAG)
+            headers.push_back(Header{nLine, nNumber, bShown && SendSciMessage(SCI_GETFOLDEXPANDED, (WPARAM)nLine) != 0});
     }
 }
 

@@ -66,14 +66,16 @@ BEGIN_MESSAGE_MAP(CTintpadView, CBodyTextView)
     ON_WM_DESTROY()
     ON_COMMAND_RANGE(ID_TINTER_EXPAND_ALL, ID_TINTER_TOGGLE_NESTED, OnFoldCommand)
     ON_MESSAGE(WM_TINTPAD_NUL_REFUSED, OnNulRefused)
+    ON_MESSAGE(WM_TINTPAD_REPAIR_FOLDS, OnRepairFolds)
 END_MESSAGE_MAP()
 
 CTintpadView::CTintpadView()
     : m_nDelPos(0), m_nDelEnd(0), m_nDelLen(0), m_bModuleDoc(false), m_bLexed(false),
       m_bAllowHostScroll(false), pDirectFunction(NULL), pDirectPointer(0), m_bSyncSelToHost(true),
       m_bFollowHostCaret(true), m_bSendEditsToHost(true), m_bMirrorHostEdits(true), m_bTextLoaded(false),
-      m_bInHostCommand(false), m_bHoldCaret(false), m_bReplacePending(false), m_nReplacePos(0), m_nReplaceLen(0),
+      m_bInHostCommand(false), m_bHoldCaret(false), m_bReplacePending(false), m_nReplacePos(0), m_nReplaceLen(0), m_nLineEndFirst(-1), m_nLineEndLast(-1),
       m_bRefusePending(false), m_bEditedWhileRefused(false), m_nRefusedPos(0), m_nRefusedLen(0),
+      m_nFoldRepairFrom(-1), m_nFoldRepairTo(-1), m_bFoldRepairPosted(false),
       m_bSkipNextSelSync(false)
 {
 }
@@ -168,6 +170,10 @@ void CTintpadView::OnInitialUpdate()
 
     // 10.
     m_bLexed = true;
+    // From here on the lexer's changes of fold levels come as notifications
+    // (the first lex, just done, needs none).
+    if (GetScintillaWnd() != NULL)
+        SendSciMessage(SCI_SETMODEVENTMASK, SendSciMessage(SCI_GETMODEVENTMASK) | SC_MOD_CHANGEFOLD);
 
     // 11. Folds: a module comes back as its last view left it.
     if (m_bModuleDoc)

@@ -15,8 +15,10 @@
 
 class CTintpadView;
 
-// Posted to the view when it refused an insertion into the control.
+// Posted to the view when it refused an insertion into the control, and
+// when the lexer changed fold levels.
 #define WM_TINTPAD_NUL_REFUSED (WM_APP + 0x54)
+#define WM_TINTPAD_REPAIR_FOLDS (WM_APP + 0x55)
 
 // Clears one of the view's echo flags for the length of a scope and sets it
 // again when the scope ends: every transfer between the control and the
@@ -166,12 +168,20 @@ public:
     bool m_bReplacePending;
     int m_nReplacePos;
     int m_nReplaceLen;
+    // The lines of a replacement that changed line ends only (-1: none).
+    int m_nLineEndFirst;
+    int m_nLineEndLast;
     // An insertion refused by RefuseInsertion is still in the control; any
     // edit of the control meanwhile is not written to the host either.
     bool m_bRefusePending;
     bool m_bEditedWhileRefused;
     int m_nRefusedPos;
     int m_nRefusedLen;
+    // The lines whose fold levels changed since the last RepairFolds (-1:
+    // none), and whether its message is on its way.
+    int m_nFoldRepairFrom;
+    int m_nFoldRepairTo;
+    bool m_bFoldRepairPosted;
     // The next SCN_UPDATEUI does not hand the control's selection to the
     // host: the selection it reports was just copied in from the host.
     // Set by SetShowCaret and the restore of a module's state; the next
@@ -181,6 +191,13 @@ public:
 protected:
     void OnModified(const SCNotification* pNotify);
     void OnMarginClick(const SCNotification* pNotify);
+    // A fold level the lexer changed (SC_MOD_CHANGEFOLD), and the repair
+    // of the fold state over the changed lines that it posts.
+    void OnFoldLevelChanged(const SCNotification* pNotify);
+    afx_msg LRESULT OnRepairFolds(WPARAM wParam, LPARAM lParam);
+public:
+    void RepairFolds();
+protected:
     // Appends the plug-in's commands to the host's text menu, once per menu.
     void EmbedMenuItems(CDocument* pDoc);
     // Writes a deletion whose before-delete notification was not kept into

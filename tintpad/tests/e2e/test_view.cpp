@@ -751,8 +751,10 @@ TEST_F(ViewTest, LineEndsConvertedOnOpenAreOneUndoStep)
         w.frame->GetWindowText(title);
         EXPECT_EQ(std::string((LPCSTR)title).substr(title.GetLength() - 2), " *") << c.what;
 
-        // The caret well down, the view scrolled, a block collapsed.
+        // The caret well down, the view scrolled, a block collapsed, a
+        // bookmark in the converted lines.
         Sci(w.hSci, SCI_TOGGLEFOLD, 8);
+        w.doc->SetBookMark(45, TRUE);
         Caret(w, CPoint(2, 40));
         Sci(w.hSci, SCI_SETFIRSTVISIBLELINE, 30);
         Paint(w);
