@@ -122,9 +122,16 @@ public:
     // an undo or a paste), and a replacement made outside the host editor
     // hands the control's selection to the host editor.
     void FinishHostReplace(CTextDocument* pDoc);
-    // A host caret move reaches the control: not
-    // while a command that only changed line ends holds the caret.
+    // A host caret move reaches the control: not while a command that
+    // only changed line ends holds the caret.
     bool FollowsHostCaret() const { return m_bFollowHostCaret && !m_bHoldCaret; }
+    // Takes a refused insertion out of the control (before anything else
+    // passes between the control and the host).
+    void DropRefusedText();
+    // Brings the fold state in line with the levels over the lines whose
+    // levels changed: no visible line inside a collapsed block, no hidden
+    // line outside one.
+    void RepairFolds();
 
     // Opens every collapsed fold headed on the lines from nStart to nEnd
     // (control positions) before a change there: a header whose line break
@@ -195,9 +202,6 @@ protected:
     // of the fold state over the changed lines that it posts.
     void OnFoldLevelChanged(const SCNotification* pNotify);
     afx_msg LRESULT OnRepairFolds(WPARAM wParam, LPARAM lParam);
-public:
-    void RepairFolds();
-protected:
     // Appends the plug-in's commands to the host's text menu, once per menu.
     void EmbedMenuItems(CDocument* pDoc);
     // Writes a deletion whose before-delete notification was not kept into
@@ -223,11 +227,6 @@ protected:
     // at the first moment it may change its text, and a message says why.
     void RefuseInsertion(int nPos, int nLength);
     afx_msg LRESULT OnNulRefused(WPARAM wParam, LPARAM lParam);
-public:
-    // Takes a refused insertion out of the control (before anything else
-    // passes between the control and the host).
-    void DropRefusedText();
-protected:
 
     DECLARE_MESSAGE_MAP()
 };
