@@ -701,6 +701,23 @@ TEST_F(ViewTest, NulBytesKeepBothCopiesWhole)
     Paint(w);
     EXPECT_NE(HostText(w.doc).find("pzq"), std::string::npos);
     EXPECT_TRUE(InSync(w));
+    // A refused insertion with more edits of the control after it, before
+    // the control may change its text again: none of them reaches the
+    // host, and the control takes the host's text back.
+    const std::string kept = HostText(w.doc);
+    Sci(w.hSci, SCI_ADDTEXT, 2, (sptr_t) "\0r");
+    Sci(w.hSci, SCI_ADDTEXT, 2, (sptr_t) "st");
+    Pump();
+    Paint(w);
+    EXPECT_EQ(HostText(w.doc), kept);
+    EXPECT_TRUE(InSync(w));
+    EXPECT_EQ(ViewHost::TakeBoxes().size(), 1u);
+    // A word deleted by the control across the NUL byte.
+    Caret(w, CPoint(3, 1));
+    Key(VK_BACK, KM_CONTROL);
+    Pump();
+    Paint(w);
+    EXPECT_TRUE(InSync(w));
 }
 
 // A module whose lines end otherwise than CR LF gets CR LF in both copies
