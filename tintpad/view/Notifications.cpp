@@ -191,8 +191,9 @@ LRESULT CTintpadView::OnRepairFolds(WPARAM, LPARAM)
 // the headers whose blocks are open around each line: a visible line inside
 // a collapsed block opens the collapsed blocks around it (outermost first,
 // as Scintilla opens a block a visible line moves into); a hidden line with
-// no collapsed block around it is shown. Stops at the first top-level line
-// after the last changed line.
+// no collapsed block around it is shown. A block is its header's following
+// lines of a greater level, as Scintilla collapses it. Stops at the first
+// line of the base level after the last changed line.
 void CTintpadView::RepairFolds()
 {
     m_bFoldRepairPosted = false;
@@ -217,7 +218,7 @@ void CTintpadView::RepairFolds()
         const int nNumber = nLevel & SC_FOLDLEVELNUMBERMASK;
         while (!headers.empty() && headers.back().nLevel >= nNumber)
             headers.pop_back();
-        if (nLine > nTo && headers.empty())
+        if (nLine > nTo && headers.empty() && nNumber <= SC_FOLDLEVELBASE)
             break;
         bool bShown = headers.empty() || headers.back().bOpen;
         const bool bVisible = SendSciMessage(SCI_GETLINEVISIBLE, (WPARAM)nLine) != 0;
