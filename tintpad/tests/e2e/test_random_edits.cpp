@@ -392,12 +392,20 @@ TEST(RandomEdits, BothCopiesStayEqual)
 // Runs that once went wrong: a host replacement over lines hidden in folds
 // that collapsed while the range was deleted (seed 58), a line left hidden
 // at the top after a deletion (seed 10), lines left hidden when a fold's end
-// moved (seed 12).
+// moved (seed 12); with the fold steps, a line that joined a block hidden
+// inside a collapsed one when the lexer raised its level (seed 1), a header
+// left collapsed over lines shown while the levels below it were old (seed
+// 8), a bookmark that an unchanged replacement of two lines moved (seed 13),
+// a hidden line after the end of a collapsed block with a level no header
+// opens (seed 1004).
 TEST(RandomEdits, RunsThatOnceDiverged)
 {
-    const struct { int seed, steps; } runs[] = {{58, 1181}, {10, 1940}, {12, 510}};
+    const struct { int seed, steps; Generator gen; } runs[] = {
+        {58, 1181, kPlain}, {10, 1940, kPlain}, {12, 510, kPlain},
+        {1, 631, kFolds}, {8, 1077, kFolds}, {13, 1877, kFolds}, {1004, 5186, kFolds},
+    };
     for (const auto& r : runs)
-        EXPECT_TRUE(RunSeed(r.seed, r.steps, false, 0, kPlain)) << "seed " << r.seed;
+        EXPECT_TRUE(RunSeed(r.seed, r.steps, false, 0, r.gen)) << "seed " << r.seed;
 }
 
 }  // namespace
