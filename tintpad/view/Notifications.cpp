@@ -73,8 +73,11 @@ void CTintpadView::OnModified(const SCNotification* pNotify)
         return;
     }
 
+    // A collapsed fold whose header is the insertion line opens; an
+    // insertion on a hidden line shows it first (a line break typed there
+    // would leave a new visible line inside the collapsed block).
     if (nType & SC_MOD_BEFOREINSERT)
-        m_wndScintilla.ExpandFoldAt((int)pNotify->position, false);
+        RevealEditLine((int)pNotify->position);
 
     if ((nType & SC_MOD_INSERTTEXT) && pNotify->length > 0 && pDoc != NULL) {
         std::string strText(pNotify->text != NULL ? pNotify->text : "",
@@ -95,6 +98,12 @@ void CTintpadView::OnModified(const SCNotification* pNotify)
         else
             m_wndScintilla.ExpandFoldAt(m_nDelPos, false);
         OpenFoldsOver(m_nDelPos, m_nDelEnd);
+        // A deletion that joins lines from a hidden one leaves the joined
+        // line with the visibility of the last line it took in: the
+        // deletion's first line is shown first.
+        if (SendSciMessage(SCI_LINEFROMPOSITION, (WPARAM)m_nDelPos) !=
+            SendSciMessage(SCI_LINEFROMPOSITION, (WPARAM)m_nDelEnd))
+            RevealEditLine(m_nDelPos);
     }
 
     if ((nType & SC_MOD_DELETETEXT) && pDoc != NULL) {

@@ -218,9 +218,10 @@ protected:
     // line is removed, so folds, selection and scrolling stay) and returns
     // true; otherwise changes nothing and returns false.
     bool MirrorLineEndChange(int nStart, int nEnd, LPCSTR pszText);
-    // Before a host replacement that adds or removes lines at nStart: the
-    // line is shown and a collapsed block headed there opened, so that no
-    // new line stands visible inside a collapsed block.
+    // Before an edit that adds or removes lines at nStart (a host
+    // replacement, an insertion or deletion of the control's): the line is
+    // shown and a collapsed block headed there opened, so that no line
+    // stands visible inside a collapsed block.
     void RevealEditLine(int nStart);
     // An insertion into the control that holds a NUL byte (nLength bytes
     // at nPos): it does not reach the host, the control takes it out again

@@ -397,12 +397,13 @@ TEST(RandomEdits, BothCopiesStayEqual)
 // left collapsed over lines shown while the levels below it were old (seed
 // 8), a bookmark that an unchanged replacement of two lines moved (seed 13),
 // a hidden line after the end of a collapsed block with a level no header
-// opens (seed 1004).
+// opens (seed 1004), a selection from a hidden line replaced by a typed key,
+// which left the joined line visible inside the collapsed block (seed 43).
 TEST(RandomEdits, RunsThatOnceDiverged)
 {
     const struct { int seed, steps; Generator gen; } runs[] = {
         {58, 1181, kPlain}, {10, 1940, kPlain}, {12, 510, kPlain},
-        {1, 631, kFolds}, {8, 1077, kFolds}, {13, 1877, kFolds}, {1004, 5186, kFolds},
+        {1, 631, kFolds}, {8, 1077, kFolds}, {13, 1877, kFolds}, {1004, 5186, kFolds}, {43, 53, kFolds},
     };
     for (const auto& r : runs)
         EXPECT_TRUE(RunSeed(r.seed, r.steps, false, 0, r.gen)) << "seed " << r.seed;

@@ -567,7 +567,7 @@ TEST_F(ViewTest, ModuleStateSurvivesItsWindowUntilTheDocumentCloses)
 TEST_F(ViewTest, HostEditsAndFoldCommandsKeepFoldsWhole)
 {
     struct Act {
-        enum Kind { Click, Replace, Select, Cmd } kind;
+        enum Kind { Click, Replace, Select, Cmd, Keys } kind;
         CPoint a, b;
         const char* text;
         UINT nID;
@@ -588,6 +588,8 @@ TEST_F(ViewTest, HostEditsAndFoldCommandsKeepFoldsWhole)
          {collapseCondition, {Act::Replace, CPoint(0, 2), CPoint(2, 4), "a\r\nb", 0}}},
         {"block end joined to the line after it",
          {collapseCondition, {Act::Replace, CPoint(0, 3), CPoint(0, 7), "", 0}}},
+        {"control's digit over a selection from a hidden line",
+         {collapseCondition, {Act::Select, CPoint(0, 3), CPoint(3, 6), "", 0}, {Act::Keys, CPoint(), CPoint(), "1", 0}}},
         {"nested toggle with the caret on a hidden line",
          {{Act::Select, CPoint(0, 11), CPoint(0, 11), "", 0},
           {Act::Cmd, CPoint(), CPoint(), "", 20066},
@@ -613,6 +615,7 @@ TEST_F(ViewTest, HostEditsAndFoldCommandsKeepFoldsWhole)
             case Act::Replace: w.doc->SetSel(act.a, act.b); w.doc->Replace(act.text); break;
             case Act::Select: w.editor->MoveCaret(act.a, act.b, TRUE); break;
             case Act::Cmd: Command(act.nID); break;
+            case Act::Keys: Type(act.text); break;
             }
             Pump();
             Paint(w);
