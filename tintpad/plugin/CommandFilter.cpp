@@ -73,11 +73,8 @@ BOOL CMainFrameHooks::OnMainFrameCommand(WPARAM wParam, LPARAM lParam)
     BOOL bResult = SECMDIFrameWnd::OnCommand(wParam, lParam);
 
     if (MovesHostSelection(nID)) {
-        if (CTintpadView* pView = FindActiveTintpadView()) {
-            pView->m_bSyncSelToHost = false;
-            pView->SyncSelectionFromHost(true);
-            pView->m_bSyncSelToHost = true;
-        }
+        if (CTintpadView* pView = FindActiveTintpadView())
+            pView->CopyHostSelectionIn(true);
     }
     return bResult;
 }

@@ -14,19 +14,6 @@ void* g_pfnOnCloseDocument = NULL;
 
 namespace {
 
-// A host point pair in document order.
-void Order(CPoint& ptFirst, CPoint& ptSecond)
-{
-    if (ptFirst.y > ptSecond.y || (ptFirst.y == ptSecond.y && ptFirst.x > ptSecond.x)) {
-        CPoint pt = ptFirst;
-        ptFirst = ptSecond;
-        ptSecond = pt;
-    }
-}
-
-// A window handle that stands for no window.
-const HWND kNoWindow = (HWND)(UINT_PTR)0xFFFF;
-
 }  // namespace
 
 bool IsHostTextDocument(const CDocument* pDoc)
@@ -37,42 +24,23 @@ bool IsHostTextDocument(const CDocument* pDoc)
 
 // The host is about to replace the document's selection by lpszText: the
 // control takes the same replacement first, while the document still holds
-// the selection it covers.
+// the selection it covers (CTintpadView::MirrorHostReplace).
 void CTextDocumentHooks::OnHostReplace(LPCSTR lpszText)
 {
     CTintpadView* pView = IsHostTextDocument(this) ? FirstTintpadView(this) : NULL;
-    if (pView != NULL && pView->m_bMirrorHostEdits) {
-        CPoint ptFirst, ptSecond;
-        GetSel(ptFirst, ptSecond);
-        // A selection made backwards covers the same range.
-        Order(ptFirst, ptSecond);
-        pView->m_bSendEditsToHost = false;
-        CScintillaWnd* pWnd = pView->GetScintillaWnd();
-        if (pWnd != NULL) {
-            pWnd->ExpandFoldAt(pWnd->GetCurrentPosition(), false);
-            pView->OpenFoldsOver(pView->PositionFromHostPoint(ptFirst), pView->PositionFromHostPoint(ptSecond));
-            pWnd->ReplaceRange(ptFirst.x, ptFirst.y, ptSecond.x, ptSecond.y, lpszText);
-        }
-        pView->m_bSendEditsToHost = true;
-    }
+    if (pView != NULL)
+        pView->MirrorHostReplace(this, lpszText);
     g_patchReplace.CallThrough<void (CTextDocument::*)(LPCSTR)>((CTextDocument*)this, lpszText);
+    if (pView != NULL)
+        pView->FinishHostReplace(this);
 }
 
 int CTextDocumentHooks::OnHostSetText(LPCSTR lpszText)
 {
     int nResult = g_patchSetText.CallThrough<int (CTextDocument::*)(LPCSTR)>((CTextDocument*)this, lpszText);
     CTintpadView* pView = IsHostTextDocument(this) ? FirstTintpadView(this) : NULL;
-    if (pView != NULL && pView->m_bMirrorHostEdits) {
-        pView->m_bSendEditsToHost = false;
-        HWND hWnd = pView->m_wndScintilla.m_hWnd;
-        if (pView->m_bTextLoaded && lpszText != NULL && hWnd != NULL && hWnd != kNoWindow) {
-            // A new text has none of the old folds; lines hidden in them
-            // would stay hidden under headers that no longer exist.
-            ::SendMessage(hWnd, SCI_FOLDALL, SC_FOLDACTION_EXPAND, 0);
-            ::SendMessage(hWnd, SCI_SETTEXT, 0, (LPARAM)lpszText);
-        }
-        pView->m_bSendEditsToHost = true;
-    }
+    if (pView != NULL)
+        pView->MirrorHostSetText(lpszText);
     return nResult;
 }
 
@@ -97,11 +65,8 @@ void CTextEditorHooks::OnHostMoveCaret(CPoint ptFirst, CPoint ptSecond, int bScr
     if (!IsTintpadView(this))
         return;
     CTintpadView* pView = (CTintpadView*)(CTextEditor*)this;
-    if (pView->m_bFollowHostCaret && pView->GetScintillaWnd() != NULL) {
-        pView->m_bSyncSelToHost = false;
-        pView->SyncSelectionFromHost(true);
-        pView->m_bSyncSelToHost = true;
-    }
+    if (pView->FollowsHostCaret() && pView->GetScintillaWnd() != NULL)
+        pView->CopyHostSelectionIn(true);
 }
 
 // The host editor beneath the control never shows scroll bars; the control

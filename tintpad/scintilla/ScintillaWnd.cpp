@@ -21,12 +21,7 @@ CScintillaWnd::CScintillaWnd()
 
 int CScintillaWnd::SendSciMessage(UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
-    if (pDirectFunction != NULL && pDirectPointer != 0)
-        return (int)pDirectFunction(pDirectPointer, nMsg, wParam, lParam);
-    CString strText;
-    strText.Format("SendSciMessage: pDirectFunction or pDirectPointer is NULL while sending msg %u", nMsg);
-    AfxMessageBox(strText, MB_OK);
-    return 0;
+    return (int)SendSciDirect(pDirectFunction, pDirectPointer, nMsg, wParam, lParam);
 }
 
 int CScintillaWnd::SetSearchFlags(int nFlags)
@@ -378,8 +373,8 @@ int CScintillaWnd::ReplaceAll(LPCSTR pszFind, LPCSTR pszReplace, BOOL bInSelecti
 
 int CScintillaWnd::SelectRange(int x1, int y1, int x2, int y2, bool bScrollCaret)
 {
-    int nStart = SendSciMessage(SCI_POSITIONFROMLINE, (WPARAM)y1) + x1;
-    int nEnd = SendSciMessage(SCI_POSITIONFROMLINE, (WPARAM)y2) + x2;
+    int nStart = PositionFromHostPoint(pDirectFunction, pDirectPointer, CPoint(x1, y1));
+    int nEnd = PositionFromHostPoint(pDirectFunction, pDirectPointer, CPoint(x2, y2));
     SendSciMessage(SCI_SETSELECTIONSTART, (WPARAM)nStart);
     int nResult = SendSciMessage(SCI_SETSELECTIONEND, (WPARAM)nEnd);
     if (bScrollCaret)
@@ -410,8 +405,8 @@ int CScintillaWnd::SetBookmarkMarker(int nLine, bool bSet)
 // caret ends after the new text, as after a replacement of the selection.
 int CScintillaWnd::ReplaceRange(int x1, int y1, int x2, int y2, const char* pszText)
 {
-    int nStart = SendSciMessage(SCI_POSITIONFROMLINE, (WPARAM)y1) + x1;
-    int nEnd = SendSciMessage(SCI_POSITIONFROMLINE, (WPARAM)y2) + x2;
+    int nStart = PositionFromHostPoint(pDirectFunction, pDirectPointer, CPoint(x1, y1));
+    int nEnd = PositionFromHostPoint(pDirectFunction, pDirectPointer, CPoint(x2, y2));
     if (pszText == NULL)
         pszText = "";
     SendSciMessage(SCI_SETTARGETSTART, (WPARAM)nStart);

@@ -17,6 +17,7 @@
 #include <afxwin.h>
 
 #include "SciComponent.h"
+#include "SciDirect.h"
 
 struct SettingsRecord;
 

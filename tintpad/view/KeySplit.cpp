@@ -65,8 +65,10 @@ void CViewScintillaWnd::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
         Default();
         return;
     }
-    pView->m_bSendEditsToHost = true;
-    pView->m_bSyncSelToHost = true;
+    // A key ends the pause of the selection's hand-over that a copy from
+    // the host began.
+    pView->m_bSkipNextSelSync = false;
+    pView->DropRefusedText();
     if (!IsHostChar(nChar)) {
         Default();
         return;
@@ -75,13 +77,11 @@ void CViewScintillaWnd::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
     // last SCN_UPDATEUI left it: the host types at the selection the user
     // sees.
     pView->SyncSelectionToHostIfMoved();
-    pView->m_bSendEditsToHost = false;
-    pView->m_bSyncSelToHost = false;
+    CEchoGuard editsGuard(pView->m_bSendEditsToHost);
+    CEchoGuard syncGuard(pView->m_bSyncSelToHost);
     pView->SendMessage(WM_CHAR, nChar, MAKELPARAM(nRepCnt, nFlags));
     if ((nChar & 0xFF) == 0x0D || ((nChar & 0xFF) == 0x09 && pView->HostHasSelection()))
         pView->SyncSelectionFromHost(true);
-    pView->m_bSendEditsToHost = true;
-    pView->m_bSyncSelToHost = true;
 }
 
 void CViewScintillaWnd::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
@@ -91,8 +91,8 @@ void CViewScintillaWnd::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         Default();
         return;
     }
-    pView->m_bSendEditsToHost = true;
-    pView->m_bSyncSelToHost = true;
+    pView->m_bSkipNextSelSync = false;
+    pView->DropRefusedText();
     const bool bCtrlDown = ::GetKeyState(VK_CONTROL) < 0;
     if (IsHostTypedKeyDown(nChar, bCtrlDown))
         return;
@@ -101,9 +101,7 @@ void CViewScintillaWnd::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         return;
     }
     pView->SyncSelectionToHostIfMoved();
-    pView->m_bSendEditsToHost = false;
-    pView->m_bSyncSelToHost = false;
+    CEchoGuard editsGuard(pView->m_bSendEditsToHost);
+    CEchoGuard syncGuard(pView->m_bSyncSelToHost);
     pView->SendMessage(WM_KEYDOWN, nChar, MAKELPARAM(nRepCnt, nFlags));
-    pView->m_bSendEditsToHost = true;
-    pView->m_bSyncSelToHost = true;
 }

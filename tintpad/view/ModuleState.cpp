@@ -150,7 +150,8 @@ void RestoreModuleState(CTintpadView* pView, CDocument* pDocument)
         return;
     }
 
-    pView->m_bSyncSelToHost = false;
+    // The selection the next SCN_UPDATEUI reports is the host's own.
+    pView->m_bSkipNextSelSync = true;
     pView->SyncSelectionFromHost(false);
 
     // The host's bookmarks, in line order; the host's walk wraps around.

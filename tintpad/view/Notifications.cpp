@@ -2,14 +2,18 @@
 // with the host document and the host editor.
 //
 // Each direction is guarded by a flag that the transferring side clears for
-// the length of its call, because every transfer comes back synchronously:
-// a write into the host document runs the host's patched _Replace, a host
-// caret move runs the patched MoveCaret, and every change of the control's
-// text sends SCN_MODIFIED from inside the message that made it.
+// the length of its call (CEchoGuard), because every transfer comes back
+// synchronously: a write into the host document runs the host's patched
+// _Replace, a host caret move runs the patched MoveCaret, and every change
+// of the control's text sends SCN_MODIFIED from inside the message that
+// made it.
 #include "TintpadView.h"
+
+#include <string.h>
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,13 +43,16 @@ BOOL CTintpadView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
         }
         if (pHeader->code == SCN_PAINTED)
             break;
-        if (m_bSyncSelToHost)
+        if (m_bSyncSelToHost && !m_bSkipNextSelSync && !m_bRefusePending)
             SyncSelectionToHost();
-        m_bSyncSelToHost = true;
+        m_bSkipNextSelSync = false;
         m_wndScintilla.UpdateBraceHighlight();
         break;
     case SCN_MODIFIED:
-        if (m_bSendEditsToHost)
+        if (pNotify->modificationType & SC_MOD_CHANGEFOLD)
+            OnFoldLevelChanged(pNotify);
+        if (m_bSendEditsToHost && (pNotify->modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT |
+                                                                SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)))
             OnModified(pNotify);
         break;
     case SCN_MARGINCLICK:
@@ -59,14 +66,31 @@ BOOL CTintpadView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 
 void CTintpadView::OnModified(const SCNotification* pNotify)
 {
-    m_bMirrorHostEdits = false;
+    CEchoGuard guard(m_bMirrorHostEdits);
     CTextDocument* pDoc = GetDocument();
     const int nType = pNotify->modificationType;
 
-    if (nType & SC_MOD_BEFOREINSERT)
-        m_wndScintilla.ExpandFoldAt((int)pNotify->position, false);
+    // The host's replace takes a C string: an insertion holding a NUL byte
+    // would reach the host cut short, so the control gives it up again as
+    // soon as it may change its text (RefuseInsertion), and until then
+    // nothing of the control's reaches the host.
+    if ((nType & SC_MOD_INSERTTEXT) && pNotify->text != NULL && pNotify->length > 0 &&
+        memchr(pNotify->text, 0, (size_t)pNotify->length) != NULL) {
+        RefuseInsertion((int)pNotify->position, (int)pNotify->length);
+        return;
+    }
+    if (m_bRefusePending) {
+        m_bEditedWhileRefused = true;
+        return;
+    }
 
-    if ((nType & SC_MOD_INSERTTEXT) && pDoc != NULL) {
+    // A collapsed fold whose header is the insertion line opens; an
+    // insertion on a hidden line shows it first (a line break typed there
+    // would leave a new visible line inside the collapsed block).
+    if (nType & SC_MOD_BEFOREINSERT)
+        RevealEditLine((int)pNotify->position);
+
+    if ((nType & SC_MOD_INSERTTEXT) && pNotify->length > 0 && pDoc != NULL) {
         std::string strText(pNotify->text != NULL ? pNotify->text : "",
                             pNotify->text != NULL ? (size_t)pNotify->length : 0);
         CPoint pt = HostPointFromPosition((int)pNotify->position);
@@ -86,6 +110,12 @@ void CTintpadView::OnModified(const SCNotification* pNotify)
         else
             m_wndScintilla.ExpandFoldAt(m_nDelPos, false);
         OpenFoldsOver(m_nDelPos, m_nDelEnd);
+        // A deletion that joins lines from a hidden one leaves the joined
+        // line with the visibility of the last line it took in: the
+        // deletion's first line is shown first.
+        if (SendSciMessage(SCI_LINEFROMPOSITION, (WPARAM)m_nDelPos) !=
+            SendSciMessage(SCI_LINEFROMPOSITION, (WPARAM)m_nDelEnd))
+            RevealEditLine(m_nDelPos);
     }
 
     if ((nType & SC_MOD_DELETETEXT) && pDoc != NULL) {
@@ -100,13 +130,10 @@ void CTintpadView::OnModified(const SCNotification* pNotify)
         // The kept range is used up.
         m_nDelPos = m_nDelEnd = m_nDelLen = -1;
         if (pNotify->length == 1) {
-            m_bSyncSelToHost = false;
+            CEchoGuard syncGuard(m_bSyncSelToHost);
             SyncSelectionToHost();
-            m_bSyncSelToHost = true;
         }
     }
-
-    m_bMirrorHostEdits = true;
 }
 
 // The deletion's start is a valid host point (the text before it is the
@@ -156,6 +183,81 @@ void CTintpadView::OpenFoldsOver(int nStart, int nEnd)
     }
 }
 
+// Scintilla keeps a fold state that the lexer's new levels break only in
+// some cases (a visible line whose level rises into a collapsed parent); a
+// header whose level falls, or a line that joins an expanded block lying
+// hidden inside a collapsed one, can leave lines visible inside a collapsed
+// block or hidden outside every one. The lines whose levels changed are
+// noted here, and RepairFolds goes over them once the lexer is done.
+void CTintpadView::OnFoldLevelChanged(const SCNotification* pNotify)
+{
+    const int nLine = (int)pNotify->line;
+    if (m_nFoldRepairFrom < 0 || nLine < m_nFoldRepairFrom)
+        m_nFoldRepairFrom = nLine;
+    if (nLine > m_nFoldRepairTo)
+        m_nFoldRepairTo = nLine;
+    if (!m_bFoldRepairPosted && m_hWnd != NULL) {
+        m_bFoldRepairPosted = true;
+        ::PostMessage(m_hWnd, WM_TINTPAD_REPAIR_FOLDS, 0, 0);
+    }
+}
+
+LRESULT CTintpadView::OnRepairFolds(WPARAM, LPARAM)
+{
+    RepairFolds();
+    return 0;
+}
+
+// Goes down from the top-level line above the first changed line, keeping
+// the headers whose blocks are open around each line: a visible line inside
+// a collapsed block opens the collapsed blocks around it (outermost first,
+// as Scintilla opens a block a visible line moves into); a hidden line with
+// no collapsed block around it is shown. A block is its header's following
+// lines of a greater level, as Scintilla collapses it. Stops at the first
+// line of the base level after the last changed line.
+void CTintpadView::RepairFolds()
+{
+    m_bFoldRepairPosted = false;
+    const int nFrom = m_nFoldRepairFrom, nTo = m_nFoldRepairTo;
+    m_nFoldRepairFrom = m_nFoldRepairTo = -1;
+    if (nFrom < 0 || GetScintillaWnd() == NULL)
+        return;
+    // Nothing collapsed and nothing hidden: nothing to repair. (All lines
+    // visible is not enough: a header can stay collapsed over lines that
+    // Scintilla showed while the levels below it were still the old ones.)
+    if (SendSciMessage(SCI_GETALLLINESVISIBLE) && SendSciMessage(SCI_CONTRACTEDFOLDNEXT, 0) < 0)
+        return;
+    int nStart = nFrom;
+    for (int p = (int)SendSciMessage(SCI_GETFOLDPARENT, (WPARAM)nStart); p >= 0;
+         p = (int)SendSciMessage(SCI_GETFOLDPARENT, (WPARAM)p))
+        nStart = p;
+    struct Header { int nLine, nLevel; bool bOpen; };
+    std::vector<Header> headers;
+    const int nLines = (int)SendSciMessage(SCI_GETLINECOUNT);
+    for (int nLine = nStart; nLine < nLines; ++nLine) {
+        const int nLevel = (int)SendSciMessage(SCI_GETFOLDLEVEL, (WPARAM)nLine);
+        const int nNumber = nLevel & SC_FOLDLEVELNUMBERMASK;
+        while (!headers.empty() && headers.back().nLevel >= nNumber)
+            headers.pop_back();
+        if (nLine > nTo && headers.empty() && nNumber <= SC_FOLDLEVELBASE)
+            break;
+        bool bShown = headers.empty() || headers.back().bOpen;
+        const bool bVisible = SendSciMessage(SCI_GETLINEVISIBLE, (WPARAM)nLine) != 0;
+        if (bVisible && !bShown) {
+            for (Header& h : headers) {
+                if (!SendSciMessage(SCI_GETFOLDEXPANDED, (WPARAM)h.nLine))
+                    SendSciMessage(SCI_FOLDLINE, (WPARAM)h.nLine, SC_FOLDACTION_EXPAND);
+                h.bOpen = true;
+            }
+            bShown = true;
+        } else if (!bVisible && bShown) {
+            SendSciMessage(SCI_SHOWLINES, (WPARAM)nLine, (LPARAM)nLine);
+        }
+        if (nLevel & SC_FOLDLEVELHEADERFLAG)
+            headers.push_back(Header{nLine, nNumber, bShown && SendSciMessage(SCI_GETFOLDEXPANDED, (WPARAM)nLine) != 0});
+    }
+}
+
 void CTintpadView::OnMarginClick(const SCNotification* pNotify)
 {
     if (pNotify->margin == 1) {
@@ -176,9 +278,8 @@ void CTintpadView::SyncSelectionToHost()
 
 void CTintpadView::MoveHostCaret(CPoint ptStart, CPoint ptEnd)
 {
-    m_bFollowHostCaret = false;
+    CEchoGuard guard(m_bFollowHostCaret);
     MoveCaret(ptStart, ptEnd, TRUE);
-    m_bFollowHostCaret = true;
 }
 
 void CTintpadView::SyncSelectionToHostIfMoved()
@@ -188,10 +289,7 @@ void CTintpadView::SyncSelectionToHostIfMoved()
     CPoint ptStart = HostPointFromPosition((int)SendSciMessage(SCI_GETSELECTIONSTART));
     CPoint ptEnd = HostPointFromPosition((int)SendSciMessage(SCI_GETSELECTIONEND));
     CPoint ptLower = m_ptFirst, ptHigher = m_ptSecond;
-    if (m_ptFirst.y > m_ptSecond.y || (m_ptFirst.y == m_ptSecond.y && m_ptFirst.x > m_ptSecond.x)) {
-        ptLower = m_ptSecond;
-        ptHigher = m_ptFirst;
-    }
+    OrderHostPoints(ptLower, ptHigher);
     if (ptStart != ptLower || ptEnd != ptHigher)
         MoveHostCaret(ptStart, ptEnd);
 }
@@ -201,8 +299,9 @@ void CTintpadView::SetShowCaret(int bShow)
     CTextEditor::SetShowCaret(bShow);
     HideCaret();
     // Before the text is loaded there is nothing in the control to follow.
-    if (m_bFollowHostCaret && m_bTextLoaded) {
-        m_bSyncSelToHost = false;
+    if (FollowsHostCaret() && m_bTextLoaded) {
+        // The selection the next SCN_UPDATEUI reports is the host's own.
+        m_bSkipNextSelSync = true;
         SyncSelectionFromHost(true);
         int nPos = m_wndScintilla.GetCurrentPosition();
         m_wndScintilla.ExpandFoldAt(nPos, true);

@@ -65,13 +65,19 @@ BEGIN_MESSAGE_MAP(CTintpadView, CBodyTextView)
     ON_WM_SETFOCUS()
     ON_WM_DESTROY()
     ON_COMMAND_RANGE(ID_TINTER_EXPAND_ALL, ID_TINTER_TOGGLE_NESTED, OnFoldCommand)
+    ON_MESSAGE(WM_TINTPAD_NUL_REFUSED, OnNulRefused)
+    ON_MESSAGE(WM_TINTPAD_REPAIR_FOLDS, OnRepairFolds)
 END_MESSAGE_MAP()
 
 CTintpadView::CTintpadView()
     : m_nDelPos(0), m_nDelEnd(0), m_nDelLen(0), m_bModuleDoc(false), m_bLexed(false),
       m_bAllowHostScroll(false), pDirectFunction(NULL), pDirectPointer(0), m_bSyncSelToHost(true),
       m_bFollowHostCaret(true), m_bSendEditsToHost(true), m_bMirrorHostEdits(true), m_bTextLoaded(false),
-      m_bCaretScrollPending(false)
+      m_bCaretScrollPending(false),
+      m_bInHostCommand(false), m_bHoldCaret(false), m_bReplacePending(false), m_nReplacePos(0), m_nReplaceLen(0), m_nLineEndFirst(-1), m_nLineEndLast(-1),
+      m_bRefusePending(false), m_bEditedWhileRefused(false), m_nRefusedPos(0), m_nRefusedLen(0),
+      m_nFoldRepairFrom(-1), m_nFoldRepairTo(-1), m_bFoldRepairPosted(false),
+      m_bSkipNextSelSync(false)
 {
 }
 
@@ -81,12 +87,7 @@ CTintpadView::~CTintpadView() {}
 
 LRESULT CTintpadView::SendSciMessage(UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
-    if (pDirectFunction != NULL && pDirectPointer != 0)
-        return (LRESULT)pDirectFunction(pDirectPointer, nMsg, wParam, lParam);
-    CString strText;
-    strText.Format("SendSciMessage: pDirectFunction or pDirectPointer is NULL while sending msg %u", nMsg);
-    AfxMessageBox(strText, MB_OK);
-    return 0;
+    return SendSciDirect(pDirectFunction, pDirectPointer, nMsg, wParam, lParam);
 }
 
 CScintillaWnd* CTintpadView::GetScintillaWnd()
@@ -98,14 +99,12 @@ CScintillaWnd* CTintpadView::GetScintillaWnd()
 
 CPoint CTintpadView::HostPointFromPosition(int nPos)
 {
-    int nLine = (int)SendSciMessage(SCI_LINEFROMPOSITION, (WPARAM)nPos);
-    int nLineStart = (int)SendSciMessage(SCI_POSITIONFROMLINE, (WPARAM)nLine);
-    return CPoint(nPos - nLineStart, nLine);
+    return ::HostPointFromPosition(pDirectFunction, pDirectPointer, nPos);
 }
 
 int CTintpadView::PositionFromHostPoint(CPoint pt)
 {
-    return (int)SendSciMessage(SCI_POSITIONFROMLINE, (WPARAM)pt.y) + pt.x;
+    return ::PositionFromHostPoint(pDirectFunction, pDirectPointer, pt);
 }
 
 // ---- Creation and first load -------------------------------------------------------------
@@ -141,15 +140,22 @@ void CTintpadView::OnInitialUpdate()
     if (g_pSettings != NULL && g_pSettings->EmbedMenu != 0)
         EmbedMenuItems(pDoc);
 
-    // 7. The text, with the settings applied to the loaded control.
-    if (pDoc != NULL && pDoc->IsKindOf(RUNTIME_CLASS(CTextDocument))) {
-        CString strText;
-        pDoc->GetText(strText);
-        m_bSendEditsToHost = false;
-        m_wndScintilla.SetText(strText);
-        m_bSendEditsToHost = true;
+    // 7. The text, with the settings applied to the loaded control. The
+    // settings convert the line ends to CR LF; the host gets that change
+    // afterwards as one edit of its own (one undo step), not one per line.
+    const bool bHostText = pDoc != NULL && pDoc->IsKindOf(RUNTIME_CLASS(CTextDocument));
+    CString strText;
+    {
+        CEchoGuard guard(m_bSendEditsToHost);
+        if (bHostText) {
+            pDoc->GetText(strText);
+            LoadControlText(strText);
+        }
+        m_wndScintilla.ApplySettings(*g_pSettings);
     }
-    m_wndScintilla.ApplySettings(*g_pSettings);
+    if (bHostText && GetScintillaWnd() != NULL)
+        WriteConvertedLineEnds(pDoc, strText);
+
     // Scintilla keeps the lines of a fold whose header or end changes
     // visible as the new levels say (without it, lines that leave a
     // collapsed fold stay hidden with no header to show them again).
@@ -170,6 +176,10 @@ void CTintpadView::OnInitialUpdate()
 
     // 10.
     m_bLexed = true;
+    // From here on the lexer's changes of fold levels come as notifications
+    // (the first lex, just done, needs none).
+    if (GetScintillaWnd() != NULL)
+        SendSciMessage(SCI_SETMODEVENTMASK, SendSciMessage(SCI_GETMODEVENTMASK) | SC_MOD_CHANGEFOLD);
 
     // 11. Folds: a module comes back as its last view left it.
     if (m_bModuleDoc)
@@ -204,9 +214,23 @@ void CTintpadView::EmbedMenuItems(CDocument* pDoc)
 
 BOOL CTintpadView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
-    if (nCode == CN_COMMAND && pHandlerInfo == NULL && m_bTextLoaded)
-        SyncSelectionToHostIfMoved();
-    return CBodyTextView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    if (nCode != CN_COMMAND || pHandlerInfo != NULL || !m_bTextLoaded)
+        return CBodyTextView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    DropRefusedText();
+    SyncSelectionToHostIfMoved();
+    const bool bOuter = !m_bInHostCommand;
+    m_bInHostCommand = true;
+    BOOL bResult = CBodyTextView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    if (bOuter) {
+        m_bInHostCommand = false;
+        if (m_bHoldCaret) {
+            // An undo or redo of line ends only: the host put its caret at
+            // the end of the step; the user's caret is where it was.
+            m_bHoldCaret = false;
+            SyncSelectionToHost();
+        }
+    }
+    return bResult;
 }
 
 // ---- Layout, focus, drawing, scrolling ---------------------------------------------------
@@ -260,13 +284,19 @@ BOOL CTintpadView::HostHasSelection() const
 void CTintpadView::SyncSelectionFromHost(bool bScrollCaret)
 {
     CPoint ptLower = m_ptFirst, ptHigher = m_ptSecond;
-    if (m_ptFirst.y > m_ptSecond.y || (m_ptFirst.y == m_ptSecond.y && m_ptFirst.x > m_ptSecond.x)) {
-        ptLower = m_ptSecond;
-        ptHigher = m_ptFirst;
-    }
+    OrderHostPoints(ptLower, ptHigher);
     m_wndScintilla.SelectRange(ptLower.x, ptLower.y, ptHigher.x, ptHigher.y, false);
     if (bScrollCaret)
         ScrollCaretIntoView();
+}
+
+void CTintpadView::CopyHostSelectionIn(bool bScrollCaret)
+{
+    {
+        CEchoGuard guard(m_bSyncSelToHost);
+        SyncSelectionFromHost(bScrollCaret);
+    }
+    m_bSkipNextSelSync = false;
 }
 
 // ---- Fold commands -------------------------------------------------------------------------
@@ -293,9 +323,16 @@ void CTintpadView::OnFoldCommand(UINT nID)
     case ID_TINTER_TOGGLE_BLOCK:
         m_wndScintilla.ToggleFoldAt(m_wndScintilla.GetCurrentPosition(), false);
         break;
-    case ID_TINTER_TOGGLE_NESTED:
-        m_wndScintilla.ToggleFoldAt(m_wndScintilla.GetCurrentPosition(), true);
+    case ID_TINTER_TOGGLE_NESTED: {
+        // With the caret on a hidden line the block opened may lie inside a
+        // collapsed one: its header is shown as the single toggle shows it,
+        // so that no line stands visible inside a collapsed block.
+        int nHeader = m_wndScintilla.ToggleFoldAt(m_wndScintilla.GetCurrentPosition(), true);
+        if (nHeader >= 0 && SendSciMessage(SCI_GETFOLDEXPANDED, (WPARAM)nHeader) &&
+            !SendSciMessage(SCI_GETLINEVISIBLE, (WPARAM)nHeader))
+            SendSciMessage(SCI_ENSUREVISIBLE, (WPARAM)nHeader);
         break;
+    }
     default:
         break;
     }

@@ -15,6 +15,26 @@
 
 class CTintpadView;
 
+// Posted to the view when it refused an insertion into the control, and
+// when the lexer changed fold levels.
+#define WM_TINTPAD_NUL_REFUSED (WM_APP + 0x54)
+#define WM_TINTPAD_REPAIR_FOLDS (WM_APP + 0x55)
+
+// Clears one of the view's echo flags for the length of a scope and sets it
+// again when the scope ends: every transfer between the control and the
+// host comes back synchronously, and the flag keeps the echo out.
+class CEchoGuard
+{
+public:
+    explicit CEchoGuard(bool& bFlag) : m_bFlag(bFlag) { m_bFlag = false; }
+    ~CEchoGuard() { m_bFlag = true; }
+
+private:
+    CEchoGuard(const CEchoGuard&);
+    CEchoGuard& operator=(const CEchoGuard&);
+    bool& m_bFlag;
+};
+
 // The view's control: a CScintillaWnd whose keys are split between the
 // host editor and the control.
 class CViewScintillaWnd : public CScintillaWnd
@@ -75,6 +95,10 @@ public:
     // Scrolls the control to its caret: at once when the scroll may move
     // the view vertically, else at the control's next paint.
     void ScrollCaretIntoView();
+    // SyncSelectionFromHost with m_bSyncSelToHost cleared around it, so
+    // that the copy is not handed back; ends a pending skip of the next
+    // SCN_UPDATEUI.
+    void CopyHostSelectionIn(bool bScrollCaret);
     // Hands the control's selection to the host editor.
     void SyncSelectionToHost();
     // Hands the control's selection to the host editor when it differs from
@@ -85,10 +109,32 @@ public:
     void MoveHostCaret(CPoint ptStart, CPoint ptEnd);
     BOOL HostHasSelection() const;
 
-    // Host point <-> control position. The host's column is a byte offset
-    // within the line.
+    // Host point <-> control position (SciDirect.h) through the view's
+    // own copies of the direct access.
     CPoint HostPointFromPosition(int nPos);
     int PositionFromHostPoint(CPoint pt);
+
+    // The host's edits of the view's document, mirrored into the control
+    // while m_bMirrorHostEdits is set: a replacement of the document's
+    // selection by lpszText, before the host applies it, and a whole text
+    // the host has just set.
+    void MirrorHostReplace(CTextDocument* pDoc, LPCSTR lpszText);
+    void MirrorHostSetText(LPCSTR lpszText);
+    // After the host applied the replacement MirrorHostReplace mirrored: the
+    // host's text may be longer than lpszText said (bytes after a NUL, as in
+    // an undo or a paste), and a replacement made outside the host editor
+    // hands the control's selection to the host editor.
+    void FinishHostReplace(CTextDocument* pDoc);
+    // A host caret move reaches the control: not while a command that
+    // only changed line ends holds the caret.
+    bool FollowsHostCaret() const { return m_bFollowHostCaret && !m_bHoldCaret; }
+    // Takes a refused insertion out of the control (before anything else
+    // passes between the control and the host).
+    void DropRefusedText();
+    // Brings the fold state in line with the levels over the lines whose
+    // levels changed: no visible line inside a collapsed block, no hidden
+    // line outside one.
+    void RepairFolds();
 
     // Opens every collapsed fold headed on the lines from nStart to nEnd
     // (control positions) before a change there: a header whose line break
@@ -122,10 +168,44 @@ public:
     bool m_bMirrorHostEdits;
     bool m_bTextLoaded;
     bool m_bCaretScrollPending;  // ScrollCaretIntoView waits for the paint
+    // A host command is being routed through the view (OnCmdMsg).
+    bool m_bInHostCommand;
+    // The command's replacement changed line ends only: the caret and the
+    // scroll position stay where they were, and the host editor gets the
+    // control's selection back when the command ends.
+    bool m_bHoldCaret;
+    // MirrorHostReplace mirrored a replacement that FinishHostReplace is
+    // to complete: its control position and the length it inserted.
+    bool m_bReplacePending;
+    int m_nReplacePos;
+    int m_nReplaceLen;
+    // The lines of a replacement that changed line ends only (-1: none).
+    int m_nLineEndFirst;
+    int m_nLineEndLast;
+    // An insertion refused by RefuseInsertion is still in the control; any
+    // edit of the control meanwhile is not written to the host either.
+    bool m_bRefusePending;
+    bool m_bEditedWhileRefused;
+    int m_nRefusedPos;
+    int m_nRefusedLen;
+    // The lines whose fold levels changed since the last RepairFolds (-1:
+    // none), and whether its message is on its way.
+    int m_nFoldRepairFrom;
+    int m_nFoldRepairTo;
+    bool m_bFoldRepairPosted;
+    // The next SCN_UPDATEUI does not hand the control's selection to the
+    // host: the selection it reports was just copied in from the host.
+    // Set by SetShowCaret and the restore of a module's state; the next
+    // SCN_UPDATEUI, a key, or a guarded copy ends it.
+    bool m_bSkipNextSelSync;
 
 protected:
     void OnModified(const SCNotification* pNotify);
     void OnMarginClick(const SCNotification* pNotify);
+    // A fold level the lexer changed (SC_MOD_CHANGEFOLD), and the repair
+    // of the fold state over the changed lines that it posts.
+    void OnFoldLevelChanged(const SCNotification* pNotify);
+    afx_msg LRESULT OnRepairFolds(WPARAM wParam, LPARAM lParam);
     // Appends the plug-in's commands to the host's text menu, once per menu.
     void EmbedMenuItems(CDocument* pDoc);
     // Writes a deletion whose before-delete notification was not kept into
@@ -133,6 +213,27 @@ protected:
     void WriteUnannouncedDeletion(const SCNotification* pNotify);
     // Styles the line of an insertion of the control's own within one line.
     void StyleInsertedLine(const SCNotification* pNotify);
+    // Puts the host's text into the control byte for byte (NUL bytes too).
+    void LoadControlText(const CString& strText);
+    // The control converted the loaded text's line ends to CR LF: writes
+    // the change into the host as one replacement (one per run between NUL
+    // bytes, which a replacement cannot carry).
+    void WriteConvertedLineEnds(CTextDocument* pDoc, const CString& strHost);
+    // When the replacement of [nStart, nEnd) by pszText changes nothing but
+    // line ends, makes that change in the control line end by line end (no
+    // line is removed, so folds, selection and scrolling stay) and returns
+    // true; otherwise changes nothing and returns false.
+    bool MirrorLineEndChange(int nStart, int nEnd, LPCSTR pszText);
+    // Before an edit that adds or removes lines at nStart (a host
+    // replacement, an insertion or deletion of the control's): the line is
+    // shown and a collapsed block headed there opened, so that no line
+    // stands visible inside a collapsed block.
+    void RevealEditLine(int nStart);
+    // An insertion into the control that holds a NUL byte (nLength bytes
+    // at nPos): it does not reach the host, the control takes it out again
+    // at the first moment it may change its text, and a message says why.
+    void RefuseInsertion(int nPos, int nLength);
+    afx_msg LRESULT OnNulRefused(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 };

@@ -244,6 +244,31 @@ static std::string Show(const std::vector<int>& v)
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult FoldsConsistent(HWND hSci)
+{
+    // A collapsed header hides the lines of its block: the lines after it
+    // of a greater level, as Scintilla collapses it. (The levels are read
+    // as they stand: asking for a last child would lex further.)
+    int lines = (int)Sci(hSci, SCI_GETLINECOUNT);
+    auto Level = [&](int l) { return (int)Sci(hSci, SCI_GETFOLDLEVEL, l) & SC_FOLDLEVELNUMBERMASK; };
+    std::vector<int> under(lines, -1);
+    for (int h = (int)Sci(hSci, SCI_CONTRACTEDFOLDNEXT, 0); h >= 0; h = (int)Sci(hSci, SCI_CONTRACTEDFOLDNEXT, h + 1)) {
+        const int level = Level(h);
+        for (int l = h + 1; l < lines && Level(l) > level; ++l)
+            if (under[l] < 0)
+                under[l] = h;
+    }
+    for (int l = 0; l < lines; ++l) {
+        bool visible = Sci(hSci, SCI_GETLINEVISIBLE, l) != 0;
+        if (visible && under[l] >= 0)
+            return ::testing::AssertionFailure() << "line " << l << " is visible inside the collapsed block of line "
+                                                 << under[l];
+        if (!visible && under[l] < 0)
+            return ::testing::AssertionFailure() << "line " << l << " is hidden with no collapsed block around it";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 void Key(UINT vk, UINT modifiers, int ch) { tp::KeyPress(vk, modifiers, ch); }
 void Type(const char* cp1251) { tp::TypeText(cp1251); }
 void Pump() { tp::ProcessPendingMessages(); }

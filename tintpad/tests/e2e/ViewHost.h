@@ -65,6 +65,9 @@ std::vector<int> CollapsedLines(HWND hSci);
 
 // Both copies agree: text, selection (the host's ordered), bookmarks.
 ::testing::AssertionResult InSync(const TextWindow& w);
+// The control's folds hold together: no visible line inside a collapsed
+// block, no hidden line without a collapsed block around it.
+::testing::AssertionResult FoldsConsistent(HWND hSci);
 
 // Keys through the platform's input path, then (paced) messages and
 // painting run. Paint(w) makes the control paint at once (SCN_UPDATEUI).

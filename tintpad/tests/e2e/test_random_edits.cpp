@@ -1,8 +1,12 @@
 // Seeded random editing in the plug-in's editor: every key class of the key
 // split, pastes and cuts, host replacements, whole-text sets, host undo and
-// redo, folds and bookmarks, on texts with tabs, Cyrillic and long lines.
+// redo, folds and bookmarks, on texts with tabs, Cyrillic and long lines;
+// the second generator adds host replacements into collapsed blocks, line
+// breaks on collapsed headers, fold commands with the caret on a hidden
+// line and margin clicks that scroll, on texts longer than the window.
 // After every step both copies of the text, the selections and the
-// bookmarks must agree; a divergence names its seed and step.
+// bookmarks must agree and the folds must hold together; a divergence names
+// its seed and step.
 //
 // TP_RANDOM_SEEDS (default 20) seeds of TP_RANDOM_STEPS (default 2000)
 // steps each, starting at TP_RANDOM_FIRST_SEED (default 1).
@@ -58,10 +62,16 @@ const char* const kPieces[] = {
     "\t\ty = '01.01.98';\t// \xE4\xE0\xF2\xE0",
 };
 
-std::string RandomText(std::mt19937& rng)
+// The generators: 1 as the runs that once diverged were found with, 2 with
+// the fold steps and longer texts.
+enum Generator { kPlain = 1, kFolds = 2 };
+
+std::string RandomText(std::mt19937& rng, Generator gen)
 {
     std::string text;
     int lines = 5 + (int)(rng() % 40);
+    if (gen == kFolds && rng() % 3 == 0)
+        lines += 100 + (int)(rng() % 150);
     for (int i = 0; i < lines; ++i) {
         if (rng() % 25 == 0) {
             std::string line = "\t";
@@ -114,9 +124,104 @@ std::string RandomInsert(std::mt19937& rng)
     }
 }
 
-// One random step; returns what it did, for the report of a divergence.
-std::string Step(std::mt19937& rng, const TextWindow& w)
+// A line of a collapsed block's body, or -1 when nothing is collapsed.
+int LineInCollapsedBlock(std::mt19937& rng, const TextWindow& w, int* pHeader)
 {
+    std::vector<int> collapsed = CollapsedLines(w.hSci);
+    if (collapsed.empty())
+        return -1;
+    int header = collapsed[rng() % collapsed.size()];
+    int last = (int)Sci(w.hSci, SCI_GETLASTCHILD, (uptr_t)header, -1);
+    if (pHeader)
+        *pHeader = header;
+    if (last <= header)
+        return header;
+    return header + 1 + (int)(rng() % (unsigned)(last - header));
+}
+
+// The steps that aim at folds: edits and commands where blocks are
+// collapsed, and clicks that scroll the view.
+std::string FoldStep(std::mt19937& rng, const TextWindow& w)
+{
+    std::ostringstream what;
+    const int nLines = w.doc->GetLineCount();
+    switch (rng() % 5) {
+    case 0: {
+        // A replacement inside a collapsed block (a collapse first when
+        // nothing is collapsed).
+        int line = LineInCollapsedBlock(rng, w, nullptr);
+        if (line < 0) {
+            Command(20066);
+            what << "collapse all, then ";
+            line = LineInCollapsedBlock(rng, w, nullptr);
+            if (line < 0)
+                return what.str() + "nothing collapsed";
+        }
+        int len = w.doc->GetLineLength(line);
+        CPoint a((int)(rng() % (unsigned)(len + 1)), line);
+        CPoint b = a;
+        if (rng() % 3 == 0 && line + 1 < nLines)
+            b = CPoint(0, line + 1 + (int)(rng() % 3));
+        std::string text = rng() % 2 ? std::string("x\r\n") : RandomInsert(rng);
+        what << "host replace in a collapsed block (" << a.y << ":" << a.x << ")-(" << b.y << ":" << b.x << ") "
+             << text.size();
+        w.doc->SetSel(a, b);
+        w.doc->Replace(text.c_str());
+        break;
+    }
+    case 1: {
+        // A line break on a collapsed header.
+        int header = -1;
+        if (LineInCollapsedBlock(rng, w, &header) < 0)
+            return "no collapsed header";
+        int len = w.doc->GetLineLength(header);
+        CPoint at(rng() % 2 ? len : (int)(rng() % (unsigned)(len + 1)), header);
+        what << "host line break on collapsed header (" << at.y << ":" << at.x << ")";
+        w.doc->SetSel(at, at);
+        w.doc->Replace(rng() % 2 ? "\r\n" : "\r\n\t");
+        break;
+    }
+    case 2: {
+        // A fold command with the caret on a hidden line, put there by an
+        // empty host replacement.
+        std::vector<int> hidden;
+        for (int l = 0; l < nLines; ++l)
+            if (!Sci(w.hSci, SCI_GETLINEVISIBLE, (uptr_t)l))
+                hidden.push_back(l);
+        static const UINT kCmds[] = {20065, 20066, 20067, 20068};
+        UINT id = kCmds[rng() % 4];
+        if (!hidden.empty()) {
+            int line = hidden[rng() % hidden.size()];
+            CPoint at((int)(rng() % (unsigned)(w.doc->GetLineLength(line) + 1)), line);
+            w.doc->SetSel(at, at);
+            w.doc->Replace("");
+            what << "caret to hidden (" << at.y << ":" << at.x << "), ";
+        }
+        what << "fold command " << id;
+        Command(id);
+        break;
+    }
+    default: {
+        // A margin click far from the top of the view: it scrolls there.
+        int first = (int)Sci(w.hSci, SCI_DOCLINEFROMVISIBLE, (uptr_t)Sci(w.hSci, SCI_GETFIRSTVISIBLELINE));
+        int line = (first + 40 + (int)(rng() % 200)) % nLines;
+        bool ctrl = rng() % 3 == 0;
+        int margin = rng() % 4 == 0 ? 1 : 2;
+        if (!Sci(w.hSci, SCI_GETLINEVISIBLE, (uptr_t)line))
+            line = first;
+        what << "scrolling margin " << margin << " click " << line << (ctrl ? " ctrl" : "");
+        ClickMargin(w, margin, line, ctrl && margin == 2);
+        break;
+    }
+    }
+    return what.str();
+}
+
+// One random step; returns what it did, for the report of a divergence.
+std::string Step(std::mt19937& rng, const TextWindow& w, Generator gen)
+{
+    if (gen == kFolds && rng() % 100 < 15)
+        return FoldStep(rng, w);
     std::ostringstream what;
     unsigned kind = rng() % 100;
     if (kind < 30) {
@@ -163,7 +268,7 @@ std::string Step(std::mt19937& rng, const TextWindow& w)
         w.doc->Replace(text.c_str());
     } else if (kind < 82) {
         what << "host set text";
-        w.doc->SetText(RandomText(rng).c_str());
+        w.doc->SetText(RandomText(rng, kPlain).c_str());
     } else if (kind < 88) {
         bool undo = rng() % 3 != 0;
         what << (undo ? "undo" : "redo");
@@ -193,7 +298,9 @@ std::string Step(std::mt19937& rng, const TextWindow& w)
 void DumpState(const TextWindow& w)
 {
     std::string t = ControlText(w.hSci);
-    fprintf(stderr, "text [%s]\n", t.c_str());
+    fprintf(stderr, "text [");
+    fwrite(t.data(), 1, t.size(), stderr);
+    fprintf(stderr, "]\n");
     int lines = (int)Sci(w.hSci, SCI_GETLINECOUNT);
     for (int l = 0; l < lines; ++l)
         fprintf(stderr, "line %d level %x visible %d expanded %d\n", l, (int)Sci(w.hSci, SCI_GETFOLDLEVEL, l),
@@ -221,11 +328,11 @@ void ReportHiddenLines(const TextWindow& w)
 
 // Runs one seed for nSteps steps; false (with a failure naming the seed and
 // the step) at the first divergence.
-bool RunSeed(int seed, int nSteps, bool bTrace, int nDumpAt)
+bool RunSeed(int seed, int nSteps, bool bTrace, int nDumpAt, Generator gen = kFolds)
 {
     std::mt19937 rng((unsigned)seed);
     const std::string rel = "random" + std::to_string(seed) + ".txt";
-    WriteConfigFile(rel, RandomText(rng));
+    WriteConfigFile(rel, RandomText(rng, gen));
     TextWindow w = OpenText(ViewHost::ConfigDir() + "/" + rel);
     EXPECT_TRUE(w.IsPluginView());
     if (!w.IsPluginView())
@@ -237,7 +344,7 @@ bool RunSeed(int seed, int nSteps, bool bTrace, int nDumpAt)
     for (int step = 1; step <= nSteps && ok; ++step) {
         if (step == nDumpAt)
             DumpState(w);
-        recent.push_back(Step(rng, w));
+        recent.push_back(Step(rng, w, gen));
         if (recent.size() > 8)
             recent.pop_front();
         if (bTrace) {
@@ -247,7 +354,11 @@ bool RunSeed(int seed, int nSteps, bool bTrace, int nDumpAt)
         Pump();
         Paint(w);
         ::testing::AssertionResult same = InSync(w);
+        if (same)
+            same = FoldsConsistent(w.hSci);
         if (!same) {
+            if (bTrace)
+                DumpState(w);
             std::string log;
             for (const std::string& s : recent)
                 log += "\n  " + s;
@@ -281,12 +392,21 @@ TEST(RandomEdits, BothCopiesStayEqual)
 // Runs that once went wrong: a host replacement over lines hidden in folds
 // that collapsed while the range was deleted (seed 58), a line left hidden
 // at the top after a deletion (seed 10), lines left hidden when a fold's end
-// moved (seed 12).
+// moved (seed 12); with the fold steps, a line that joined a block hidden
+// inside a collapsed one when the lexer raised its level (seed 1), a header
+// left collapsed over lines shown while the levels below it were old (seed
+// 8), a bookmark that an unchanged replacement of two lines moved (seed 13),
+// a hidden line after the end of a collapsed block with a level no header
+// opens (seed 1004), a selection from a hidden line replaced by a typed key,
+// which left the joined line visible inside the collapsed block (seed 43).
 TEST(RandomEdits, RunsThatOnceDiverged)
 {
-    const struct { int seed, steps; } runs[] = {{58, 1181}, {10, 1940}, {12, 510}};
+    const struct { int seed, steps; Generator gen; } runs[] = {
+        {58, 1181, kPlain}, {10, 1940, kPlain}, {12, 510, kPlain},
+        {1, 631, kFolds}, {8, 1077, kFolds}, {13, 1877, kFolds}, {1004, 5186, kFolds}, {43, 53, kFolds},
+    };
     for (const auto& r : runs)
-        EXPECT_TRUE(RunSeed(r.seed, r.steps, false, 0)) << "seed " << r.seed;
+        EXPECT_TRUE(RunSeed(r.seed, r.steps, false, 0, r.gen)) << "seed " << r.seed;
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // and fold travels both ways. Keys go through the platform's input path.
 #include "ViewHost.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <algorithm>
 #include <string>
 
@@ -34,6 +37,21 @@ const char kModuleText[] =
     "\xCF\xF0\xEE\xF6\xE5\xE4\xF3\xF0\xE0 \xC2()\r\n"                                   // 8 Процедура В()
     "\ty = \"\xF1\xF2\xF0\xEE\xEA\xE0\";\r\n"                                            // 9
     "\xCA\xEE\xED\xE5\xF6\xCF\xF0\xEE\xF6\xE5\xE4\xF3\xF0\xFB\r\n";                      // 10 КонецПроцедуры
+
+// Two procedures, the first with a condition: every line of it a fold
+// header, a body line or an end.
+const char kTwoProcedures[] =
+    "\xCF\xF0\xEE\xF6\xE5\xE4\xF3\xF0\xE0 \xC0()\r\n"              // 0 Процедура А()
+    "\t\xC5\xF1\xEB\xE8 \xC1 \xD2\xEE\xE3\xE4\xE0\r\n"              // 1 	Если Б Тогда
+    "\t\t\xC2 = 1;\r\n"                                          // 2 		В = 1;
+    "\t\t\xC3 = 2;\r\n"                                          // 3 		Г = 2;
+    "\t\t\xC4 = 3;\r\n"                                          // 4 		Д = 3;
+    "\t\xCA\xEE\xED\xE5\xF6\xC5\xF1\xEB\xE8;\r\n"                   // 5 	КонецЕсли;
+    "\xCA\xEE\xED\xE5\xF6\xCF\xF0\xEE\xF6\xE5\xE4\xF3\xF0\xFB\r\n"  // 6 КонецПроцедуры
+    "\r\n"                                                          // 7
+    "\xCF\xF0\xEE\xF6\xE5\xE4\xF3\xF0\xE0 \xC5()\r\n"              // 8 Процедура Е()
+    "\t\xC6 = 1;\r\n"                                             // 9 	Ж = 1;
+    "\xCA\xEE\xED\xE5\xF6\xCF\xF0\xEE\xF6\xE5\xE4\xF3\xF0\xFB\r\n"; // 10 КонецПроцедуры
 
 class HostEnvironment : public ::testing::Environment {
 public:
@@ -608,6 +626,252 @@ TEST_F(ViewTest, ModuleStateSurvivesItsWindowUntilTheDocumentCloses)
     ASSERT_TRUE(reopened.IsPluginView());
     EXPECT_TRUE(CollapsedLines(reopened.hSci).empty());
     CloseFrame(reopened.frame);
+}
+
+// Replacements the host makes out of the editor's sight and fold commands
+// given with the caret on a hidden line leave no line visible inside a
+// collapsed block and none hidden outside one; the copies stay equal.
+TEST_F(ViewTest, HostEditsAndFoldCommandsKeepFoldsWhole)
+{
+    struct Act {
+        enum Kind { Click, Replace, Select, Cmd, Keys } kind;
+        CPoint a, b;
+        const char* text;
+        UINT nID;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Act> acts;
+    };
+    const Act collapseCondition = {Act::Click, CPoint(0, 1), CPoint(), "", 0};
+    const Case cases[] = {
+        {"line break into a collapsed block",
+         {collapseCondition, {Act::Replace, CPoint(0, 3), CPoint(0, 3), "x\r\n", 0}}},
+        {"collapsed header split at its end",
+         {collapseCondition, {Act::Replace, CPoint(13, 1), CPoint(13, 1), "\r\n", 0}}},
+        {"collapsed header split inside",
+         {collapseCondition, {Act::Replace, CPoint(3, 1), CPoint(3, 1), "\r\n", 0}}},
+        {"lines of a collapsed block replaced by two",
+         {collapseCondition, {Act::Replace, CPoint(0, 2), CPoint(2, 4), "a\r\nb", 0}}},
+        {"block end joined to the line after it",
+         {collapseCondition, {Act::Replace, CPoint(0, 3), CPoint(0, 7), "", 0}}},
+        {"control's digit over a selection from a hidden line",
+         {collapseCondition, {Act::Select, CPoint(0, 3), CPoint(3, 6), "", 0}, {Act::Keys, CPoint(), CPoint(), "1", 0}}},
+        {"nested toggle with the caret on a hidden line",
+         {{Act::Select, CPoint(0, 11), CPoint(0, 11), "", 0},
+          {Act::Cmd, CPoint(), CPoint(), "", 20066},
+          {Act::Replace, CPoint(0, 3), CPoint(0, 3), "", 0},
+          {Act::Cmd, CPoint(), CPoint(), "", 20068}}},
+        {"toggle with the caret on a hidden line",
+         {{Act::Select, CPoint(0, 11), CPoint(0, 11), "", 0},
+          {Act::Cmd, CPoint(), CPoint(), "", 20066},
+          {Act::Replace, CPoint(0, 3), CPoint(0, 3), "", 0},
+          {Act::Cmd, CPoint(), CPoint(), "", 20067}}},
+        {"nested toggle twice on a hidden line",
+         {{Act::Select, CPoint(0, 11), CPoint(0, 11), "", 0},
+          {Act::Cmd, CPoint(), CPoint(), "", 20066},
+          {Act::Replace, CPoint(0, 4), CPoint(0, 4), "", 0},
+          {Act::Cmd, CPoint(), CPoint(), "", 20068},
+          {Act::Cmd, CPoint(), CPoint(), "", 20068}}},
+    };
+    for (const Case& c : cases) {
+        TextWindow w = Open(std::string(kTwoProcedures) + "\r\n");
+        for (const Act& act : c.acts) {
+            switch (act.kind) {
+            case Act::Click: ClickMargin(w, 2, act.a.y); break;
+            case Act::Replace: w.doc->SetSel(act.a, act.b); w.doc->Replace(act.text); break;
+            case Act::Select: w.editor->MoveCaret(act.a, act.b, TRUE); break;
+            case Act::Cmd: Command(act.nID); break;
+            case Act::Keys: Type(act.text); break;
+            }
+            Pump();
+            Paint(w);
+        }
+        EXPECT_TRUE(FoldsConsistent(w.hSci)) << c.what;
+        EXPECT_TRUE(InSync(w)) << c.what;
+    }
+}
+
+// A replacement the host makes far from where the view is scrolled moves
+// the host editor's selection with the control's, although nothing of it
+// is painted (so no SCN_UPDATEUI comes to hand the selection over).
+TEST_F(ViewTest, ReplacementOutOfSightMovesTheHostEditorSelection)
+{
+    std::string text = kModuleText;
+    for (int i = 0; i < 300; ++i)
+        text += "z = " + std::to_string(i) + ";\r\n";
+    TextWindow w = Open(text);
+    ClickMargin(w, 2, 280);
+    ASSERT_GT(Sci(w.hSci, SCI_GETFIRSTVISIBLELINE), 200);
+    for (CPoint at : {CPoint(5, 0), CPoint(0, 250)}) {
+        w.doc->SetSel(at, at);
+        w.doc->Replace("q");
+        Pump();
+        EXPECT_EQ(w.editor->m_ptSecond, CPoint(at.x + 1, at.y));
+        EXPECT_TRUE(InSync(w)) << at.y;
+    }
+}
+
+// NUL bytes are text like any other: the control shows the whole module,
+// and every way text passes between the two copies keeps them equal. An
+// insertion into the control that holds one cannot reach the host (its
+// replace takes a C string) and is refused with a message.
+TEST_F(ViewTest, NulBytesKeepBothCopiesWhole)
+{
+    const std::string module("a = 1;\r\nb\0c = 2;\r\nd = 3;\r\n", 24);
+    TextWindow w = Open(module);
+    ASSERT_TRUE(w.IsPluginView());
+    EXPECT_EQ(ControlText(w.hSci), module);
+    EXPECT_EQ(HostText(w.doc), module);
+    EXPECT_FALSE(w.doc->IsModified());
+    EXPECT_TRUE(InSync(w));
+
+    // Select all and delete, then the host's undo and redo.
+    Key('A', KM_CONTROL);
+    Key(VK_DELETE);
+    Pump();
+    Paint(w);
+    EXPECT_TRUE(InSync(w));
+    Key('Z', KM_CONTROL);
+    Pump();
+    Paint(w);
+    EXPECT_EQ(ControlText(w.hSci), module);
+    EXPECT_TRUE(InSync(w));
+    Key('Y', KM_CONTROL);
+    Key('Z', KM_CONTROL);
+    Pump();
+    Paint(w);
+    EXPECT_EQ(ControlText(w.hSci), module);
+    EXPECT_TRUE(InSync(w));
+
+    // The host's paste of a text holding a NUL byte.
+    Caret(w, CPoint(2, 2));
+    QGuiApplication::clipboard()->setText(QString::fromLatin1("x\0y", 3));
+    Key('V', KM_CONTROL);
+    Pump();
+    Paint(w);
+    EXPECT_NE(HostText(w.doc).find(std::string("d x\0y= 3;", 9)), std::string::npos);
+    EXPECT_TRUE(InSync(w));
+    ViewHost::TakeBoxes();
+
+    // An insertion into the control itself (as a drop would make it).
+    const std::string before = HostText(w.doc);
+    Sci(w.hSci, SCI_ADDTEXT, 3, (sptr_t) "p\0q");
+    Pump();
+    Paint(w);
+    EXPECT_EQ(HostText(w.doc), before);
+    EXPECT_TRUE(InSync(w));
+    std::vector<tp::MessageBoxRecord> boxes = ViewHost::TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    // Символ с кодом 0 не может быть передан в текст модуля: вставка отменена.
+    EXPECT_EQ(boxes[0].text.substr(0, 6), "\xD1\xE8\xEC\xE2\xEE\xEB");
+    // Without a NUL byte the same insertion goes through.
+    Sci(w.hSci, SCI_ADDTEXT, 3, (sptr_t) "pzq");
+    Pump();
+    Paint(w);
+    EXPECT_NE(HostText(w.doc).find("pzq"), std::string::npos);
+    EXPECT_TRUE(InSync(w));
+    // A refused insertion with more edits of the control after it, before
+    // the control may change its text again: none of them reaches the
+    // host, and the control takes the host's text back.
+    const std::string kept = HostText(w.doc);
+    Sci(w.hSci, SCI_ADDTEXT, 2, (sptr_t) "\0r");
+    Sci(w.hSci, SCI_ADDTEXT, 2, (sptr_t) "st");
+    Pump();
+    Paint(w);
+    EXPECT_EQ(HostText(w.doc), kept);
+    EXPECT_TRUE(InSync(w));
+    EXPECT_EQ(ViewHost::TakeBoxes().size(), 1u);
+    // A word deleted by the control across the NUL byte.
+    Caret(w, CPoint(3, 1));
+    Key(VK_BACK, KM_CONTROL);
+    Pump();
+    Paint(w);
+    EXPECT_TRUE(InSync(w));
+}
+
+// A module whose lines end otherwise than CR LF gets CR LF in both copies
+// when it opens, as one change of the host's: the module shows modified,
+// and one undo brings back the file's own bytes, unmodified, with the
+// caret, the scroll position and the folds where they were.
+TEST_F(ViewTest, LineEndsConvertedOnOpenAreOneUndoStep)
+{
+    auto Body = [](const char* eol) {
+        std::string text;
+        for (int i = 0; i < 60; ++i)
+            text += std::string(kModuleText).substr(0, 0) + "z = " + std::to_string(i) + ";" + eol;
+        return text;
+    };
+    auto ToCrLf = [](const std::string& s) {
+        std::string out;
+        for (size_t i = 0; i < s.size(); ++i) {
+            if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') {
+                out += "\r\n";
+                ++i;
+            } else if (s[i] == '\r' || s[i] == '\n') {
+                out += "\r\n";
+            } else {
+                out += s[i];
+            }
+        }
+        return out;
+    };
+    std::string procedures = kTwoProcedures;
+    std::string lfProcedures;
+    for (char ch : procedures)
+        if (ch != '\r')
+            lfProcedures += ch;
+    struct Case { const char* what; std::string bytes; int nUndos; };
+    const Case cases[] = {
+        {"LF only", lfProcedures + Body("\n"), 1},
+        {"lone CR", Body("\r") + "end", 1},
+        {"mixed", procedures + Body("\n") + "a\r\nb\rc\n\rd\n\r\ne" + Body("\r"), 1},
+        {"LF with a NUL byte between", lfProcedures + std::string("x\0y\n", 4) + Body("\n"), 2},
+    };
+    for (const Case& c : cases) {
+        TextWindow w = Open(c.bytes);
+        ASSERT_TRUE(w.IsPluginView()) << c.what;
+        EXPECT_EQ(ControlText(w.hSci), ToCrLf(c.bytes)) << c.what;
+        EXPECT_TRUE(InSync(w)) << c.what;
+        EXPECT_TRUE(w.doc->IsModified()) << c.what;
+        CString title;
+        w.frame->GetWindowText(title);
+        EXPECT_EQ(std::string((LPCSTR)title).substr(title.GetLength() - 2), " *") << c.what;
+
+        // The caret well down, the view scrolled, a block collapsed, a
+        // bookmark in the converted lines.
+        Sci(w.hSci, SCI_TOGGLEFOLD, 8);
+        w.doc->SetBookMark(45, TRUE);
+        Caret(w, CPoint(2, 40));
+        Sci(w.hSci, SCI_SETFIRSTVISIBLELINE, 30);
+        Paint(w);
+        const int nFirst = (int)Sci(w.hSci, SCI_GETFIRSTVISIBLELINE);
+        const std::vector<int> folds = CollapsedLines(w.hSci);
+        for (int i = 0; i < c.nUndos; ++i)
+            Key('Z', KM_CONTROL);
+        Pump();
+        Paint(w);
+        EXPECT_EQ(HostText(w.doc), c.bytes) << c.what;
+        EXPECT_FALSE(w.doc->IsModified()) << c.what;
+        EXPECT_TRUE(InSync(w)) << c.what;
+        CPoint s, e;
+        ControlSel(w.hSci, s, e);
+        EXPECT_EQ(s, CPoint(2, 40)) << c.what;
+        EXPECT_EQ(e, CPoint(2, 40)) << c.what;
+        EXPECT_EQ(Sci(w.hSci, SCI_GETFIRSTVISIBLELINE), nFirst) << c.what;
+        EXPECT_EQ(CollapsedLines(w.hSci), folds) << c.what;
+        EXPECT_TRUE(FoldsConsistent(w.hSci)) << c.what;
+        // Redo converts again, as quietly.
+        Key('Y', KM_CONTROL);
+        Pump();
+        Paint(w);
+        EXPECT_EQ(ControlText(w.hSci).size() >= c.bytes.size(), true) << c.what;
+        EXPECT_TRUE(InSync(w)) << c.what;
+    }
+    // A module with CR LF throughout is not changed by opening it.
+    TextWindow plain = Open(procedures);
+    EXPECT_FALSE(plain.doc->IsModified());
+    EXPECT_FALSE(plain.doc->CanUndo());
 }
 
 }  // namespace
