@@ -219,126 +219,43 @@ uint8_t WordTable::Find(const unsigned char* lower, size_t len) const {
     return Find(lower, len, h);
 }
 
-// -------------------------------------------------------------- ModuleLexer
+// ---------------------------------------------------------------- BlockTree
 
-namespace {
-/* The language's block words, written here in UTF-8; the lexer sees them in CP1251. */
-const struct { const char* words; uint8_t token; } kBlockWords[] = {
-    {"процедура procedure функция function", T_METHOD},
-    {"конецпроцедуры endprocedure конецфункции endfunction", T_ENDMETHOD},
-    {"если if", T_IF},
-    {"иначеесли elsif иначе else", T_ELSE},
-    {"конецесли endif", T_ENDIF},
-    {"пока while для for", T_LOOP},
-    {"конеццикла enddo", T_ENDLOOP},
-    {"попытка try", T_TRY},
-    {"исключение except", T_EXCEPT},
-    {"конецпопытки endtry", T_ENDTRY},
-    {"далее forward", T_FORWARD},
-    {"экспорт export", T_EXPORT},
-};
-}  // namespace
+BlockTree::BlockTree(size_t maxNodes) : maxNodes_(maxNodes) { Reset(); }
 
-ModuleLexer::ModuleLexer(SciFnDirect fn, sptr_t ptr, size_t maxNodes)
-    : fn_(fn), ptr_(ptr), maxNodes_(maxNodes ? maxNodes : kDefaultMaxNodes) {
-    RebuildWords();
-    ResetNodes();
-}
-
-void ModuleLexer::RebuildWords() {
-    words_.Clear();
-    std::string cp1251;
-    for (const auto& b : kBlockWords) {
-        Utf8ToCp1251(b.words, cp1251);
-        words_.AddList(cp1251.c_str(), static_cast<uint8_t>(b.token << 2));
-    }
-    words_.AddList(list0_.c_str(), 1);
-    words_.AddList(list1_.c_str(), 2);
-}
-
-void ModuleLexer::ResetNodes() {
+void BlockTree::Reset() {
     nodes_.clear();
-    nodeIndex_.clear();
+    index_.clear();
     nodes_.push_back(Node{0, 0, K_NONE});
 }
 
-bool ModuleLexer::SetKeywords(int set, const char* words) {
-    if (set != 0 && set != 1) return false;
-    // Both sets live in one table; rebuild it from the two lists.
-    if (set == 0) list0_ = words ? words : "";
-    else list1_ = words ? words : "";
-    RebuildWords();
-    return true;
-}
-
-bool ModuleLexer::SetProperty(const char* key, const char* value) {
-    if (!key) return false;
-    const char* v = value ? value : "";
-    const int n = std::atoi(v);
-    bool* flag = nullptr;
-    if (!std::strcmp(key, "fold")) flag = &fold_;
-    else if (!std::strcmp(key, "fold.comments")) flag = &foldComments_;
-    else if (!std::strcmp(key, "fold.loops")) flag = &foldLoops_;
-    else if (!std::strcmp(key, "fold.conditions")) flag = &foldConditions_;
-    else if (!std::strcmp(key, "fold.methods")) flag = &foldMethods_;
-    else if (!std::strcmp(key, "fold.customblocks")) flag = &foldCustom_;
-    if (flag) {
-        const bool on = n != 0;
-        if (*flag == on) return false;
-        *flag = on;
-        return true;
-    }
-    unsigned char* ch = nullptr;
-    unsigned char dflt = 0;
-    if (!std::strcmp(key, "fold.openfoldchar")) { ch = &openChar_; dflt = '{'; }
-    else if (!std::strcmp(key, "fold.closefoldchar")) { ch = &closeChar_; dflt = '}'; }
-    if (!ch) return false;
-    const unsigned char c = (*v && n >= 0 && n <= 255) ? static_cast<unsigned char>(n) : dflt;
-    if (*ch == c) return false;
-    *ch = c;
-    return true;
-}
-
-void ModuleLexer::Invalidate() {
-    const Sci_Position endStyled = Call(Q::SCI_GETENDSTYLED);
-    if (endStyled > 0) Call(Q::SCI_STARTSTYLING, 0, 0);
-}
-
-bool ModuleLexer::IsBranch(Sci_Position line) const {
-    return (static_cast<uint32_t>(Call(Q::SCI_GETLINESTATE, line)) & LS_BRANCH) != 0;
-}
-
-int ModuleLexer::HeaderCategory(Sci_Position line) const {
-    return static_cast<int>((static_cast<uint32_t>(Call(Q::SCI_GETLINESTATE, line)) >> LS_CATSHIFT) & 31u);
-}
-
-uint32_t ModuleLexer::Push(uint32_t node, Kind kind) {
+uint32_t BlockTree::Push(uint32_t node, Kind kind) {
     if (nodes_[node].depth >= kMaxDepth) return node;
     if (nodes_.size() >= maxNodes_) {
-        overflow_ = true;
+        full_ = true;
         return node;
     }
     const uint64_t key = (static_cast<uint64_t>(node) << 3) | kind;
-    auto it = nodeIndex_.find(key);
-    if (it != nodeIndex_.end()) return it->second;
+    auto it = index_.find(key);
+    if (it != index_.end()) return it->second;
     const uint32_t id = static_cast<uint32_t>(nodes_.size());
     nodes_.push_back(Node{node, static_cast<uint16_t>(nodes_[node].depth + 1), kind});
-    nodeIndex_.emplace(key, id);
+    index_.emplace(key, id);
     return id;
 }
 
-uint32_t ModuleLexer::CloseTo(uint32_t node, Kind kind) const {
+uint32_t BlockTree::CloseTo(uint32_t node, Kind kind) const {
     for (uint32_t n = node; n != 0; n = nodes_[n].parent)
         if (nodes_[n].kind == kind) return nodes_[n].parent;
     return node;
 }
 
-uint32_t ModuleLexer::PopToCustom(uint32_t node) const {
+uint32_t BlockTree::PopToCustom(uint32_t node) const {
     while (node != 0 && nodes_[node].kind != K_CUSTOM) node = nodes_[node].parent;
     return node;
 }
 
-int ModuleLexer::CategoryOf(uint8_t kind) {
+int BlockTree::CategoryOf(uint8_t kind) {
     switch (kind) {
     case K_CUSTOM: return BC_CUSTOM;
     case K_COMMENT: return BC_COMMENT;
@@ -349,130 +266,303 @@ int ModuleLexer::CategoryOf(uint8_t kind) {
     }
 }
 
-bool ModuleLexer::IsCommentLineAt(const unsigned char* p, const unsigned char* end) const {
+// ------------------------------------------------------- steps of a lex run
+
+namespace {
+
+// The per-line steps below are called once per line or per token of the
+// run; they are inlined into the run's loop so that its state stays in
+// registers.
+#define TP_LEX_INLINE inline __attribute__((always_inline))
+
+/* The control's real direct function. */
+struct SciCall {
+    SciFnDirect fn;
+    sptr_t ptr;
+    sptr_t operator()(unsigned msg, uptr_t wp = 0, sptr_t lp = 0) const { return fn(ptr, msg, wp, lp); }
+};
+
+/* What a line's state (SCI_SETLINESTATE) keeps for the lines after it. */
+struct LineState {
+    uint32_t node = 0;
+    bool string = false;
+    bool commentLine = false;
+    bool headerCont = false;
+
+    static LineState Of(uint32_t ls) {
+        LineState s;
+        s.node = ls >> LS_NODESHIFT;
+        s.string = ls & LS_STRING;
+        s.commentLine = ls & LS_COMMENTLINE;
+        s.headerCont = ls & LS_HEADERCONT;
+        return s;
+    }
+    /* With the category of the block the line heads and whether it is a branch. */
+    uint32_t Pack(int category, bool branch) const {
+        return (node << LS_NODESHIFT) | (static_cast<uint32_t>(category) << LS_CATSHIFT) | (branch ? LS_BRANCH : 0u) |
+               (headerCont ? LS_HEADERCONT : 0u) | (commentLine ? LS_COMMENTLINE : 0u) | (string ? LS_STRING : 0u);
+    }
+};
+
+/* The text of a run and its styles. The text is Scintilla's own; styles
+ * gather in a chunk of whole lines that goes to Scintilla before a line
+ * that would not fit (a line longer than a chunk gets a chunk of its own
+ * size). Everything not written keeps the default style. Positions are
+ * relative to Text(), which moves on as chunks are handed over.
+ *
+ * The scanning loops inside a line stop at its line end without looking at
+ * the run's size: every line of the run ends with one but the text's last
+ * line, which is copied with a line end after it when it has none. */
+class StyleBuffer {
+public:
+    /* The run [text, text + size) starting at document position start;
+     * peek bytes from text on may be read (the line after the run). */
+    StyleBuffer(SciCall sci, std::vector<char>& styles, std::vector<unsigned char>& copy, Sci_Position start,
+                const unsigned char* text, Sci_Position size, Sci_Position peek)
+        : sci_(sci), styles_(styles), copy_(copy), s_(text), n_(size), end_(text ? text + peek : nullptr) {
+        lastLineOpen_ = n_ > 0 && s_[n_ - 1] != '\r' && s_[n_ - 1] != '\n';
+        sci_(Q::SCI_STARTSTYLING, static_cast<uptr_t>(start), 0);
+        if (styles_.size() < kStyleChunk) styles_.assign(kStyleChunk, MS_DEFAULT);
+        st_ = styles_.data();
+    }
+
+    /* At each line start: afterwards the whole line lies in the chunk. */
+    TP_LEX_INLINE void StartLine(bool lastLine) {
+        if (lastLine && lastLineOpen_) {
+            Flush();
+            copy_.assign(s_, s_ + n_);
+            copy_.push_back('\n');
+            s_ = copy_.data();
+            end_ = s_ + n_;
+            limit_ = 0;
+        }
+        if (i_ >= limit_ && i_ < n_) Refill();
+    }
+
+    const unsigned char* Text() const { return s_; }
+    char* Styles() const { return st_; }
+    /* The size of the run left from Text() on. */
+    Sci_Position Size() const { return n_; }
+    /* The end of the bytes that may be read. */
+    const unsigned char* End() const { return end_; }
+    Sci_Position Pos() const { return i_; }
+    void SetPos(Sci_Position i) { i_ = i; }
+
+    /* Hands the last styles over; a long line's chunk or copy is not kept. */
+    void Finish() {
+        Flush();
+        if (styles_.size() > kStyleChunk) std::vector<char>().swap(styles_);
+        if (copy_.capacity() > kStyleChunk) std::vector<unsigned char>().swap(copy_);
+    }
+
+private:
+    /* Hands the styles of [0, Pos()) to Scintilla and makes Pos() the new 0. */
+    void Flush() {
+        if (i_ == 0) return;
+        sci_(Q::SCI_SETSTYLINGEX, static_cast<uptr_t>(i_), reinterpret_cast<sptr_t>(st_));
+        std::memset(st_, MS_DEFAULT, static_cast<size_t>(i_));
+        s_ += i_;
+        n_ -= i_;
+        limit_ -= i_;
+        i_ = 0;
+    }
+    /* A fresh chunk up to the last LF that it holds, or one as long as the
+     * line when none does. */
+    void Refill() {
+        Flush();
+        const Sci_Position room = static_cast<Sci_Position>(styles_.size());
+        if (n_ <= room) {
+            limit_ = n_;
+            return;
+        }
+        const void* lf = memrchr(s_, '\n', static_cast<size_t>(room));
+        if (lf) {
+            limit_ = static_cast<const unsigned char*>(lf) - s_ + 1;
+            return;
+        }
+        lf = std::memchr(s_, '\n', static_cast<size_t>(n_));
+        limit_ = lf ? static_cast<const unsigned char*>(lf) - s_ + 1 : n_;
+        styles_.assign(static_cast<size_t>(limit_), MS_DEFAULT);
+        st_ = styles_.data();
+    }
+
+    SciCall sci_;
+    std::vector<char>& styles_;
+    std::vector<unsigned char>& copy_;
+    const unsigned char* s_;
+    Sci_Position n_;
+    const unsigned char* end_;
+    char* st_ = nullptr;
+    Sci_Position i_ = 0;
+    // Every line that starts before limit_ ends inside the chunk.
+    Sci_Position limit_ = 0;
+    bool lastLineOpen_ = false;
+};
+
+/* Where a line sits in the fold tree. */
+struct LineLevel {
+    uint16_t level;  // blocks open at the line's start (the lower one for a branch)
+    bool header;     // the line opens a block that goes on after it
+    bool branch;     // it closes a part of a block and opens the next
+    int category;    // of the block it heads, 0 for none
+};
+
+/* The block-token step: the stack of open blocks as block words, custom
+ * marks and comment lines come, and the level of each line from it. */
+class BlockStep {
+public:
+    BlockStep(BlockTree& tree, const FoldOptions& opts, uint32_t node, bool headerCont)
+        : tree_(tree), opts_(opts), node_(node), headerCont_(headerCont) {}
+
+    TP_LEX_INLINE void BeginLine() {
+        startDepth_ = minDepth_ = tree_[node_].depth;
+        header_ = headerCont_ && tree_[node_].kind == BlockTree::K_METHOD;
+        paren_ = header_ ? 1 : 0;
+    }
+    /* Inside a method header's parameter list or before its end. */
+    bool InHeader() const { return header_; }
+    TP_LEX_INLINE void HeaderPunct(unsigned char c) {
+        if (c == '(') ++paren_;
+        else if (c == ')') { if (paren_ > 0) --paren_; }
+        else if (c == ';') header_ = false;
+    }
+    /* A comment whose first character is a custom block's mark m. */
+    TP_LEX_INLINE void Mark(unsigned char m) {
+        const uint32_t closed = (m == opts_.closeChar) ? tree_.CloseTo(node_, BlockTree::K_CUSTOM) : node_;
+        if (closed != node_) SetNode(closed);
+        else if (m == opts_.openChar) node_ = tree_.Push(node_, BlockTree::K_CUSTOM);
+    }
+    /* A block word outside strings, comments, members and preprocessor lines. */
+    TP_LEX_INLINE void Word(uint8_t tok) {
+        switch (tok) {
+        case T_METHOD:
+            if (opts_.methods) {
+                const uint32_t top = tree_.PopToCustom(node_);
+                if (top != node_) SetNode(top);
+                node_ = tree_.Push(node_, BlockTree::K_METHOD);
+                header_ = true;
+                paren_ = 0;
+            }
+            break;
+        case T_ENDMETHOD:
+            if (opts_.methods) SetNode(tree_.CloseTo(node_, BlockTree::K_METHOD));
+            break;
+        case T_FORWARD:
+            if (header_ && tree_[node_].kind == BlockTree::K_METHOD) {
+                SetNode(tree_[node_].parent);
+                header_ = false;
+            }
+            break;
+        case T_IF:
+            if (opts_.conditions) node_ = tree_.Push(node_, BlockTree::K_IF);
+            break;
+        case T_TRY:
+            if (opts_.conditions) node_ = tree_.Push(node_, BlockTree::K_TRY);
+            break;
+        case T_ELSE:
+        case T_EXCEPT: {
+            const BlockTree::Kind k = (tok == T_ELSE) ? BlockTree::K_IF : BlockTree::K_TRY;
+            if (opts_.conditions && node_ != 0 && tree_[node_].kind == k) {
+                SetNode(tree_[node_].parent);
+                node_ = tree_.Push(node_, k);
+            }
+            break;
+        }
+        case T_ENDIF:
+            if (opts_.conditions) SetNode(tree_.CloseTo(node_, BlockTree::K_IF));
+            break;
+        case T_ENDTRY:
+            if (opts_.conditions) SetNode(tree_.CloseTo(node_, BlockTree::K_TRY));
+            break;
+        case T_LOOP:
+            if (opts_.loops) node_ = tree_.Push(node_, BlockTree::K_LOOP);
+            break;
+        case T_ENDLOOP:
+            if (opts_.loops) SetNode(tree_.CloseTo(node_, BlockTree::K_LOOP));
+            break;
+        default:  // T_EXPORT and words that are no block words
+            break;
+        }
+    }
+    /* A comment-only line: a comment block opens at the first of two or
+     * more such lines and closes at the last. */
+    TP_LEX_INLINE void CommentLine(bool prevComment, bool nextComment) {
+        if (!prevComment && nextComment) {
+            node_ = tree_.Push(node_, BlockTree::K_COMMENT);
+        } else if (prevComment && !nextComment && node_ != 0 && tree_[node_].kind == BlockTree::K_COMMENT) {
+            SetNode(tree_[node_].parent);
+        }
+    }
+    /* The level of the line just done. */
+    TP_LEX_INLINE LineLevel EndLine() {
+        const uint16_t endDepth = tree_[node_].depth;
+        LineLevel l;
+        l.level = (minDepth_ < startDepth_ && endDepth > minDepth_) ? minDepth_ : startDepth_;
+        l.header = endDepth > l.level;
+        l.branch = l.header && l.level < startDepth_;
+        l.category = 0;
+        if (l.header) {
+            uint32_t a = node_;
+            while (tree_[a].depth > l.level + 1) a = tree_[a].parent;
+            l.category = BlockTree::CategoryOf(tree_[a].kind);
+        }
+        headerCont_ = header_ && paren_ > 0;
+        return l;
+    }
+    uint32_t Node() const { return node_; }
+    /* A method header's parameter list is still open at the line end. */
+    bool HeaderCont() const { return headerCont_; }
+
+private:
+    /* Moves to a stack that closed blocks: the line's level is the lowest
+     * depth it reaches. */
+    void SetNode(uint32_t node) {
+        node_ = node;
+        if (tree_[node_].depth < minDepth_) minDepth_ = tree_[node_].depth;
+    }
+
+    BlockTree& tree_;
+    const FoldOptions opts_;
+    uint32_t node_;
+    bool headerCont_;
+    bool header_ = false;
+    int paren_ = 0;
+    uint16_t startDepth_ = 0;
+    uint16_t minDepth_ = 0;
+};
+
+/* Whether the text from p (a line start) holds nothing but a "//" comment
+ * that is no custom block's mark. */
+bool IsCommentLineAt(const unsigned char* p, const unsigned char* end, const FoldOptions& opts) {
     while (p < end && T().cls[*p] == C_BLANK) ++p;
     if (end - p < 2 || p[0] != '/' || p[1] != '/') return false;
-    if (!foldCustom_ || end - p < 3 || p[2] == '\r' || p[2] == '\n') return true;
-    return p[2] != openChar_ && p[2] != closeChar_;
+    if (!opts.custom || end - p < 3 || p[2] == '\r' || p[2] == '\n') return true;
+    return p[2] != opts.openChar && p[2] != opts.closeChar;
 }
 
-void ModuleLexer::Lex(Sci_Position endPos) {
-    if (lexing_) return;
-    lexing_ = true;
-    overflow_ = false;
-    LexRun(endPos);
-    if (overflow_) {
-        // The tree of stacks is full (edits keep adding stacks that no line
-        // uses any more): start it afresh and lex again from the first line.
-        ResetNodes();
-        overflow_ = false;
-        Call(Q::SCI_STARTSTYLING, 0, 0);
-        LexRun(endPos);
-        overflow_ = false;
-    }
-    lexing_ = false;
-}
+/* The line styler: a state machine over the bytes of one line that writes
+ * their styles and hands block words and custom marks to the block step.
+ * Between lines it keeps only whether a string is open. */
+class LineStyler {
+public:
+    LineStyler(const WordTable& words, const FoldOptions& opts, BlockStep& blocks, bool inString)
+        : words_(words), opts_(opts), blocks_(blocks), inString_(inString) {}
 
-void ModuleLexer::LexRun(Sci_Position endPos) {
-    const Tables& t = T();
-    const Sci_Position len = Call(Q::SCI_GETLENGTH);
-    if (endPos < 0 || endPos > len) endPos = len;
-    const Sci_Position lineCount = Call(Q::SCI_GETLINECOUNT);
-    Sci_Position line = Call(Q::SCI_LINEFROMPOSITION, Call(Q::SCI_GETENDSTYLED));
-    if (line > 0 && (static_cast<uint32_t>(Call(Q::SCI_GETLINESTATE, line - 1)) & LS_COMMENTLINE)) --line;
-    Sci_Position lastLine = Call(Q::SCI_LINEFROMPOSITION, endPos);
-    if (lastLine < line) lastLine = line;
-    const Sci_Position start = Call(Q::SCI_POSITIONFROMLINE, line);
-    const Sci_Position runEnd = (lastLine + 1 < lineCount) ? Call(Q::SCI_POSITIONFROMLINE, lastLine + 1) : len;
-    const Sci_Position peekEnd = (lastLine + 2 < lineCount) ? Call(Q::SCI_POSITIONFROMLINE, lastLine + 2) : len;
-    const unsigned char* s = reinterpret_cast<const unsigned char*>(
-        Call(Q::SCI_GETRANGEPOINTER, static_cast<uptr_t>(start), peekEnd - start));
-    if (!s && peekEnd > start) return;
-    // Positions below are relative to s, which moves on as the styles of
-    // the lines before it are handed to Scintilla (see Flush).
-    Sci_Position n = runEnd - start;
-    const unsigned char* bufEnd = s ? s + (peekEnd - start) : nullptr;
-    // The scanning loops inside a line stop at its line end without looking
-    // at n: every line of the run ends with one but the text's last line,
-    // which is copied with a line end after it when it has none.
-    const bool lastLineOpen = n > 0 && T().cls[s[n - 1]] != C_EOL;
+    /* A string is open at the end of the last line styled. */
+    bool InString() const { return inString_; }
 
-    // Styles go to Scintilla a chunk of whole lines at a time, so the
-    // buffer stays small and in cache (a line longer than a chunk gets a
-    // buffer of its own size). Everything not written keeps the default.
-    Call(Q::SCI_STARTSTYLING, static_cast<uptr_t>(start), 0);
-    if (styles_.size() < kStyleChunk) styles_.assign(kStyleChunk, MS_DEFAULT);
-    char* st = styles_.data();
-    Sci_Position i = 0;
-    // Every line that starts before `limit` ends inside the buffer.
-    Sci_Position limit = 0;
-    // Hands the styles of [0, i) to Scintilla and makes i the new 0.
-    auto flush = [&]() {
-        if (i == 0) return;
-        Call(Q::SCI_SETSTYLINGEX, static_cast<uptr_t>(i), reinterpret_cast<sptr_t>(st));
-        std::memset(st, MS_DEFAULT, static_cast<size_t>(i));
-        s += i;
-        n -= i;
-        limit -= i;
-        i = 0;
-    };
-    // At a line start at or past `limit`: a fresh buffer up to the last LF
-    // that it holds, or one as long as the line when none does.
-    auto refill = [&]() {
-        flush();
-        const Sci_Position room = static_cast<Sci_Position>(styles_.size());
-        if (n <= room) {
-            limit = n;
-            return;
-        }
-        const void* lf = memrchr(s, '\n', static_cast<size_t>(room));
-        if (lf) {
-            limit = static_cast<const unsigned char*>(lf) - s + 1;
-            return;
-        }
-        lf = std::memchr(s, '\n', static_cast<size_t>(n));
-        limit = lf ? static_cast<const unsigned char*>(lf) - s + 1 : n;
-        styles_.assign(static_cast<size_t>(limit), MS_DEFAULT);
-        st = styles_.data();
-    };
-    uint32_t state = line > 0 ? static_cast<uint32_t>(Call(Q::SCI_GETLINESTATE, line - 1)) : 0u;
-    uint32_t node = state >> LS_NODESHIFT;
-    if (node >= nodes_.size()) {
-        // A state from before the tree was reset: start from the top.
-        node = 0;
-        state = 0;
-    }
-    bool inString = state & LS_STRING;
-    bool prevComment = state & LS_COMMENTLINE;
-    bool headerCont = state & LS_HEADERCONT;
-
-    // Lines from `known` on have never had a state, so they have not been
-    // lexed since the text came: their state and level are set without
-    // asking first whether they differ (Scintilla tells only a change).
-    const Sci_Position known = Call(Q::SCI_GETMAXLINESTATE);
-    // The previous line's level is written once the next line's level is
-    // known, so that its header flag matches.
-    Sci_Position pendLine = line - 1;
-    int pendLevel = line > 0 ? static_cast<int>(Call(Q::SCI_GETFOLDLEVEL, line - 1)) : 0;
-    bool pendFromRun = false;
-    const bool fold = fold_;
-
-    for (Sci_Position cur = line; cur <= lastLine; ++cur) {
-        if (cur == lastLine && lastLineOpen) {
-            flush();
-            text_.assign(s, s + n);
-            text_.push_back('\n');
-            s = text_.data();
-            bufEnd = s + n;
-            limit = 0;
-        }
-        if (i >= limit && i < n) refill();
-        const uint16_t startDepth = nodes_[node].depth;
-        uint16_t minDepth = startDepth;
+    /* Styles the line at the buffer's position, its line end included, and
+     * moves the position past it. Returns whether the line holds nothing
+     * but a comment (a custom block's mark is none). */
+    TP_LEX_INLINE bool Line(StyleBuffer& buf) {
+        const Tables& t = T();
+        const unsigned char* const s = buf.Text();
+        char* const st = buf.Styles();
+        const Sci_Position n = buf.Size();
+        const bool fold = opts_.fold;
+        Sci_Position i = buf.Pos();
         bool first = true, commentLine = false, preproc = false, prevDot = false;
-        bool headerPhase = headerCont && nodes_[node].kind == K_METHOD;
-        int paren = headerPhase ? 1 : 0;
-        auto track = [&]() { if (nodes_[node].depth < minDepth) minDepth = nodes_[node].depth; };
+        bool inString = inString_;
 
         // Only an empty last line starts at n; any other line holds a byte
         // at its start and ends at a line end (or the copy's line end at n).
@@ -528,13 +618,9 @@ void ModuleLexer::LexRun(Sci_Position endPos) {
                     std::memset(st + b, MS_COMMENT, static_cast<size_t>(i - b));
                     const bool hasMark = b + 2 < i;
                     const unsigned char m = hasMark ? s[b + 2] : 0;
-                    const bool isMark = foldCustom_ && hasMark && (m == openChar_ || m == closeChar_);
+                    const bool isMark = opts_.custom && hasMark && (m == opts_.openChar || m == opts_.closeChar);
                     if (first && !isMark) commentLine = true;
-                    if (fold && isMark) {
-                        const uint32_t closed = (m == closeChar_) ? CloseTo(node, K_CUSTOM) : node;
-                        if (closed != node) { node = closed; track(); }
-                        else if (m == openChar_) node = Push(node, K_CUSTOM);
-                    }
+                    if (fold && isMark) blocks_.Mark(m);
                 } else {
                     st[i++] = MS_OPERATOR;
                 }
@@ -581,11 +667,7 @@ void ModuleLexer::LexRun(Sci_Position endPos) {
             case C_OPER:
                 st[i++] = MS_OPERATOR;
                 if (c == '.') dot = true;
-                else if (headerPhase) {
-                    if (c == '(') ++paren;
-                    else if (c == ')') { if (paren > 0) --paren; }
-                    else if (c == ';') headerPhase = false;
-                }
+                else if (blocks_.InHeader()) blocks_.HeaderPunct(c);
                 break;
             default: {  // C_WORD
                 while (t.word[s[i]]) ++i;
@@ -604,60 +686,8 @@ void ModuleLexer::LexRun(Sci_Position endPos) {
                     else if (v & 2) style = MS_USERWORD;
                     if (fold && !preproc && !prevDot) tok = static_cast<uint8_t>(v >> 2);
                 }
-                FillShort(st + b, static_cast<size_t>(i - b), style);
-                switch (tok) {
-                case T_METHOD:
-                    if (foldMethods_) {
-                        const uint32_t top = PopToCustom(node);
-                        if (top != node) { node = top; track(); }
-                        node = Push(node, K_METHOD);
-                        headerPhase = true;
-                        paren = 0;
-                    }
-                    break;
-                case T_ENDMETHOD:
-                    if (foldMethods_) { node = CloseTo(node, K_METHOD); track(); }
-                    break;
-                case T_FORWARD:
-                    if (headerPhase && nodes_[node].kind == K_METHOD) {
-                        node = nodes_[node].parent;
-                        track();
-                        headerPhase = false;
-                    }
-                    break;
-                case T_EXPORT:
-                    break;
-                case T_IF:
-                    if (foldConditions_) node = Push(node, K_IF);
-                    break;
-                case T_TRY:
-                    if (foldConditions_) node = Push(node, K_TRY);
-                    break;
-                case T_ELSE:
-                case T_EXCEPT: {
-                    const Kind k = (tok == T_ELSE) ? K_IF : K_TRY;
-                    if (foldConditions_ && node != 0 && nodes_[node].kind == k) {
-                        node = nodes_[node].parent;
-                        track();
-                        node = Push(node, k);
-                    }
-                    break;
-                }
-                case T_ENDIF:
-                    if (foldConditions_) { node = CloseTo(node, K_IF); track(); }
-                    break;
-                case T_ENDTRY:
-                    if (foldConditions_) { node = CloseTo(node, K_TRY); track(); }
-                    break;
-                case T_LOOP:
-                    if (foldLoops_) node = Push(node, K_LOOP);
-                    break;
-                case T_ENDLOOP:
-                    if (foldLoops_) { node = CloseTo(node, K_LOOP); track(); }
-                    break;
-                default:
-                    break;
-                }
+                FillShort(st + b, wl, style);
+                if (tok != T_NONE) blocks_.Word(tok);
                 break;
             }
             }
@@ -670,50 +700,214 @@ void ModuleLexer::LexRun(Sci_Position endPos) {
             i += (s[i] == '\r' && i + 1 < n && s[i + 1] == '\n') ? 2 : 1;
             if (inString && !carried) std::memset(st + eolStart, MS_STRING, static_cast<size_t>(i - eolStart));
         }
-        if (fold && foldComments_ && commentLine) {
-            const bool nextComment = cur + 1 < lineCount && IsCommentLineAt(s + i, bufEnd);
-            if (!prevComment && nextComment) {
-                node = Push(node, K_COMMENT);
-            } else if (prevComment && !nextComment && node != 0 && nodes_[node].kind == K_COMMENT) {
-                node = nodes_[node].parent;
-                track();
-            }
-        }
-        const uint16_t endDepth = nodes_[node].depth;
-        const uint16_t lvl = (minDepth < startDepth && endDepth > minDepth) ? minDepth : startDepth;
-        const bool header = endDepth > lvl;
-        int category = 0;
-        if (header) {
-            uint32_t a = node;
-            while (nodes_[a].depth > lvl + 1) a = nodes_[a].parent;
-            category = CategoryOf(nodes_[a].kind);
-        }
-        if (pendLine >= 0) {
-            // The line before heads a fold exactly when this line is deeper.
-            const int pendNumber = (pendLevel & Q::SC_FOLDLEVELNUMBERMASK) - Q::SC_FOLDLEVELBASE;
-            const int fixed = (pendLevel & ~Q::SC_FOLDLEVELHEADERFLAG) | (lvl > pendNumber ? Q::SC_FOLDLEVELHEADERFLAG : 0);
-            if (pendFromRun ? pendLine >= known || fixed != Call(Q::SCI_GETFOLDLEVEL, pendLine) : fixed != pendLevel)
-                Call(Q::SCI_SETFOLDLEVEL, pendLine, fixed);
-        }
-        pendLine = cur;
-        pendLevel = (Q::SC_FOLDLEVELBASE + lvl) | (header ? Q::SC_FOLDLEVELHEADERFLAG : 0);
-        pendFromRun = true;
-        headerCont = headerPhase && paren > 0;
-        const bool branch = header && lvl < startDepth;
-        const uint32_t ls = (node << LS_NODESHIFT) | (static_cast<uint32_t>(category) << LS_CATSHIFT) |
-                            (branch ? LS_BRANCH : 0u) |
-                            (headerCont ? LS_HEADERCONT : 0u) | (commentLine ? LS_COMMENTLINE : 0u) |
-                            (inString ? LS_STRING : 0u);
-        if (cur >= known || static_cast<uint32_t>(Call(Q::SCI_GETLINESTATE, cur)) != ls)
-            Call(Q::SCI_SETLINESTATE, cur, static_cast<sptr_t>(static_cast<int32_t>(ls)));
-        prevComment = commentLine;
+        inString_ = inString;
+        buf.SetPos(i);
+        return commentLine;
     }
-    if (pendLine >= 0 && pendFromRun && (pendLine >= known || Call(Q::SCI_GETFOLDLEVEL, pendLine) != pendLevel))
-        Call(Q::SCI_SETFOLDLEVEL, pendLine, pendLevel);
-    flush();
-    // A long line's buffer or copy is not kept.
-    if (styles_.size() > kStyleChunk) std::vector<char>().swap(styles_);
-    if (text_.capacity() > kStyleChunk) std::vector<unsigned char>().swap(text_);
+
+private:
+    const WordTable& words_;
+    const FoldOptions opts_;
+    BlockStep& blocks_;
+    bool inString_;
+};
+
+/* The level writer: each line's fold level and state. A line's level is
+ * written once the next line's level is known, so that its header flag
+ * matches; Scintilla is asked first whether a value differs only for lines
+ * that have had a state before (lines from `known` on have not been lexed
+ * since the text came, and Scintilla tells only a change). */
+class LevelWriter {
+public:
+    LevelWriter(SciCall sci, Sci_Position line)
+        : sci_(sci), known_(sci(Q::SCI_GETMAXLINESTATE)), pendLine_(line - 1),
+          pendLevel_(line > 0 ? static_cast<int>(sci(Q::SCI_GETFOLDLEVEL, static_cast<uptr_t>(line - 1))) : 0) {}
+
+    TP_LEX_INLINE void Line(Sci_Position cur, const LineLevel& l, uint32_t state) {
+        if (pendLine_ >= 0) {
+            // The line before heads a fold exactly when this line is deeper.
+            const int pendNumber = (pendLevel_ & Q::SC_FOLDLEVELNUMBERMASK) - Q::SC_FOLDLEVELBASE;
+            const int fixed = (pendLevel_ & ~Q::SC_FOLDLEVELHEADERFLAG) | (l.level > pendNumber ? Q::SC_FOLDLEVELHEADERFLAG : 0);
+            if (pendFromRun_ ? pendLine_ >= known_ || fixed != Level(pendLine_) : fixed != pendLevel_)
+                sci_(Q::SCI_SETFOLDLEVEL, static_cast<uptr_t>(pendLine_), fixed);
+        }
+        pendLine_ = cur;
+        pendLevel_ = (Q::SC_FOLDLEVELBASE + l.level) | (l.header ? Q::SC_FOLDLEVELHEADERFLAG : 0);
+        pendFromRun_ = true;
+        if (cur >= known_ || static_cast<uint32_t>(sci_(Q::SCI_GETLINESTATE, static_cast<uptr_t>(cur))) != state)
+            sci_(Q::SCI_SETLINESTATE, static_cast<uptr_t>(cur), static_cast<sptr_t>(static_cast<int32_t>(state)));
+    }
+    /* Writes the last line's level. */
+    void Finish() {
+        if (pendLine_ >= 0 && pendFromRun_ && (pendLine_ >= known_ || Level(pendLine_) != pendLevel_))
+            sci_(Q::SCI_SETFOLDLEVEL, static_cast<uptr_t>(pendLine_), pendLevel_);
+    }
+
+private:
+    sptr_t Level(Sci_Position line) const { return sci_(Q::SCI_GETFOLDLEVEL, static_cast<uptr_t>(line)); }
+
+    SciCall sci_;
+    const Sci_Position known_;
+    Sci_Position pendLine_;
+    int pendLevel_;
+    bool pendFromRun_ = false;
+};
+
+}  // namespace
+
+// -------------------------------------------------------------- ModuleLexer
+
+namespace {
+/* The language's block words, written here in UTF-8; the lexer sees them in CP1251. */
+const struct { const char* words; uint8_t token; } kBlockWords[] = {
+    {"процедура procedure функция function", T_METHOD},
+    {"конецпроцедуры endprocedure конецфункции endfunction", T_ENDMETHOD},
+    {"если if", T_IF},
+    {"иначеесли elsif иначе else", T_ELSE},
+    {"конецесли endif", T_ENDIF},
+    {"пока while для for", T_LOOP},
+    {"конеццикла enddo", T_ENDLOOP},
+    {"попытка try", T_TRY},
+    {"исключение except", T_EXCEPT},
+    {"конецпопытки endtry", T_ENDTRY},
+    {"далее forward", T_FORWARD},
+    {"экспорт export", T_EXPORT},
+};
+}  // namespace
+
+ModuleLexer::ModuleLexer(SciFnDirect fn, sptr_t ptr, size_t maxNodes)
+    : fn_(fn), ptr_(ptr), tree_(maxNodes ? maxNodes : kDefaultMaxNodes) {
+    RebuildWords();
+}
+
+void ModuleLexer::RebuildWords() {
+    words_.Clear();
+    std::string cp1251;
+    for (const auto& b : kBlockWords) {
+        Utf8ToCp1251(b.words, cp1251);
+        words_.AddList(cp1251.c_str(), static_cast<uint8_t>(b.token << 2));
+    }
+    words_.AddList(list0_.c_str(), 1);
+    words_.AddList(list1_.c_str(), 2);
+}
+
+bool ModuleLexer::SetKeywords(int set, const char* words) {
+    if (set != 0 && set != 1) return false;
+    // Both sets live in one table; rebuild it from the two lists.
+    if (set == 0) list0_ = words ? words : "";
+    else list1_ = words ? words : "";
+    RebuildWords();
+    return true;
+}
+
+bool ModuleLexer::SetProperty(const char* key, const char* value) {
+    if (!key) return false;
+    const char* v = value ? value : "";
+    const int n = std::atoi(v);
+    bool* flag = nullptr;
+    if (!std::strcmp(key, "fold")) flag = &opts_.fold;
+    else if (!std::strcmp(key, "fold.comments")) flag = &opts_.comments;
+    else if (!std::strcmp(key, "fold.loops")) flag = &opts_.loops;
+    else if (!std::strcmp(key, "fold.conditions")) flag = &opts_.conditions;
+    else if (!std::strcmp(key, "fold.methods")) flag = &opts_.methods;
+    else if (!std::strcmp(key, "fold.customblocks")) flag = &opts_.custom;
+    if (flag) {
+        const bool on = n != 0;
+        if (*flag == on) return false;
+        *flag = on;
+        return true;
+    }
+    unsigned char* ch = nullptr;
+    unsigned char dflt = 0;
+    if (!std::strcmp(key, "fold.openfoldchar")) { ch = &opts_.openChar; dflt = '{'; }
+    else if (!std::strcmp(key, "fold.closefoldchar")) { ch = &opts_.closeChar; dflt = '}'; }
+    if (!ch) return false;
+    const unsigned char c = (*v && n >= 0 && n <= 255) ? static_cast<unsigned char>(n) : dflt;
+    if (*ch == c) return false;
+    *ch = c;
+    return true;
+}
+
+void ModuleLexer::Invalidate() {
+    const Sci_Position endStyled = Call(Q::SCI_GETENDSTYLED);
+    if (endStyled > 0) Call(Q::SCI_STARTSTYLING, 0, 0);
+}
+
+bool ModuleLexer::IsBranch(Sci_Position line) const {
+    return (static_cast<uint32_t>(Call(Q::SCI_GETLINESTATE, line)) & LS_BRANCH) != 0;
+}
+
+int ModuleLexer::HeaderCategory(Sci_Position line) const {
+    return static_cast<int>((static_cast<uint32_t>(Call(Q::SCI_GETLINESTATE, line)) >> LS_CATSHIFT) & 31u);
+}
+
+void ModuleLexer::Lex(Sci_Position endPos) {
+    if (lexing_) return;
+    lexing_ = true;
+    tree_.ClearFull();
+    LexRun(endPos);
+    if (tree_.Full()) {
+        // The tree of stacks is full (edits keep adding stacks that no line
+        // uses any more): start it afresh and lex again from the first line.
+        tree_.Reset();
+        tree_.ClearFull();
+        Call(Q::SCI_STARTSTYLING, 0, 0);
+        LexRun(endPos);
+        tree_.ClearFull();
+    }
+    lexing_ = false;
+}
+
+/* One run: the lines from the first whose state is not known (one earlier
+ * after a comment line, whose level depends on the line after it) to the
+ * line of endPos - 1, each styled, its blocks tracked and its level and
+ * state written. */
+void ModuleLexer::LexRun(Sci_Position endPos) {
+    const SciCall sci{fn_, ptr_};
+    const Sci_Position len = Call(Q::SCI_GETLENGTH);
+    if (endPos < 0 || endPos > len) endPos = len;
+    const Sci_Position lineCount = Call(Q::SCI_GETLINECOUNT);
+    Sci_Position line = Call(Q::SCI_LINEFROMPOSITION, Call(Q::SCI_GETENDSTYLED));
+    if (line > 0 && (static_cast<uint32_t>(Call(Q::SCI_GETLINESTATE, line - 1)) & LS_COMMENTLINE)) --line;
+    Sci_Position lastLine = Call(Q::SCI_LINEFROMPOSITION, endPos);
+    if (lastLine < line) lastLine = line;
+    const Sci_Position start = Call(Q::SCI_POSITIONFROMLINE, line);
+    const Sci_Position runEnd = (lastLine + 1 < lineCount) ? Call(Q::SCI_POSITIONFROMLINE, lastLine + 1) : len;
+    // The line after the run is read too: whether it is a comment line
+    // decides the level of a comment line at the run's end.
+    const Sci_Position peekEnd = (lastLine + 2 < lineCount) ? Call(Q::SCI_POSITIONFROMLINE, lastLine + 2) : len;
+    const unsigned char* text = reinterpret_cast<const unsigned char*>(
+        Call(Q::SCI_GETRANGEPOINTER, static_cast<uptr_t>(start), peekEnd - start));
+    if (!text && peekEnd > start) return;
+
+    LineState before = LineState::Of(line > 0 ? static_cast<uint32_t>(Call(Q::SCI_GETLINESTATE, line - 1)) : 0u);
+    // A state from before the tree was reset: start from the top.
+    if (before.node >= tree_.Size()) before = LineState();
+
+    StyleBuffer buf(sci, styles_, text_, start, text, runEnd - start, peekEnd - start);
+    BlockStep blocks(tree_, opts_, before.node, before.headerCont);
+    LineStyler styler(words_, opts_, blocks, before.string);
+    LevelWriter levels(sci, line);
+    const bool foldComments = opts_.fold && opts_.comments;
+    bool prevComment = before.commentLine;
+    for (Sci_Position cur = line; cur <= lastLine; ++cur) {
+        buf.StartLine(cur == lastLine);
+        blocks.BeginLine();
+        LineState after;
+        after.commentLine = styler.Line(buf);
+        if (foldComments && after.commentLine) {
+            const bool nextComment = cur + 1 < lineCount && IsCommentLineAt(buf.Text() + buf.Pos(), buf.End(), opts_);
+            blocks.CommentLine(prevComment, nextComment);
+        }
+        const LineLevel level = blocks.EndLine();
+        after.node = blocks.Node();
+        after.string = styler.InString();
+        after.headerCont = blocks.HeaderCont();
+        levels.Line(cur, level, after.Pack(level.category, level.branch));
+        prevComment = after.commentLine;
+    }
+    levels.Finish();
+    buf.Finish();
 }
 
 }  // namespace tp

@@ -85,6 +85,56 @@ private:
     uint64_t lengths_[256] = {};
 };
 
+/* The stacks of open blocks of a text, as a tree: a stack is a node, its
+ * top block the node's kind, the rest of it the node's parent. Lines keep
+ * the id of their stack in their line state, so equal stacks share one id.
+ * The tree is bounded: a push that would pass the bound keeps the stack
+ * as it is and marks the tree full (the lexer then starts it afresh). */
+class BlockTree {
+public:
+    enum Kind : uint8_t { K_NONE = 0, K_CUSTOM, K_COMMENT, K_METHOD, K_IF, K_LOOP, K_TRY };
+    struct Node { uint32_t parent; uint16_t depth; uint8_t kind; };
+
+    explicit BlockTree(size_t maxNodes);
+    /* Only the empty stack (id 0) is left. */
+    void Reset();
+    /* The stack with a block of this kind on top of the stack node. */
+    uint32_t Push(uint32_t node, Kind kind);
+    /* The stack below the nearest block of this kind, or node itself when
+     * no such block is open. */
+    uint32_t CloseTo(uint32_t node, Kind kind) const;
+    /* The stack down to its nearest custom block (the empty stack when
+     * none is open). */
+    uint32_t PopToCustom(uint32_t node) const;
+    /* The block category (BC_*) of a kind, 0 for none. */
+    static int CategoryOf(uint8_t kind);
+
+    const Node& operator[](uint32_t node) const { return nodes_[node]; }
+    size_t Size() const { return nodes_.size(); }
+    /* Whether a push has found the tree full since the last ClearFull. */
+    bool Full() const { return full_; }
+    void ClearFull() { full_ = false; }
+
+private:
+    size_t maxNodes_;
+    bool full_ = false;
+    std::vector<Node> nodes_;
+    std::unordered_map<uint64_t, uint32_t> index_;
+};
+
+/* The lexer's properties: which blocks fold and the marks of custom
+ * blocks. */
+struct FoldOptions {
+    bool fold = false;
+    bool comments = false;
+    bool loops = false;
+    bool conditions = false;
+    bool methods = false;
+    bool custom = false;
+    unsigned char openChar = '{';
+    unsigned char closeChar = '}';
+};
+
 class ModuleLexer {
 public:
     /* fn/ptr: the control's real direct function. maxNodes bounds the
@@ -113,43 +163,23 @@ public:
      * ИначеЕсли, Исключение): it closes one part and opens the next. */
     bool IsBranch(Sci_Position line) const;
     /* Number of block stacks the lexer's tree holds. */
-    size_t StackCount() const { return nodes_.size(); }
+    size_t StackCount() const { return tree_.Size(); }
 
 private:
-    enum Kind : uint8_t { K_NONE = 0, K_CUSTOM, K_COMMENT, K_METHOD, K_IF, K_LOOP, K_TRY };
-    struct Node { uint32_t parent; uint16_t depth; uint8_t kind; };
-
     sptr_t Call(unsigned msg, uptr_t wp = 0, sptr_t lp = 0) const { return fn_(ptr_, msg, wp, lp); }
-    uint32_t Push(uint32_t node, Kind kind);
-    uint32_t CloseTo(uint32_t node, Kind kind) const;
-    uint32_t PopToCustom(uint32_t node) const;
-    static int CategoryOf(uint8_t kind);
-    bool IsCommentLineAt(const unsigned char* p, const unsigned char* end) const;
-    void ResetNodes();
     void LexRun(Sci_Position endPos);
+    void RebuildWords();
 
     SciFnDirect fn_;
     sptr_t ptr_;
-    void RebuildWords();
 
     std::string list0_, list1_;
     /* Every word the lexer knows: bit 0 keyword set 0, bit 1 set 1,
      * bits 2-6 the block token of the language's block words. */
     WordTable words_;
-    bool fold_ = false;
-    bool foldComments_ = false;
-    bool foldLoops_ = false;
-    bool foldConditions_ = false;
-    bool foldMethods_ = false;
-    bool foldCustom_ = false;
-    unsigned char openChar_ = '{';
-    unsigned char closeChar_ = '}';
+    FoldOptions opts_;
     bool lexing_ = false;
-    size_t maxNodes_;
-    bool overflow_ = false;
-
-    std::vector<Node> nodes_;
-    std::unordered_map<uint64_t, uint32_t> nodeIndex_;
+    BlockTree tree_;
     std::vector<char> styles_;         // one chunk of styles, all default between runs
     std::vector<unsigned char> text_;  // the last line with a line end after it
 };

@@ -5,8 +5,11 @@
 #include "sci_test_util.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -21,13 +24,14 @@ struct Golden {
     std::vector<std::pair<std::string, std::string>> props;
     std::string keywords0 = DefaultKeywords();
     std::string keywords1;
-    std::string eol = "\r\n";       // what joins the lines
     std::vector<std::string> lines;  // CP1251
     std::vector<std::string> styles;
     std::vector<int> depth;
     std::vector<bool> header;
     std::vector<int> category;
-    std::vector<int> sourceLine;
+    std::vector<int> sourceLine;       // 1-based line of the file that holds the text line
+    std::vector<std::string> raw;      // the file's lines, for the .new file
+    std::vector<size_t> expectation;   // index in raw of each text line's "= ..." line
 };
 
 std::string GoldenDir() {
@@ -46,13 +50,14 @@ bool ParseGolden(const std::string& path, Golden& g, std::string& error) {
     while (std::getline(in, l)) {
         ++n;
         if (!l.empty() && l.back() == '\r') l.pop_back();
+        g.raw.push_back(l);
         if (l.rfind(";;", 0) == 0 || l.empty()) continue;
         if (l.rfind("@ ", 0) == 0) {
             const std::string d = l.substr(2);
             if (d.rfind("keywords0 ", 0) == 0) g.keywords0 = Cp(d.substr(10));
             else if (d.rfind("keywords1 ", 0) == 0) g.keywords1 = Cp(d.substr(10));
             else if (d == "eol crlf" || d == "eol lf" || d == "eol cr")
-                g.eol = d == "eol crlf" ? "\r\n" : d == "eol lf" ? "\n" : "\r";
+                continue;  // every golden runs with all three line ends
             else {
                 const size_t eq = d.find('=');
                 if (eq == std::string::npos) { error = path + ":" + std::to_string(n) + ": bad directive"; return false; }
@@ -71,6 +76,7 @@ bool ParseGolden(const std::string& path, Golden& g, std::string& error) {
                 return false;
             }
             g.styles.push_back(st);
+            g.expectation.push_back(g.raw.size() - 1);
             g.header.push_back(lv.back() == 'H');
             g.depth.push_back(std::atoi(lv.c_str()));
             g.category.push_back(cat);
@@ -158,6 +164,110 @@ void CheckInvariants(ScintillaControl& c, const std::string& what) {
     }
 }
 
+
+/* What lexer 90 gives a golden text, in the golden's terms. */
+struct GoldenActual {
+    std::vector<std::string> styles;
+    std::vector<int> depth;
+    std::vector<bool> header;
+    std::vector<int> category;
+};
+
+const struct LineEnd { const char* name; const char* bytes; } kLineEnds[] = {
+    {"crlf", "\r\n"}, {"lf", "\n"}, {"cr", "\r"},
+};
+
+/* Lexes the golden text joined with one kind of line end.
+ *
+ * Positions: the text is CP1251, one byte per character, so the k-th
+ * character of line l is at SCI_POSITIONFROMLINE(l) + k whatever the line
+ * ends; the line end follows the line's last character and is one byte (LF,
+ * CR) or two (CR LF). The golden has one style character for the line end:
+ * the style of its first byte, or '!' when its bytes differ. So one golden
+ * holds for all three forms of its text, and every form is checked. */
+GoldenActual LexGolden(const Golden& g, const std::string& eol, const std::string& what) {
+    ScintillaControl c;
+    SetUpModuleLexer(c);
+    for (const auto& p : g.props) SetProp(c, p.first.c_str(), p.second.c_str());
+    Send(c, Q::SCI_SETKEYWORDS, 0, g.keywords0.c_str());
+    Send(c, Q::SCI_SETKEYWORDS, 1, g.keywords1.c_str());
+    const std::string text = Join(g.lines, eol);
+    Send(c, Q::SCI_SETTEXT, 0, text.c_str());
+    LexAll(c);
+    GoldenActual a;
+    const size_t lines = std::min(g.lines.size(), static_cast<size_t>(Send(c, Q::SCI_GETLINECOUNT)));
+    for (size_t l = 0; l < lines; ++l) {
+        const Sci_Position start = Send(c, Q::SCI_POSITIONFROMLINE, l);
+        std::string got;
+        for (size_t i = 0; i < g.lines[l].size(); ++i) got += StyleChar(static_cast<int>(Send(c, Q::SCI_GETSTYLEAT, start + i)));
+        if (l + 1 < g.lines.size()) {
+            const Sci_Position end = start + static_cast<Sci_Position>(g.lines[l].size());
+            const int first = static_cast<int>(Send(c, Q::SCI_GETSTYLEAT, end));
+            bool same = true;
+            for (size_t k = 1; k < eol.size(); ++k)
+                same = same && Send(c, Q::SCI_GETSTYLEAT, end + static_cast<Sci_Position>(k)) == first;
+            got += same ? StyleChar(first) : '!';
+        }
+        a.styles.push_back(g.styles[l] == "-" ? "-" : got);
+        a.depth.push_back(Depth(c, l));
+        a.header.push_back(IsHeader(c, l));
+        a.category.push_back(IsHeader(c, l) ? static_cast<int>((Send(c, Q::SCI_GETLINESTATE, l) >> 3) & 31) : 0);
+    }
+    CheckInvariants(c, what);
+    return a;
+}
+
+std::string Expectation(const std::string& styles, int depth, bool header, int category) {
+    return "= " + styles + " " + std::to_string(depth) + (header ? "H" : "") + " " + std::to_string(category);
+}
+
+/* Checks one golden file in its three forms. Returns the differences (none
+ * when it passes). On a difference the file as the lexer would have it,
+ * from the first form that differs, is written beside it as NAME.new (the
+ * golden's name without ".golden"), for a person to diff against the
+ * golden; a stale NAME.new of a golden that passes is removed. */
+std::vector<std::string> CheckGolden(const std::string& path) {
+    Golden g;
+    std::string error;
+    if (!ParseGolden(path, g, error)) return {error};
+    const std::string base = path.substr(0, path.size() - std::string(".golden").size());
+    const std::string name = base.substr(base.find_last_of('/') + 1) + ".golden";
+    std::vector<std::string> diffs;
+    bool written = false;
+    for (const LineEnd& e : kLineEnds) {
+        const GoldenActual a = LexGolden(g, e.bytes, name + " (" + e.name + ")");
+        std::vector<std::string> out = g.raw;
+        bool differs = a.styles.size() != g.lines.size();
+        if (differs)
+            diffs.push_back(name + " (" + e.name + "): " + std::to_string(a.styles.size()) + " lines, not " +
+                            std::to_string(g.lines.size()));
+        for (size_t l = 0; l < a.styles.size(); ++l) {
+            const std::string want = Expectation(g.styles[l], g.depth[l], g.header[l], g.category[l]);
+            const std::string got = Expectation(a.styles[l], a.depth[l], a.header[l], a.category[l]);
+            out[g.expectation[l]] = got;
+            if (want == got) continue;
+            differs = true;
+            diffs.push_back(name + ":" + std::to_string(g.sourceLine[l]) + " (" + e.name + ")\n  expected " + want +
+                            "\n  actual   " + got);
+        }
+        if (differs && !written) {
+            std::ofstream f(base + ".new", std::ios::binary | std::ios::trunc);
+            for (const std::string& l : out) f << l << '\n';
+            written = true;
+            diffs.push_back("the lexer's version (" + std::string(e.name) + "): " + base + ".new");
+        }
+    }
+    if (!written) std::remove((base + ".new").c_str());
+    return diffs;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream o;
+    o << f.rdbuf();
+    return o.str();
+}
+
 }  // namespace
 
 TEST(ModuleLexer, GoldenFiles) {
@@ -165,45 +275,45 @@ TEST(ModuleLexer, GoldenFiles) {
     QDir dir(QString::fromStdString(GoldenDir()));
     const QStringList files = dir.entryList(QStringList() << "*.golden", QDir::Files, QDir::Name);
     ASSERT_GE(files.size(), 4) << "golden files in " << GoldenDir();
-    for (const QString& name : files) {
-        const std::string path = dir.filePath(name).toStdString();
-        Golden g;
-        std::string error;
-        ASSERT_TRUE(ParseGolden(path, g, error)) << error;
-        ScintillaControl c;
-        SetUpModuleLexer(c);
-        for (const auto& p : g.props) SetProp(c, p.first.c_str(), p.second.c_str());
-        Send(c, Q::SCI_SETKEYWORDS, 0, g.keywords0.c_str());
-        Send(c, Q::SCI_SETKEYWORDS, 1, g.keywords1.c_str());
-        const std::string text = Join(g.lines, g.eol);
-        Send(c, Q::SCI_SETTEXT, 0, text.c_str());
-        LexAll(c);
-        ASSERT_EQ(Send(c, Q::SCI_GETLINECOUNT), static_cast<sptr_t>(g.lines.size())) << path;
-        for (size_t l = 0; l < g.lines.size(); ++l) {
-            const std::string where = name.toStdString() + ":" + std::to_string(g.sourceLine[l]);
-            const Sci_Position start = Send(c, Q::SCI_POSITIONFROMLINE, l);
-            const bool last = l + 1 == g.lines.size();
-            if (g.styles[l] != "-") {
-                std::string got;
-                for (size_t i = 0; i < g.lines[l].size(); ++i) got += StyleChar(static_cast<int>(Send(c, Q::SCI_GETSTYLEAT, start + i)));
-                if (!last) {
-                    // One character for the line end, '!' when its bytes differ.
-                    const Sci_Position eol = start + static_cast<Sci_Position>(g.lines[l].size());
-                    const int first = static_cast<int>(Send(c, Q::SCI_GETSTYLEAT, eol));
-                    bool same = true;
-                    for (size_t k = 1; k < g.eol.size(); ++k)
-                        same = same && Send(c, Q::SCI_GETSTYLEAT, eol + static_cast<Sci_Position>(k)) == first;
-                    got += same ? StyleChar(first) : '!';
-                }
-                EXPECT_EQ(got, g.styles[l]) << where;
-            }
-            EXPECT_EQ(Depth(c, l), g.depth[l]) << where;
-            EXPECT_EQ(IsHeader(c, l), g.header[l]) << where;
-            const int cat = IsHeader(c, l) ? static_cast<int>((Send(c, Q::SCI_GETLINESTATE, l) >> 3) & 31) : 0;
-            EXPECT_EQ(cat, g.category[l]) << where;
-        }
-        CheckInvariants(c, name.toStdString());
-    }
+    for (const QString& name : files)
+        for (const std::string& d : CheckGolden(dir.filePath(name).toStdString())) ADD_FAILURE() << d;
+}
+
+/* A golden with wrong expectations fails in every form and leaves the
+ * lexer's version beside it: the golden it was broken from. A golden that
+ * passes takes away the .new of an earlier failure. */
+TEST(ModuleLexer, GoldenRunnerWritesTheActualBesideAFailingGolden) {
+    App();
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const std::string good = QDir(QString::fromStdString(GoldenDir())).filePath("styles.golden").toStdString();
+    const std::string text = ReadAll(good);
+    ASSERT_FALSE(text.empty()) << good;
+    // Break one style and one level of the first two expectations.
+    std::string broken = text;
+    const size_t first = broken.find("\n= ");
+    ASSERT_NE(first, std::string::npos);
+    broken[first + 3] = broken[first + 3] == 'k' ? 'i' : 'k';
+    const size_t second = broken.find("\n= ", first + 1);
+    ASSERT_NE(second, std::string::npos);
+    const size_t depth = broken.find(' ', second + 3) + 1;
+    broken[depth] = broken[depth] == '7' ? '8' : '7';
+    const std::string path = tmp.filePath("broken.golden").toStdString();
+    std::ofstream(path, std::ios::binary) << broken;
+
+    const std::vector<std::string> diffs = CheckGolden(path);
+    std::string all;
+    for (const std::string& d : diffs) all += d + "\n";
+    for (const char* form : {"(crlf)", "(lf)", "(cr)"}) EXPECT_NE(all.find(form), std::string::npos) << all;
+    const std::string newPath = tmp.filePath("broken.new").toStdString();
+    std::string written = ReadAll(newPath);
+    std::string want = text;
+    want.erase(std::remove(want.begin(), want.end(), '\r'), want.end());
+    EXPECT_EQ(written, want);
+
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    EXPECT_TRUE(CheckGolden(path).empty());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(newPath)));
 }
 
 TEST(ModuleLexer, CyrillicKeywordsMatchInEveryCase) {
