@@ -39,7 +39,8 @@
  *     Попытка/Try ... Исключение/Except ... КонецПопытки/EndTry belongs to this
  *     category too, Исключение working like Иначе.
  *   loops (category 16, "fold.loops"): Пока/While or Для/For up to
- *     КонецЦикла/EndDo.
+ *     КонецЦикла/EndDo; Цикл/Do is a middle word of the loop on top (it
+ *     changes no level).
  *   comment blocks (category 2, "fold.comments"): two or more consecutive
  *     lines that hold nothing but a "//" comment.
  *   custom blocks (category 1, "fold.customblocks"): from a comment whose
@@ -53,6 +54,9 @@
  *   inside strings and comments, words after "." (members) and everything on
  *   a preprocessor line (first non-blank "#") open and close nothing. A block
  *   that opens and closes on one line folds nothing.
+ *
+ * A recorder (BlockEvents.h) may hear every block word with what it did to
+ * the stack, in real runs and in dry runs that write nothing.
  *
  * Fold levels are Scintilla's: SC_FOLDLEVELBASE plus the number of blocks
  * open at the line's start; a line that opens a block carries
@@ -90,7 +94,7 @@ enum CharClass : uint8_t { C_BLANK, C_EOL, C_WORD, C_DIGIT, C_QUOTE, C_APOS, C_S
 
 enum BlockToken : uint8_t {
     T_NONE = 0, T_METHOD, T_ENDMETHOD, T_IF, T_ELSE, T_ENDIF, T_LOOP, T_ENDLOOP,
-    T_TRY, T_EXCEPT, T_ENDTRY, T_FORWARD, T_EXPORT,
+    T_TRY, T_EXCEPT, T_ENDTRY, T_FORWARD, T_EXPORT, T_DO,
 };
 
 enum : uint32_t {
@@ -318,10 +322,11 @@ public:
     /* The run [text, text + size) starting at document position start;
      * peek bytes from text on may be read (the line after the run). */
     StyleBuffer(SciCall sci, std::vector<char>& styles, std::vector<unsigned char>& copy, Sci_Position start,
-                const unsigned char* text, Sci_Position size, Sci_Position peek)
-        : sci_(sci), styles_(styles), copy_(copy), s_(text), n_(size), end_(text ? text + peek : nullptr) {
+                const unsigned char* text, Sci_Position size, Sci_Position peek, bool dry)
+        : sci_(sci), styles_(styles), copy_(copy), s_(text), n_(size), end_(text ? text + peek : nullptr),
+          base_(start), dry_(dry) {
         lastLineOpen_ = n_ > 0 && s_[n_ - 1] != '\r' && s_[n_ - 1] != '\n';
-        sci_(Q::SCI_STARTSTYLING, static_cast<uptr_t>(start), 0);
+        if (!dry_) sci_(Q::SCI_STARTSTYLING, static_cast<uptr_t>(start), 0);
         if (styles_.size() < kStyleChunk) styles_.assign(kStyleChunk, MS_DEFAULT);
         st_ = styles_.data();
     }
@@ -347,6 +352,8 @@ public:
     const unsigned char* End() const { return end_; }
     Sci_Position Pos() const { return i_; }
     void SetPos(Sci_Position i) { i_ = i; }
+    /* The document position of Text(). */
+    Sci_Position Base() const { return base_; }
 
     /* Hands the last styles over; a long line's chunk or copy is not kept. */
     void Finish() {
@@ -359,8 +366,9 @@ private:
     /* Hands the styles of [0, Pos()) to Scintilla and makes Pos() the new 0. */
     void Flush() {
         if (i_ == 0) return;
-        sci_(Q::SCI_SETSTYLINGEX, static_cast<uptr_t>(i_), reinterpret_cast<sptr_t>(st_));
+        if (!dry_) sci_(Q::SCI_SETSTYLINGEX, static_cast<uptr_t>(i_), reinterpret_cast<sptr_t>(st_));
         std::memset(st_, MS_DEFAULT, static_cast<size_t>(i_));
+        base_ += i_;
         s_ += i_;
         n_ -= i_;
         limit_ -= i_;
@@ -396,6 +404,8 @@ private:
     Sci_Position i_ = 0;
     // Every line that starts before limit_ ends inside the chunk.
     Sci_Position limit_ = 0;
+    Sci_Position base_;
+    const bool dry_;  // styles go nowhere (a dry run for a recorder)
     bool lastLineOpen_ = false;
 };
 
@@ -411,8 +421,8 @@ struct LineLevel {
  * marks and comment lines come, and the level of each line from it. */
 class BlockStep {
 public:
-    BlockStep(BlockTree& tree, const FoldOptions& opts, uint32_t node, bool headerCont)
-        : tree_(tree), opts_(opts), node_(node), headerCont_(headerCont) {}
+    BlockStep(BlockTree& tree, const FoldOptions& opts, uint32_t node, bool headerCont, BlockRecorder* rec)
+        : tree_(tree), opts_(opts), rec_(rec), node_(node), headerCont_(headerCont) {}
 
     TP_LEX_INLINE void BeginLine() {
         startDepth_ = minDepth_ = tree_[node_].depth;
@@ -426,59 +436,77 @@ public:
         else if (c == ')') { if (paren_ > 0) --paren_; }
         else if (c == ';') header_ = false;
     }
-    /* A comment whose first character is a custom block's mark m. */
-    TP_LEX_INLINE void Mark(unsigned char m) {
+    /* A comment whose first character is a custom block's mark m, at
+     * [from, to) of the text. */
+    TP_LEX_INLINE void Mark(unsigned char m, Sci_Position from, Sci_Position to) {
         const uint32_t closed = (m == opts_.closeChar) ? tree_.CloseTo(node_, BlockTree::K_CUSTOM) : node_;
-        if (closed != node_) SetNode(closed);
-        else if (m == opts_.openChar) node_ = tree_.Push(node_, BlockTree::K_CUSTOM);
+        if (closed != node_) {
+            SetNode(closed);
+            Tell(from, to, BR_CLOSE, BlockTree::K_CUSTOM, tree_[node_].depth + 1);
+        } else if (m == opts_.openChar) {
+            Open(BlockTree::K_CUSTOM, from, to);
+        } else {
+            Tell(from, to, BR_STRAY, BlockTree::K_CUSTOM, tree_[node_].depth);
+        }
     }
-    /* A block word outside strings, comments, members and preprocessor lines. */
-    TP_LEX_INLINE void Word(uint8_t tok) {
+    /* A block word outside strings, comments, members and preprocessor
+     * lines, at [from, to) of the text. */
+    TP_LEX_INLINE void Word(uint8_t tok, Sci_Position from, Sci_Position to) {
         switch (tok) {
         case T_METHOD:
             if (opts_.methods) {
                 const uint32_t top = tree_.PopToCustom(node_);
                 if (top != node_) SetNode(top);
-                node_ = tree_.Push(node_, BlockTree::K_METHOD);
+                Open(BlockTree::K_METHOD, from, to);
                 header_ = true;
                 paren_ = 0;
             }
             break;
         case T_ENDMETHOD:
-            if (opts_.methods) SetNode(tree_.CloseTo(node_, BlockTree::K_METHOD));
+            if (opts_.methods) Close(BlockTree::K_METHOD, from, to);
             break;
         case T_FORWARD:
             if (header_ && tree_[node_].kind == BlockTree::K_METHOD) {
+                Tell(from, to, BR_CANCEL, BlockTree::K_METHOD, tree_[node_].depth);
                 SetNode(tree_[node_].parent);
                 header_ = false;
             }
             break;
         case T_IF:
-            if (opts_.conditions) node_ = tree_.Push(node_, BlockTree::K_IF);
+            if (opts_.conditions) Open(BlockTree::K_IF, from, to);
             break;
         case T_TRY:
-            if (opts_.conditions) node_ = tree_.Push(node_, BlockTree::K_TRY);
+            if (opts_.conditions) Open(BlockTree::K_TRY, from, to);
             break;
         case T_ELSE:
         case T_EXCEPT: {
             const BlockTree::Kind k = (tok == T_ELSE) ? BlockTree::K_IF : BlockTree::K_TRY;
-            if (opts_.conditions && node_ != 0 && tree_[node_].kind == k) {
+            if (!opts_.conditions) break;
+            if (node_ != 0 && tree_[node_].kind == k) {
                 SetNode(tree_[node_].parent);
                 node_ = tree_.Push(node_, k);
+                Tell(from, to, BR_MIDDLE, k, tree_[node_].depth);
+            } else {
+                Tell(from, to, BR_STRAY, k, tree_[node_].depth);
             }
             break;
         }
         case T_ENDIF:
-            if (opts_.conditions) SetNode(tree_.CloseTo(node_, BlockTree::K_IF));
+            if (opts_.conditions) Close(BlockTree::K_IF, from, to);
             break;
         case T_ENDTRY:
-            if (opts_.conditions) SetNode(tree_.CloseTo(node_, BlockTree::K_TRY));
+            if (opts_.conditions) Close(BlockTree::K_TRY, from, to);
             break;
         case T_LOOP:
-            if (opts_.loops) node_ = tree_.Push(node_, BlockTree::K_LOOP);
+            if (opts_.loops) Open(BlockTree::K_LOOP, from, to);
+            break;
+        case T_DO:
+            if (opts_.loops)
+                Tell(from, to, node_ != 0 && tree_[node_].kind == BlockTree::K_LOOP ? BR_MIDDLE : BR_STRAY,
+                     BlockTree::K_LOOP, tree_[node_].depth);
             break;
         case T_ENDLOOP:
-            if (opts_.loops) SetNode(tree_.CloseTo(node_, BlockTree::K_LOOP));
+            if (opts_.loops) Close(BlockTree::K_LOOP, from, to);
             break;
         default:  // T_EXPORT and words that are no block words
             break;
@@ -488,9 +516,10 @@ public:
      * more such lines and closes at the last. */
     TP_LEX_INLINE void CommentLine(bool prevComment, bool nextComment) {
         if (!prevComment && nextComment) {
-            node_ = tree_.Push(node_, BlockTree::K_COMMENT);
+            Open(BlockTree::K_COMMENT, -1, -1);
         } else if (prevComment && !nextComment && node_ != 0 && tree_[node_].kind == BlockTree::K_COMMENT) {
             SetNode(tree_[node_].parent);
+            Tell(-1, -1, BR_CLOSE, BlockTree::K_COMMENT, tree_[node_].depth + 1);
         }
     }
     /* The level of the line just done. */
@@ -521,8 +550,31 @@ private:
         if (tree_[node_].depth < minDepth_) minDepth_ = tree_[node_].depth;
     }
 
+    /* A block of this kind opens at the word. */
+    TP_LEX_INLINE void Open(BlockTree::Kind kind, Sci_Position from, Sci_Position to) {
+        const uint32_t pushed = tree_.Push(node_, kind);
+        if (pushed == node_) return;  // the tree is full or too deep
+        node_ = pushed;
+        Tell(from, to, BR_OPEN, kind, tree_[node_].depth);
+    }
+    /* The word ends the nearest open block of this kind (a stray word when
+     * none is open). */
+    TP_LEX_INLINE void Close(BlockTree::Kind kind, Sci_Position from, Sci_Position to) {
+        const uint32_t closed = tree_.CloseTo(node_, kind);
+        if (closed == node_) {
+            Tell(from, to, BR_STRAY, kind, tree_[node_].depth);
+            return;
+        }
+        SetNode(closed);
+        Tell(from, to, BR_CLOSE, kind, tree_[node_].depth + 1);
+    }
+    TP_LEX_INLINE void Tell(Sci_Position from, Sci_Position to, BlockRole role, uint8_t kind, int depth) {
+        if (rec_) rec_->Event(BlockEvent{from, to, role, kind, static_cast<uint16_t>(depth)});
+    }
+
     BlockTree& tree_;
     const FoldOptions opts_;
+    BlockRecorder* const rec_;
     uint32_t node_;
     bool headerCont_;
     bool header_ = false;
@@ -559,6 +611,7 @@ public:
         const unsigned char* const s = buf.Text();
         char* const st = buf.Styles();
         const Sci_Position n = buf.Size();
+        const Sci_Position base = buf.Base();
         const bool fold = opts_.fold;
         Sci_Position i = buf.Pos();
         bool first = true, commentLine = false, preproc = false, prevDot = false;
@@ -620,7 +673,7 @@ public:
                     const unsigned char m = hasMark ? s[b + 2] : 0;
                     const bool isMark = opts_.custom && hasMark && (m == opts_.openChar || m == opts_.closeChar);
                     if (first && !isMark) commentLine = true;
-                    if (fold && isMark) blocks_.Mark(m);
+                    if (fold && isMark) blocks_.Mark(m, base + b, base + b + 3);
                 } else {
                     st[i++] = MS_OPERATOR;
                 }
@@ -687,7 +740,7 @@ public:
                     if (fold && !preproc && !prevDot) tok = static_cast<uint8_t>(v >> 2);
                 }
                 FillShort(st + b, wl, style);
-                if (tok != T_NONE) blocks_.Word(tok);
+                if (tok != T_NONE) blocks_.Word(tok, base + b, base + i);
                 break;
             }
             }
@@ -766,6 +819,7 @@ const struct { const char* words; uint8_t token; } kBlockWords[] = {
     {"иначеесли elsif иначе else", T_ELSE},
     {"конецесли endif", T_ENDIF},
     {"пока while для for", T_LOOP},
+    {"цикл do", T_DO},
     {"конеццикла enddo", T_ENDLOOP},
     {"попытка try", T_TRY},
     {"исключение except", T_EXCEPT},
@@ -863,14 +917,39 @@ void ModuleLexer::Lex(Sci_Position endPos) {
  * line of endPos - 1, each styled, its blocks tracked and its level and
  * state written. */
 void ModuleLexer::LexRun(Sci_Position endPos) {
-    const SciCall sci{fn_, ptr_};
     const Sci_Position len = Call(Q::SCI_GETLENGTH);
     if (endPos < 0 || endPos > len) endPos = len;
-    const Sci_Position lineCount = Call(Q::SCI_GETLINECOUNT);
     Sci_Position line = Call(Q::SCI_LINEFROMPOSITION, Call(Q::SCI_GETENDSTYLED));
     if (line > 0 && (static_cast<uint32_t>(Call(Q::SCI_GETLINESTATE, line - 1)) & LS_COMMENTLINE)) --line;
     Sci_Position lastLine = Call(Q::SCI_LINEFROMPOSITION, endPos);
     if (lastLine < line) lastLine = line;
+    RunLines(line, lastLine, false, recorder_);
+}
+
+void ModuleLexer::Record(Sci_Position firstLine, Sci_Position lastLine, BlockRecorder* rec) {
+    const Sci_Position lineCount = Call(Q::SCI_GETLINECOUNT);
+    if (firstLine < 0) firstLine = 0;
+    if (lastLine >= lineCount) lastLine = lineCount - 1;
+    // A recorder may ask from the end of a real run (its buffers are done
+    // with by then), not from inside another dry run.
+    if (lastLine < firstLine || recording_) return;
+    recording_ = true;
+    RunLines(firstLine, lastLine, true, rec);
+    recording_ = false;
+}
+
+uint16_t ModuleLexer::EndDepth(Sci_Position line) const {
+    if (line < 0) return 0;
+    const uint32_t node = static_cast<uint32_t>(Call(Q::SCI_GETLINESTATE, line)) >> LS_NODESHIFT;
+    return node < tree_.Size() ? tree_[node].depth : 0;
+}
+
+/* Lines [line, lastLine] styled (the line before them lexed), their blocks
+ * tracked for the recorder; a dry run writes nothing to the control. */
+void ModuleLexer::RunLines(Sci_Position line, Sci_Position lastLine, bool dry, BlockRecorder* rec) {
+    const SciCall sci{fn_, ptr_};
+    const Sci_Position len = Call(Q::SCI_GETLENGTH);
+    const Sci_Position lineCount = Call(Q::SCI_GETLINECOUNT);
     const Sci_Position start = Call(Q::SCI_POSITIONFROMLINE, line);
     const Sci_Position runEnd = (lastLine + 1 < lineCount) ? Call(Q::SCI_POSITIONFROMLINE, lastLine + 1) : len;
     // The line after the run is read too: whether it is a comment line
@@ -884,8 +963,9 @@ void ModuleLexer::LexRun(Sci_Position endPos) {
     // A state from before the tree was reset: start from the top.
     if (before.node >= tree_.Size()) before = LineState();
 
-    StyleBuffer buf(sci, styles_, text_, start, text, runEnd - start, peekEnd - start);
-    BlockStep blocks(tree_, opts_, before.node, before.headerCont);
+    StyleBuffer buf(sci, styles_, text_, start, text, runEnd - start, peekEnd - start, dry);
+    BlockStep blocks(tree_, opts_, before.node, before.headerCont, rec);
+    if (rec) rec->Begin(line, tree_[before.node].depth);
     LineStyler styler(words_, opts_, blocks, before.string);
     LevelWriter levels(sci, line);
     const bool foldComments = opts_.fold && opts_.comments;
@@ -903,11 +983,12 @@ void ModuleLexer::LexRun(Sci_Position endPos) {
         after.node = blocks.Node();
         after.string = styler.InString();
         after.headerCont = blocks.HeaderCont();
-        levels.Line(cur, level, after.Pack(level.category, level.branch));
+        if (!dry) levels.Line(cur, level, after.Pack(level.category, level.branch));
         prevComment = after.commentLine;
     }
-    levels.Finish();
+    if (!dry) levels.Finish();
     buf.Finish();
+    if (rec) rec->End(lastLine, lastLine + 1 >= lineCount);
 }
 
 }  // namespace tp

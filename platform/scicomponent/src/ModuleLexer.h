@@ -8,6 +8,8 @@
 
 #include <ScintillaTypes.h>
 
+#include "BlockEvents.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -165,9 +167,18 @@ public:
     /* Number of block stacks the lexer's tree holds. */
     size_t StackCount() const { return tree_.Size(); }
 
+    /* The recorder that hears the block words of every lex run (null: none). */
+    void SetRecorder(BlockRecorder* rec) { recorder_ = rec; }
+    /* A dry run over lexed lines [firstLine, lastLine]: the block words go
+     * to rec as the lexer meets them; styles, levels and states stay. */
+    void Record(Sci_Position firstLine, Sci_Position lastLine, BlockRecorder* rec);
+    /* The number of blocks open at the end of a lexed line (0 for line -1). */
+    uint16_t EndDepth(Sci_Position line) const;
+
 private:
     sptr_t Call(unsigned msg, uptr_t wp = 0, sptr_t lp = 0) const { return fn_(ptr_, msg, wp, lp); }
     void LexRun(Sci_Position endPos);
+    void RunLines(Sci_Position line, Sci_Position lastLine, bool dry, BlockRecorder* rec);
     void RebuildWords();
 
     SciFnDirect fn_;
@@ -179,6 +190,8 @@ private:
     WordTable words_;
     FoldOptions opts_;
     bool lexing_ = false;
+    bool recording_ = false;
+    BlockRecorder* recorder_ = nullptr;
     BlockTree tree_;
     std::vector<char> styles_;         // one chunk of styles, all default between runs
     std::vector<unsigned char> text_;  // the last line with a line end after it

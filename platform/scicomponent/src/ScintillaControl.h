@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "BlockWords.h"
 #include "ModuleLexer.h"
 
 namespace tp {
@@ -22,6 +23,8 @@ enum ComponentMessage {
     SCM_FOLDBYCATEGORY = 4017,
     SCM_EXPANDALLFOLDS = 4018,
     SCM_TOGGLEFOLDTREE = 4019,
+    SCM_BLOCKWORDS = 4020,
+    SCM_SETBLOCKCHECK = 4021,
 };
 const int kModuleLexer = 90;
 
@@ -77,6 +80,9 @@ private:
     sptr_t realPtr_ = 0;
     int lexerId_ = 0;  // SCLEX_CONTAINER, as Scintilla starts
     ModuleLexer* lexer_ = nullptr;
+    BlockWords* blocks_ = nullptr;
+    sptr_t BlockWordsAt(Sci_Position pos, Sci_Position* out);
+    void SetBlockCheck(int indicator, int marker);
     bool foldHighlight_ = false;  // SCI_MARKERENABLEHIGHLIGHT as last sent
     bool inLex_ = false;
     bool lastKeyConsumed_ = false;
