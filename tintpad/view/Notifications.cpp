@@ -32,6 +32,7 @@ BOOL CTintpadView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
             SyncSelectionToHost();
         m_bSyncSelToHost = true;
         m_wndScintilla.UpdateBraceHighlight();
+        UpdateBlockHighlight(pNotify);
         break;
     case SCN_MODIFIED:
         if (m_bSendEditsToHost)

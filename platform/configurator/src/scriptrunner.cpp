@@ -522,6 +522,27 @@ int RunScriptFile(CAppFrame* app, const std::string& path, std::string& error)
     return RunScript(app, commands, error);
 }
 
+/* The runs of every indicator the control's text holds, by number:
+ * {"10": [[start, end], ...], ...}. */
+static std::string DumpIndicators(HWND sci)
+{
+    const LRESULT len = Sci(sci, SCI_GETLENGTH);
+    std::ostringstream o;
+    int shown = 0;
+    for (int ind = 0; ind <= INDIC_MAX; ++ind) {
+        std::ostringstream runs;
+        int n = 0;
+        for (LRESULT p = 0; p < len;) {
+            LRESULT e = Sci(sci, SCI_INDICATOREND, ind, p);
+            if (e <= p) e = len;
+            if (Sci(sci, SCI_INDICATORVALUEAT, ind, p)) runs << (n++ ? ", " : "") << "[" << p << ", " << e << "]";
+            p = e;
+        }
+        if (n) o << (shown++ ? ", " : "") << "\"" << ind << "\": [" << runs.str() << "]";
+    }
+    return "{" + o.str() + "}";
+}
+
 bool DumpActiveWindow(CAppFrame* app, std::string& json, std::string& error)
 {
     CMainFrame* main = app->GetMainFrame();
@@ -585,6 +606,7 @@ bool DumpActiveWindow(CAppFrame* app, std::string& json, std::string& error)
             markers << "]";
         }
         o << "    \"markers\": {" << markers.str() << "},\n";
+        o << "    \"indicators\": " << DumpIndicators(sci) << ",\n";
         o << "    \"collapsed\": [" << collapsed.str() << "],\n";
         o << "    \"hidden\": [" << hidden.str() << "],\n";
         // Text and background colour (COLORREF) of styles 0 to 39, by number.
