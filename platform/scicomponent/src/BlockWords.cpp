@@ -74,12 +74,6 @@ private:
 BlockWords::BlockWords(SciFnDirect fn, sptr_t ptr, ModuleLexer& lexer, std::function<void(Sci_Position)> lexTo)
     : fn_(fn), ptr_(ptr), lexer_(lexer), lexTo_(std::move(lexTo)) {}
 
-int BlockWords::MinDepth(Sci_Position line) const {
-    const int level = static_cast<int>(Call(Q::SCI_GETFOLDLEVEL, static_cast<uptr_t>(line)) & Q::SC_FOLDLEVELNUMBERMASK) -
-                      Q::SC_FOLDLEVELBASE;
-    return std::min<int>(level, lexer_.EndDepth(line));
-}
-
 std::vector<BlockWords::Range> BlockWords::WordsAt(Sci_Position pos) {
     std::vector<Range> out;
     const Sci_Position len = Call(Q::SCI_GETLENGTH);
@@ -233,7 +227,7 @@ std::vector<BlockEvent> BlockWords::OpenersBefore(Sci_Position line, uint16_t de
     // line where fewer than k blocks were open at some point; on that line
     // its serial is known unless only a middle word of it stood there.
     for (Sci_Position j = line - 1; need > 0 && j >= 0; --j) {
-        if (MinDepth(j) >= need) continue;
+        if (lexer_.MinDepth(j) >= need) continue;
         BlockSerials rec;
         lexer_.Record(j, j, &rec);
         while (need > 0 && static_cast<size_t>(need) <= rec.stack.size() && rec.stack[need - 1].opened) {

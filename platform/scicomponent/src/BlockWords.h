@@ -41,8 +41,6 @@ public:
 private:
     struct Open { BlockEvent word; bool known; };
     sptr_t Call(unsigned msg, uptr_t wp = 0, sptr_t lp = 0) const { return fn_(ptr_, msg, wp, lp); }
-    /* The lowest number of blocks open at any point of a lexed line. */
-    int MinDepth(Sci_Position line) const;
     /* The opening words of the blocks open at the start of line `line`,
      * by depth (index 0: depth 1). */
     std::vector<BlockEvent> OpenersBefore(Sci_Position line, uint16_t depth);

@@ -23,7 +23,8 @@
  *   over set 1. Line ends take the style of what they end (4 when string
  *   text reaches them, 0 elsewhere).
  *
- * Blocks (only with "fold" on, each kind only with its own property)
+ * Blocks (every kind is tracked; a kind folds only with "fold" and its own
+ * property on, custom blocks are tracked only with their property on)
  *   methods (category 4, "fold.methods"): Процедура/Procedure and
  *     Функция/Function up to КонецПроцедуры/EndProcedure or
  *     КонецФункции/EndFunction. Methods do not nest: a method header closes
@@ -68,7 +69,8 @@
  *   lines' business), bit 1 comment-only line, bit 2 a method header's
  *   parameter list still open, bits 3-7 category of the block the line heads,
  *   bit 8 the line is a branch (it closes a block and opens the next part of
- *   it), bits 9-31 the stack of open blocks as a node of a tree of stacks
+ *   it), bit 31 the stack went below both its depths at the line's start
+ *   and end, bits 9-30 the stack of open blocks as a node of a tree of stacks
  *   kept by the lexer (bounded; when it is full it starts afresh and the
  *   text lexes again from the first line). Lexing restarts at the line of
  *   SCI_GETENDSTYLED with the state of the line before it (one line earlier
@@ -104,10 +106,13 @@ enum : uint32_t {
     LS_CATSHIFT = 3,
     LS_BRANCH = 1u << 8,
     LS_NODESHIFT = 9,
+    LS_NODEMASK = (1u << 22) - 1,
+    LS_DIP = 1u << 31,
 };
 
-// Line states hold node ids in 23 bits; the tree is reset long before.
+// Line states hold node ids in 22 bits; the tree is reset long before.
 const size_t kDefaultMaxNodes = size_t(1) << 18;
+const size_t kMaxNodes = size_t(1) << 22;
 const uint16_t kMaxDepth = 3000;
 // Bytes of styles handed to Scintilla at a time (whole lines).
 const size_t kStyleChunk = 16384;
@@ -230,7 +235,14 @@ BlockTree::BlockTree(size_t maxNodes) : maxNodes_(maxNodes) { Reset(); }
 void BlockTree::Reset() {
     nodes_.clear();
     index_.clear();
-    nodes_.push_back(Node{0, 0, K_NONE});
+    nodes_.push_back(Node{0, 0, 0, K_NONE});
+}
+
+bool BlockTree::SetFoldKinds(unsigned mask) {
+    if (mask == foldKinds_) return false;
+    foldKinds_ = mask;
+    Reset();
+    return true;
 }
 
 uint32_t BlockTree::Push(uint32_t node, Kind kind) {
@@ -243,7 +255,8 @@ uint32_t BlockTree::Push(uint32_t node, Kind kind) {
     auto it = index_.find(key);
     if (it != index_.end()) return it->second;
     const uint32_t id = static_cast<uint32_t>(nodes_.size());
-    nodes_.push_back(Node{node, static_cast<uint16_t>(nodes_[node].depth + 1), kind});
+    const uint16_t foldDepth = static_cast<uint16_t>(nodes_[node].foldDepth + ((foldKinds_ >> kind) & 1u));
+    nodes_.push_back(Node{node, static_cast<uint16_t>(nodes_[node].depth + 1), foldDepth, kind});
     index_.emplace(key, id);
     return id;
 }
@@ -292,10 +305,12 @@ struct LineState {
     bool string = false;
     bool commentLine = false;
     bool headerCont = false;
+    bool dip = false;
 
     static LineState Of(uint32_t ls) {
         LineState s;
-        s.node = ls >> LS_NODESHIFT;
+        s.node = (ls >> LS_NODESHIFT) & LS_NODEMASK;
+        s.dip = ls & LS_DIP;
         s.string = ls & LS_STRING;
         s.commentLine = ls & LS_COMMENTLINE;
         s.headerCont = ls & LS_HEADERCONT;
@@ -303,7 +318,7 @@ struct LineState {
     }
     /* With the category of the block the line heads and whether it is a branch. */
     uint32_t Pack(int category, bool branch) const {
-        return (node << LS_NODESHIFT) | (static_cast<uint32_t>(category) << LS_CATSHIFT) | (branch ? LS_BRANCH : 0u) |
+        return (node << LS_NODESHIFT) | (dip ? LS_DIP : 0u) | (static_cast<uint32_t>(category) << LS_CATSHIFT) | (branch ? LS_BRANCH : 0u) |
                (headerCont ? LS_HEADERCONT : 0u) | (commentLine ? LS_COMMENTLINE : 0u) | (string ? LS_STRING : 0u);
     }
 };
@@ -425,7 +440,8 @@ public:
         : tree_(tree), opts_(opts), rec_(rec), node_(node), headerCont_(headerCont) {}
 
     TP_LEX_INLINE void BeginLine() {
-        startDepth_ = minDepth_ = tree_[node_].depth;
+        startDepth_ = minDepth_ = tree_[node_].foldDepth;
+        startTree_ = minTree_ = tree_[node_].depth;
         header_ = headerCont_ && tree_[node_].kind == BlockTree::K_METHOD;
         paren_ = header_ ? 1 : 0;
     }
@@ -454,7 +470,7 @@ public:
     TP_LEX_INLINE void Word(uint8_t tok, Sci_Position from, Sci_Position to) {
         switch (tok) {
         case T_METHOD:
-            if (opts_.methods) {
+            {
                 const uint32_t top = tree_.PopToCustom(node_);
                 if (top != node_) SetNode(top);
                 Open(BlockTree::K_METHOD, from, to);
@@ -463,7 +479,7 @@ public:
             }
             break;
         case T_ENDMETHOD:
-            if (opts_.methods) Close(BlockTree::K_METHOD, from, to);
+            Close(BlockTree::K_METHOD, from, to);
             break;
         case T_FORWARD:
             if (header_ && tree_[node_].kind == BlockTree::K_METHOD) {
@@ -473,15 +489,14 @@ public:
             }
             break;
         case T_IF:
-            if (opts_.conditions) Open(BlockTree::K_IF, from, to);
+            Open(BlockTree::K_IF, from, to);
             break;
         case T_TRY:
-            if (opts_.conditions) Open(BlockTree::K_TRY, from, to);
+            Open(BlockTree::K_TRY, from, to);
             break;
         case T_ELSE:
         case T_EXCEPT: {
             const BlockTree::Kind k = (tok == T_ELSE) ? BlockTree::K_IF : BlockTree::K_TRY;
-            if (!opts_.conditions) break;
             if (node_ != 0 && tree_[node_].kind == k) {
                 SetNode(tree_[node_].parent);
                 node_ = tree_.Push(node_, k);
@@ -492,21 +507,20 @@ public:
             break;
         }
         case T_ENDIF:
-            if (opts_.conditions) Close(BlockTree::K_IF, from, to);
+            Close(BlockTree::K_IF, from, to);
             break;
         case T_ENDTRY:
-            if (opts_.conditions) Close(BlockTree::K_TRY, from, to);
+            Close(BlockTree::K_TRY, from, to);
             break;
         case T_LOOP:
-            if (opts_.loops) Open(BlockTree::K_LOOP, from, to);
+            Open(BlockTree::K_LOOP, from, to);
             break;
         case T_DO:
-            if (opts_.loops)
-                Tell(from, to, node_ != 0 && tree_[node_].kind == BlockTree::K_LOOP ? BR_MIDDLE : BR_STRAY,
+            Tell(from, to, node_ != 0 && tree_[node_].kind == BlockTree::K_LOOP ? BR_MIDDLE : BR_STRAY,
                      BlockTree::K_LOOP, tree_[node_].depth);
             break;
         case T_ENDLOOP:
-            if (opts_.loops) Close(BlockTree::K_LOOP, from, to);
+            Close(BlockTree::K_LOOP, from, to);
             break;
         default:  // T_EXPORT and words that are no block words
             break;
@@ -524,7 +538,8 @@ public:
     }
     /* The level of the line just done. */
     TP_LEX_INLINE LineLevel EndLine() {
-        const uint16_t endDepth = tree_[node_].depth;
+        const uint16_t endDepth = tree_[node_].foldDepth;
+        dip_ = minTree_ < startTree_ && minTree_ < tree_[node_].depth;
         LineLevel l;
         l.level = (minDepth_ < startDepth_ && endDepth > minDepth_) ? minDepth_ : startDepth_;
         l.header = endDepth > l.level;
@@ -532,13 +547,16 @@ public:
         l.category = 0;
         if (l.header) {
             uint32_t a = node_;
-            while (tree_[a].depth > l.level + 1) a = tree_[a].parent;
+            // The folding block at the line's level + 1.
+            while (a != 0 && (tree_[a].foldDepth > l.level + 1 || !tree_.Folds(tree_[a].kind))) a = tree_[a].parent;
             l.category = BlockTree::CategoryOf(tree_[a].kind);
         }
         headerCont_ = header_ && paren_ > 0;
         return l;
     }
     uint32_t Node() const { return node_; }
+    /* The stack went below both its depths at the line's start and end. */
+    bool Dip() const { return dip_; }
     /* A method header's parameter list is still open at the line end. */
     bool HeaderCont() const { return headerCont_; }
 
@@ -547,7 +565,8 @@ private:
      * depth it reaches. */
     void SetNode(uint32_t node) {
         node_ = node;
-        if (tree_[node_].depth < minDepth_) minDepth_ = tree_[node_].depth;
+        if (tree_[node_].foldDepth < minDepth_) minDepth_ = tree_[node_].foldDepth;
+        if (tree_[node_].depth < minTree_) minTree_ = tree_[node_].depth;
     }
 
     /* A block of this kind opens at the word. */
@@ -579,8 +598,11 @@ private:
     bool headerCont_;
     bool header_ = false;
     int paren_ = 0;
-    uint16_t startDepth_ = 0;
+    uint16_t startDepth_ = 0;  // fold depths (the levels)
     uint16_t minDepth_ = 0;
+    uint16_t startTree_ = 0;   // depths of the stack, every kind counted
+    uint16_t minTree_ = 0;
+    bool dip_ = false;
 };
 
 /* Whether the text from p (a line start) holds nothing but a "//" comment
@@ -612,7 +634,6 @@ public:
         char* const st = buf.Styles();
         const Sci_Position n = buf.Size();
         const Sci_Position base = buf.Base();
-        const bool fold = opts_.fold;
         Sci_Position i = buf.Pos();
         bool first = true, commentLine = false, preproc = false, prevDot = false;
         bool inString = inString_;
@@ -673,7 +694,7 @@ public:
                     const unsigned char m = hasMark ? s[b + 2] : 0;
                     const bool isMark = opts_.custom && hasMark && (m == opts_.openChar || m == opts_.closeChar);
                     if (first && !isMark) commentLine = true;
-                    if (fold && isMark) blocks_.Mark(m, base + b, base + b + 3);
+                    if (isMark) blocks_.Mark(m, base + b, base + b + 3);
                 } else {
                     st[i++] = MS_OPERATOR;
                 }
@@ -737,7 +758,7 @@ public:
                     const uint8_t v = words_.Find(low, wl, h);
                     if (v & 1) style = MS_KEYWORD;
                     else if (v & 2) style = MS_USERWORD;
-                    if (fold && !preproc && !prevDot) tok = static_cast<uint8_t>(v >> 2);
+                    if (!preproc && !prevDot) tok = static_cast<uint8_t>(v >> 2);
                 }
                 FillShort(st + b, wl, style);
                 if (tok != T_NONE) blocks_.Word(tok, base + b, base + i);
@@ -830,7 +851,7 @@ const struct { const char* words; uint8_t token; } kBlockWords[] = {
 }  // namespace
 
 ModuleLexer::ModuleLexer(SciFnDirect fn, sptr_t ptr, size_t maxNodes)
-    : fn_(fn), ptr_(ptr), tree_(maxNodes ? maxNodes : kDefaultMaxNodes) {
+    : fn_(fn), ptr_(ptr), tree_(maxNodes ? std::min(maxNodes, kMaxNodes) : kDefaultMaxNodes) {
     RebuildWords();
 }
 
@@ -869,6 +890,7 @@ bool ModuleLexer::SetProperty(const char* key, const char* value) {
         const bool on = n != 0;
         if (*flag == on) return false;
         *flag = on;
+        UpdateFoldKinds();
         return true;
     }
     unsigned char* ch = nullptr;
@@ -940,8 +962,27 @@ void ModuleLexer::Record(Sci_Position firstLine, Sci_Position lastLine, BlockRec
 
 uint16_t ModuleLexer::EndDepth(Sci_Position line) const {
     if (line < 0) return 0;
-    const uint32_t node = static_cast<uint32_t>(Call(Q::SCI_GETLINESTATE, line)) >> LS_NODESHIFT;
+    const uint32_t node = (static_cast<uint32_t>(Call(Q::SCI_GETLINESTATE, line)) >> LS_NODESHIFT) & LS_NODEMASK;
     return node < tree_.Size() ? tree_[node].depth : 0;
+}
+
+uint16_t ModuleLexer::MinDepth(Sci_Position line) const {
+    if (line < 0) return 0;
+    if (static_cast<uint32_t>(Call(Q::SCI_GETLINESTATE, line)) & LS_DIP) return 0;
+    return std::min(EndDepth(line - 1), EndDepth(line));
+}
+
+/* The kinds whose folding is on fold; the others are on the stacks alone. */
+void ModuleLexer::UpdateFoldKinds() {
+    unsigned mask = 0;
+    if (opts_.fold) {
+        if (opts_.custom) mask |= 1u << BlockTree::K_CUSTOM;
+        if (opts_.comments) mask |= 1u << BlockTree::K_COMMENT;
+        if (opts_.methods) mask |= 1u << BlockTree::K_METHOD;
+        if (opts_.conditions) mask |= (1u << BlockTree::K_IF) | (1u << BlockTree::K_TRY);
+        if (opts_.loops) mask |= 1u << BlockTree::K_LOOP;
+    }
+    tree_.SetFoldKinds(mask);
 }
 
 /* Lines [line, lastLine] styled (the line before them lexed), their blocks
@@ -983,6 +1024,7 @@ void ModuleLexer::RunLines(Sci_Position line, Sci_Position lastLine, bool dry, B
         after.node = blocks.Node();
         after.string = styler.InString();
         after.headerCont = blocks.HeaderCont();
+        after.dip = blocks.Dip();
         if (!dry) levels.Line(cur, level, after.Pack(level.category, level.branch));
         prevComment = after.commentLine;
     }

@@ -372,3 +372,35 @@ TEST(BlockWords, EditsMatchAFreshLex) {
         }
     }
 }
+
+// Blocks pair and are checked whatever folds: with every fold switch off
+// (or only some on) the words and marks are those of a control that folds
+// everything, and the levels count only the kinds that fold.
+TEST(BlockWords, FoldSwitchesDoNotChangeTheBlocks) {
+    Generated g(3, 50);
+    // A loop's end closing a condition, a method without its end.
+    const std::string text = g.text + Cp("Процедура Х()\n  Пока а Цикл\n    Если б Тогда\n  КонецЦикла;\n");
+    Control all;
+    all.Check(true);
+    all.SetText(text);
+    all.LexAll();
+    const Spans marks = all.Marks();
+    ASSERT_EQ(marks.size(), 2u);
+    struct Switches { const char* on[3]; };
+    const Switches cases[] = {{{nullptr}}, {{"fold.loops", nullptr}}, {{"fold.conditions", "fold.methods", nullptr}}};
+    for (const Switches& sw : cases) {
+        Control k;
+        for (const char* p : {"fold.comments", "fold.loops", "fold.conditions", "fold.methods"}) SetProp(k.c, p, "0");
+        for (const char* const* p = sw.on; *p; ++p) SetProp(k.c, *p, "1");
+        k.Check(true);
+        k.SetText(text);
+        k.LexAll();
+        const std::string name = sw.on[0] ? sw.on[0] : "none";
+        EXPECT_EQ(Show(text, k.Marks()), Show(text, marks)) << name;
+        for (const Spans& b : g.blocks)
+            for (const Span& w : b) ASSERT_EQ(Show(text, k.WordsAt(w.first)), Show(text, b)) << name;
+        // The line of the condition inside the loop inside the method: its
+        // level counts the folding kind around it (the loop or the method).
+        EXPECT_EQ(Depth(k.c, Send(k.c, Q::SCI_GETLINECOUNT) - 3), name == "none" ? 0 : 1) << name;
+    }
+}
