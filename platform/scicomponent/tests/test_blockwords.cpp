@@ -6,6 +6,7 @@
 
 #include "sci_test_util.h"
 
+#include <cstdio>
 #include <random>
 #include <set>
 #include <utility>
@@ -402,5 +403,34 @@ TEST(BlockWords, FoldSwitchesDoNotChangeTheBlocks) {
         // The line of the condition inside the loop inside the method: its
         // level counts the folding kind around it (the loop or the method).
         EXPECT_EQ(Depth(k.c, Send(k.c, Q::SCI_GETLINECOUNT) - 3), name == "none" ? 0 : 1) << name;
+    }
+}
+
+// The sample configuration's modules: only the two words of the global
+// module that stand between "/*" and "*/" (no comment in the module
+// language) are marked. Custom blocks are off: with them on, the query
+// text's "//}}" comment after its closing quote is a custom block's end
+// that closes the region around the function early, as in its folds.
+TEST(BlockWords, SampleModules) {
+    const char* const files[] = {"Global.txt", "Forms/Contractors.txt", "Forms/Invoice.txt"};
+    for (const char* f : files) {
+        FILE* in = std::fopen((std::string(TP_SAMPLES_DIR) + "/" + f).c_str(), "rb");
+        ASSERT_NE(in, nullptr) << f;
+        std::string text;
+        char buf[65536];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;) text.append(buf, n);
+        std::fclose(in);
+        Control k;
+        SetProp(k.c, "fold.customblocks", "0");
+        k.Check(true);
+        k.SetText(text);
+        k.LexAll();
+        std::string expected;
+        if (std::string(f) == "Global.txt") {
+            const size_t c = text.find("\n/*");
+            expected = Show(text, {Span(text.find(Cp("для"), c), text.find(Cp("для"), c) + 3),
+                                   Span(text.find(Cp("Если"), c), text.find(Cp("Если"), c) + 4)});
+        }
+        EXPECT_EQ(Show(text, k.Marks()), expected) << f;
     }
 }
