@@ -25,6 +25,7 @@ public:
     }
     void Event(const BlockEvent& e) override {
         const size_t d = e.depth;
+        if (d == 0 && e.role != BR_STRAY) return;  // a block the full tree did not take
         int serial;
         switch (e.role) {
         case BR_OPEN:
@@ -146,6 +147,7 @@ void BlockWords::Begin(Sci_Position firstLine, uint16_t depth) {
 void BlockWords::Event(const BlockEvent& e) {
     if (indicator_ < 0) return;
     const size_t d = e.depth;
+    if (d == 0 && e.role != BR_STRAY) return;  // a block the full tree did not take
     // Blocks deeper than the one a word acts on lose their end.
     auto cut = [&](size_t size) {
         while (stack_.size() > size) {

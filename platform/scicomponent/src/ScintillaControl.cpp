@@ -187,13 +187,14 @@ sptr_t ScintillaControl::BlockWordsAt(Sci_Position pos, Sci_Position* out) {
 }
 
 /* The block check marks with indicator (-1: off) and marker (-1: none)
- * from the next lexing on: the text lexes again from its start. */
+ * from the next lexing on: with lexer 90 the text lexes again from its
+ * start (SCI_SETLEXER 90 does that later otherwise). */
 void ScintillaControl::SetBlockCheck(int indicator, int marker) {
     if (indicator < 0 || indicator > INDIC_MAX) indicator = -1;
     if (marker < 0 || marker > 31) marker = -1;
     blocks_->SetCheck(indicator, marker);
     lexer_->SetRecorder(indicator >= 0 ? blocks_ : nullptr);
-    lexer_->Invalidate();
+    if (lexerId_ == kModuleLexer) lexer_->Invalidate();
 }
 
 void ScintillaControl::EnsureLexed() {

@@ -65,6 +65,12 @@ struct Control : AppFirst {
     void SetText(const std::string& t) { Send(c, Q::SCI_SETTEXT, 0, t.c_str()); }
     void Check(bool on) { Send(c, 4021, on ? static_cast<uptr_t>(kIndicator) : static_cast<uptr_t>(-1), static_cast<sptr_t>(on ? kMarker : -1)); }
     void LexAll() { Send(c, Q::SCI_COLOURISE, 0, -1); }
+    /* The block check on, the text set and lexed whole. */
+    void Open(const std::string& text) {
+        Check(true);
+        SetText(text);
+        LexAll();
+    }
     /* What is not lexed yet, as the control's paints would have it lexed. */
     void LexRest() { Send(c, Q::SCI_COLOURISE, Send(c, Q::SCI_GETENDSTYLED), -1); }
     Spans WordsAt(Sci_Position pos) {
@@ -178,9 +184,7 @@ TEST(BlockWords, CheckMarksWordsWithoutPartner) {
     for (const char* src : cases) {
         Marked m(src);
         Control k;
-        k.Check(true);
-        k.SetText(m.text);
-        k.LexAll();
+        k.Open(m.text);
         EXPECT_EQ(Show(m.text, k.Marks()), Show(m.text, m.spans)) << src;
         EXPECT_EQ(k.MarkerLines(), k.LinesOf(m.spans)) << src;
         // The bookmark's marker (0) is not used.
@@ -313,9 +317,7 @@ struct Generated {
 TEST(BlockWords, LargeModuleIsRightAndPairs) {
     Generated g(7, 600);
     Control k;
-    k.Check(true);
-    k.SetText(g.text);
-    k.LexAll();
+    k.Open(g.text);
     ASSERT_GT(Send(k.c, Q::SCI_GETLINECOUNT), 5000);
     EXPECT_EQ(Show(g.text, k.Marks()), "");
     EXPECT_TRUE(k.MarkerLines().empty());
@@ -329,9 +331,7 @@ TEST(BlockWords, LargeModuleIsRightAndPairs) {
 TEST(BlockWords, EditsMatchAFreshLex) {
     Generated g(11, 60);
     Control k;
-    k.Check(true);
-    k.SetText(g.text);
-    k.LexAll();
+    k.Open(g.text);
     std::mt19937 rnd(5);
     const char* const inserts[] = {"КонецЕсли;\n", "Если а Тогда\n", "КонецПроцедуры\n", "Процедура Новая()\n",
                                    "Иначе\n", "Пока а Цикл\n", "//}\n", "\"\n", "//"};
@@ -362,9 +362,7 @@ TEST(BlockWords, EditsMatchAFreshLex) {
         std::string text(static_cast<size_t>(len), '\0');
         Send(k.c, Q::SCI_GETTEXT, static_cast<uptr_t>(len + 1), &text[0]);
         Control fresh;
-        fresh.Check(true);
-        fresh.SetText(text);
-        fresh.LexAll();
+        fresh.Open(text);
         ASSERT_EQ(Show(text, k.Marks()), Show(text, fresh.Marks())) << "step " << step;
         ASSERT_EQ(k.MarkerLines(), fresh.MarkerLines()) << "step " << step;
         for (int probe = 0; probe < 20; ++probe) {
@@ -382,9 +380,7 @@ TEST(BlockWords, FoldSwitchesDoNotChangeTheBlocks) {
     // A loop's end closing a condition, a method without its end.
     const std::string text = g.text + Cp("Процедура Х()\n  Пока а Цикл\n    Если б Тогда\n  КонецЦикла;\n");
     Control all;
-    all.Check(true);
-    all.SetText(text);
-    all.LexAll();
+    all.Open(text);
     const Spans marks = all.Marks();
     ASSERT_EQ(marks.size(), 2u);
     struct Switches { const char* on[3]; };
@@ -393,9 +389,7 @@ TEST(BlockWords, FoldSwitchesDoNotChangeTheBlocks) {
         Control k;
         for (const char* p : {"fold.comments", "fold.loops", "fold.conditions", "fold.methods"}) SetProp(k.c, p, "0");
         for (const char* const* p = sw.on; *p; ++p) SetProp(k.c, *p, "1");
-        k.Check(true);
-        k.SetText(text);
-        k.LexAll();
+        k.Open(text);
         const std::string name = sw.on[0] ? sw.on[0] : "none";
         EXPECT_EQ(Show(text, k.Marks()), Show(text, marks)) << name;
         for (const Spans& b : g.blocks)
@@ -422,9 +416,7 @@ TEST(BlockWords, SampleModules) {
         std::fclose(in);
         Control k;
         SetProp(k.c, "fold.customblocks", "0");
-        k.Check(true);
-        k.SetText(text);
-        k.LexAll();
+        k.Open(text);
         std::string expected;
         if (std::string(f) == "Global.txt") {
             const size_t c = text.find("\n/*");
