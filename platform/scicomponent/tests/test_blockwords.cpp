@@ -334,8 +334,10 @@ TEST(BlockWords, EditsMatchAFreshLex) {
     k.Open(g.text);
     std::mt19937 rnd(5);
     const char* const inserts[] = {"КонецЕсли;\n", "Если а Тогда\n", "КонецПроцедуры\n", "Процедура Новая()\n",
-                                   "Иначе\n", "Пока а Цикл\n", "//}\n", "\"\n", "//"};
-    for (int step = 0; step < 60; ++step) {
+                                   "Иначе\n", "Пока а Цикл\n", "//}\n", "\"\n", "//",
+                                   "КонецЕсли; Если в Тогда\n", "КонецЦикла; Для к = 1 По 2 Цикл\n",
+                                   "Процедура П() Далее;\n", "Цикл\n"};
+    for (int step = 0; step < 120; ++step) {
         const sptr_t lines = Send(k.c, Q::SCI_GETLINECOUNT);
         const sptr_t line = static_cast<sptr_t>(rnd() % static_cast<unsigned>(lines));
         const sptr_t pos = Send(k.c, Q::SCI_POSITIONFROMLINE, line);
@@ -354,21 +356,29 @@ TEST(BlockWords, EditsMatchAFreshLex) {
             if (rnd() % 2) Send(k.c, Q::SCI_UNDO);
             break;
         }
-        // Lex as a view does: the changed part, then the rest.
+        // Lex as a view does: the changed part; the words of a block are
+        // asked before the rest is lexed (they lex what they need), the
+        // marks once it is.
         Send(k.c, Q::SCI_COLOURISE, Send(k.c, Q::SCI_GETENDSTYLED), Send(k.c, Q::SCI_POSITIONFROMLINE, line + 40));
-        k.LexRest();
-
         const sptr_t len = Send(k.c, Q::SCI_GETLENGTH);
         std::string text(static_cast<size_t>(len), '\0');
         Send(k.c, Q::SCI_GETTEXT, static_cast<uptr_t>(len + 1), &text[0]);
         Control fresh;
         fresh.Open(text);
-        ASSERT_EQ(Show(text, k.Marks()), Show(text, fresh.Marks())) << "step " << step;
-        ASSERT_EQ(k.MarkerLines(), fresh.MarkerLines()) << "step " << step;
-        for (int probe = 0; probe < 20; ++probe) {
-            const Sci_Position p = static_cast<Sci_Position>(rnd() % static_cast<unsigned>(len + 1));
+        // Random places, and the starts of words that look like block words.
+        std::vector<Sci_Position> places;
+        for (int probe = 0; probe < 10; ++probe) places.push_back(static_cast<Sci_Position>(rnd() % static_cast<unsigned>(len + 1)));
+        for (const char* w : {"Если", "Конец", "Цикл", "Процедура", "Иначе", "Исключение", "//{", "//}"}) {
+            const std::string cw = Cp(w);
+            const size_t at = text.find(cw, static_cast<size_t>(rnd() % static_cast<unsigned>(len + 1)));
+            if (at != std::string::npos) places.push_back(static_cast<Sci_Position>(at));
+        }
+        for (const Sci_Position p : places) {
             ASSERT_EQ(Show(text, k.WordsAt(p)), Show(text, fresh.WordsAt(p))) << "step " << step << " at " << p;
         }
+        k.LexRest();
+        ASSERT_EQ(Show(text, k.Marks()), Show(text, fresh.Marks())) << "step " << step;
+        ASSERT_EQ(k.MarkerLines(), fresh.MarkerLines()) << "step " << step;
     }
 }
 
