@@ -1,7 +1,8 @@
 /* One Scintilla control of the component: the real Scintilla of QScintilla,
  * with the component's own handling in front of it (lexer 90, the fold
- * messages 4015 to 4019, face names mapped onto the CP1251 fonts, code page
- * 0 at start) and its notifications turned into SCNotification records. */
+ * messages 4015 to 4019, the block-word messages 4020 and 4021, face names
+ * mapped onto the CP1251 fonts, code page 0 at start) and its notifications
+ * turned into SCNotification records. */
 #ifndef TP_SCICOMPONENT_SCINTILLACONTROL_H
 #define TP_SCICOMPONENT_SCINTILLACONTROL_H
 
@@ -67,6 +68,8 @@ private:
     void FoldByCategory(int mask);
     void ExpandAllFolds();
     sptr_t ToggleFoldTree(Sci_Position line);
+    sptr_t BlockWordsAt(Sci_Position pos, Sci_Position* out);
+    void SetBlockCheck(int indicator, int marker);
     sptr_t SaveFoldState(uptr_t block);
     sptr_t RestoreFoldState(uptr_t block);
     bool HeaderMatches(Sci_Position line, int mask) const;
@@ -81,8 +84,6 @@ private:
     int lexerId_ = 0;  // SCLEX_CONTAINER, as Scintilla starts
     ModuleLexer* lexer_ = nullptr;
     BlockWords* blocks_ = nullptr;
-    sptr_t BlockWordsAt(Sci_Position pos, Sci_Position* out);
-    void SetBlockCheck(int indicator, int marker);
     bool foldHighlight_ = false;  // SCI_MARKERENABLEHIGHLIGHT as last sent
     bool inLex_ = false;
     bool lastKeyConsumed_ = false;
