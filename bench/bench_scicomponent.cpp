@@ -1,6 +1,8 @@
 // The Scintilla component: lexer 90 against Scintilla's VBScript lexer on
 // the same module text of about 100 000 lines, both styling and folding,
-// and the fold messages against Scintilla's own SCI_FOLDALL.
+// the fold messages against Scintilla's own SCI_FOLDALL, and lexer 90 with
+// its block check on against off (first lex, a key's relex) and the words
+// of the block at the caret against a key's relex.
 //
 // Each comparison runs its two sides in one benchmark, interleaved pair by
 // pair (A then B, then B then A, ...), on controls prepared the same way
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -132,6 +135,33 @@ long FoldHeaders(ScintillaControl& c) {
     return n;
 }
 
+/* A control with the block check on (indicator 11, marker 3), as the
+ * plug-in's view sets one up. */
+Control Checked(Control c) {
+    Send(*c, tp::SCM_SETBLOCKCHECK, 11, 3);
+    return c;
+}
+
+/* A key in the middle of the text and the relex of the lines a view shows
+ * after it, then the key taken back and the same relex. */
+void KeyAndRelex(ScintillaControl& c) {
+    const sptr_t line = Send(c, Q::SCI_GETLINECOUNT) / 2;
+    const sptr_t pos = Send(c, Q::SCI_GETLINEENDPOSITION, static_cast<uptr_t>(line));
+    const sptr_t shown = Send(c, Q::SCI_POSITIONFROMLINE, static_cast<uptr_t>(line + 60));
+    Send(c, Q::SCI_INSERTTEXT, static_cast<uptr_t>(pos), reinterpret_cast<sptr_t>("1"));
+    Send(c, Q::SCI_COLOURISE, static_cast<uptr_t>(Send(c, Q::SCI_GETENDSTYLED)), shown);
+    Send(c, Q::SCI_DELETERANGE, static_cast<uptr_t>(pos), 1);
+    Send(c, Q::SCI_COLOURISE, static_cast<uptr_t>(Send(c, Q::SCI_GETENDSTYLED)), shown);
+}
+
+/* The words of the block of a method's header in the middle of the text. */
+void WordsOfMethod(ScintillaControl& c) {
+    static const size_t header = ModuleText().find(Cp("Процедура"), ModuleText().size() / 2);
+    std::vector<Sci_Position> words(64);
+    const sptr_t n = Send(c, tp::SCM_BLOCKWORDS, static_cast<uptr_t>(header), reinterpret_cast<sptr_t>(words.data()));
+    if (n != 2) std::abort();  // the header and its КонецПроцедуры
+}
+
 /* The fold state of the module text with every block collapsed, as a view
  * saves it when it closes. */
 sptr_t AllCollapsedState() {
@@ -185,6 +215,15 @@ std::vector<Case> Cases() {
          {"restorefoldstate", [] { AllCollapsedState(); return Lexed(k90); },
           [](ScintillaControl& c) { Send(c, tp::SCM_RESTOREFOLDSTATE, static_cast<uptr_t>(AllCollapsedState())); }, true},
          {"foldall", [] { return Lexed(k90); }, foldAll, true}},
+        {"check_first_lex", "lexer 90 with / without the block check, first lex of the opened text",
+         {"check", [] { return Checked(Opened(k90)); }, lex, true},
+         {"nocheck", [] { return Opened(k90); }, lex, true}},
+        {"check_key", "with / without the block check, a key and its relex of 60 lines, twice (goal <= 1.2)",
+         {"check", [] { Control c = Checked(Opened(k90)); LexAll(*c); return c; }, KeyAndRelex, false},
+         {"nocheck", [] { return Lexed(k90); }, KeyAndRelex, false}},
+        {"block_words", "words of a method's block at its header / a key and its relex without the check",
+         {"blockwords", [] { return Lexed(k90); }, WordsOfMethod, false},
+         {"key", [] { return Lexed(k90); }, KeyAndRelex, false}},
     };
 }
 

@@ -17,6 +17,8 @@
 #define ID_TINTER_COLLAPSE_ALL 20066
 #define ID_TINTER_TOGGLE_BLOCK 20067
 #define ID_TINTER_TOGGLE_NESTED 20068
+#define ID_TINTER_NEXT_BLOCK_WORD 20070  /* the next word of the block at the caret (F11) */
+#define ID_TINTER_NEXT_BLOCK_MARK 20071  /* the next block word without its partner (F8) */
 
 /* Controls of the settings dialog */
 #define IDC_FOLD_LOOPS 1001

@@ -124,10 +124,13 @@ TEST(Startup, MenuTinterJoinsTheMainMenuUnlessEmbedded)
         {20067, "Свернуть/развернуть текущий блок (Click)"},
         {20068, "Cвернуть/развернуть текущий вместе с внутренними (Ctrl+Click)"},
         {0, ""},
+        {20070, "Следующее слово блока (F11)"},
+        {20071, "Следующий непарный блок (F8)"},
+        {0, ""},
         {20060, "Настройки..."},
     };
-    ASSERT_EQ(GetMenuItemCount(hPopup), 6);
-    for (int i = 0; i < 6; ++i) {
+    ASSERT_EQ(GetMenuItemCount(hPopup), 9);
+    for (int i = 0; i < 9; ++i) {
         EXPECT_EQ(GetMenuItemID(hPopup, i), items[i].nID) << i;
         EXPECT_EQ(MenuText(hPopup, i), items[i].pszText) << i;
     }

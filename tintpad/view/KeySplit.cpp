@@ -93,6 +93,8 @@ void CViewScintillaWnd::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
     }
     pView->m_bSkipNextSelSync = false;
     pView->DropRefusedText();
+    if (pView->OnBlockKey(nChar))
+        return;
     const bool bCtrlDown = ::GetKeyState(VK_CONTROL) < 0;
     if (IsHostTypedKeyDown(nChar, bCtrlDown))
         return;

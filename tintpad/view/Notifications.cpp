@@ -47,6 +47,7 @@ BOOL CTintpadView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
             SyncSelectionToHost();
         m_bSkipNextSelSync = false;
         m_wndScintilla.UpdateBraceHighlight();
+        UpdateBlockHighlight(pNotify);
         break;
     case SCN_MODIFIED:
         if (pNotify->modificationType & SC_MOD_CHANGEFOLD)

@@ -27,6 +27,8 @@ const struct { UINT nID; const char* pszText; } kEmbeddedItems[] = {
     {ID_TINTER_TOGGLE_NESTED,
      "C\xE2\xE5\xF0\xED\xF3\xF2\xFC/\xF0\xE0\xE7\xE2\xE5\xF0\xED\xF3\xF2\xFC \xF2\xE5\xEA\xF3\xF9\xE8\xE9 "
      "\xE2\xEC\xE5\xF1\xF2\xE5 \xF1 \xE2\xED\xF3\xF2\xF0\xE5\xED\xED\xE8\xEC\xE8 (Ctrl+Click)"},
+    {ID_TINTER_NEXT_BLOCK_WORD, "\xD1\xEB\xE5\xE4\xF3\xFE\xF9\xE5\xE5 \xF1\xEB\xEE\xE2\xEE \xE1\xEB\xEE\xEA\xE0 (F11)"},
+    {ID_TINTER_NEXT_BLOCK_MARK, "\xD1\xEB\xE5\xE4\xF3\xFE\xF9\xE8\xE9 \xED\xE5\xEF\xE0\xF0\xED\xFB\xE9 \xE1\xEB\xEE\xEA (F8)"},
     {ID_TINTER_SETTINGS, "\xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8..."},
 };
 
@@ -67,6 +69,7 @@ BEGIN_MESSAGE_MAP(CTintpadView, CBodyTextView)
     ON_COMMAND_RANGE(ID_TINTER_EXPAND_ALL, ID_TINTER_TOGGLE_NESTED, OnFoldCommand)
     ON_MESSAGE(WM_TINTPAD_NUL_REFUSED, OnNulRefused)
     ON_MESSAGE(WM_TINTPAD_REPAIR_FOLDS, OnRepairFolds)
+    ON_COMMAND_RANGE(ID_TINTER_NEXT_BLOCK_WORD, ID_TINTER_NEXT_BLOCK_MARK, OnBlockCommand)
 END_MESSAGE_MAP()
 
 CTintpadView::CTintpadView()
@@ -171,7 +174,8 @@ void CTintpadView::OnInitialUpdate()
     // 8.
     m_strModuleName = GetDocumentModuleName(pDoc);
 
-    // 9. The language profile, lexing the whole text.
+    // 9. The language profile, lexing the whole text (and checking its blocks).
+    SetUpBlockMarks();
     m_wndScintilla.ApplyLanguageProfile(m_strModuleName, *g_pSettings);
 
     // 10.

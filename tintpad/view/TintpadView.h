@@ -199,6 +199,13 @@ public:
     // SCN_UPDATEUI, a key, or a guarded copy ends it.
     bool m_bSkipNextSelSync;
 
+    // Block words and the block check (BlockMatch.cpp).
+    void SetUpBlockMarks();
+    void UpdateBlockHighlight(const SCNotification* pNotify);
+    bool OnBlockKey(UINT nChar);  // F11, F8: the block commands
+    afx_msg void OnBlockCommand(UINT nID);
+    bool m_bBlockWordsShown = false;
+
 protected:
     void OnModified(const SCNotification* pNotify);
     void OnMarginClick(const SCNotification* pNotify);

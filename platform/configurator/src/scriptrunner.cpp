@@ -634,6 +634,28 @@ int RunScriptFile(CAppFrame* app, const std::string& path, std::string& error)
     return RunScript(app, commands, error);
 }
 
+/* The runs of every indicator the control's text holds, by number:
+ * {"10": [[start, end], ...], ...}. */
+static std::string DumpIndicators(HWND sci)
+{
+    static const char* const kNumbers[INDIC_MAX + 1] = {
+        "0",  "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10", "11", "12", "13", "14", "15", "16", "17",
+        "18", "19", "20", "21", "22", "23", "24", "25", "26", "27", "28", "29", "30", "31", "32", "33", "34", "35"};
+    const LRESULT len = Sci(sci, SCI_GETLENGTH);
+    JsonMembers indicators;
+    for (int ind = 0; ind <= INDIC_MAX; ++ind) {
+        QJsonArray runs;
+        for (LRESULT p = 0; p < len;) {
+            LRESULT e = Sci(sci, SCI_INDICATOREND, ind, p);
+            if (e <= p) e = len;
+            if (Sci(sci, SCI_INDICATORVALUEAT, ind, p)) runs.append(QJsonArray{(double)p, (double)e});
+            p = e;
+        }
+        if (!runs.isEmpty()) indicators.push_back({kNumbers[ind], JsonValue(runs)});
+    }
+    return JsonInlineObject(indicators);
+}
+
 bool DumpActiveWindow(CAppFrame* app, std::string& json, std::string& error)
 {
     CMainFrame* main = app->GetMainFrame();
@@ -704,6 +726,7 @@ bool DumpActiveWindow(CAppFrame* app, std::string& json, std::string& error)
             // The document line shown at the top (folded lines take no rows).
             {"firstVisibleLine", JsonValue((double)Sci(sci, SCI_DOCLINEFROMVISIBLE, Sci(sci, SCI_GETFIRSTVISIBLELINE)))},
             {"markers", JsonInlineObject(markers)},
+            {"indicators", DumpIndicators(sci)},
             {"collapsed", JsonValue(collapsed)},
             {"hidden", JsonValue(hidden)},
             {"styles", JsonValue(styles)},

@@ -23,7 +23,8 @@
  *   over set 1. Line ends take the style of what they end (4 when string
  *   text reaches them, 0 elsewhere).
  *
- * Blocks (only with "fold" on, each kind only with its own property)
+ * Blocks (every kind is tracked; a kind folds only with "fold" and its own
+ * property on, custom blocks are tracked only with their property on)
  *   methods (category 4, "fold.methods"): Процедура/Procedure and
  *     Функция/Function up to КонецПроцедуры/EndProcedure or
  *     КонецФункции/EndFunction. Methods do not nest: a method header closes
@@ -39,7 +40,8 @@
  *     Попытка/Try ... Исключение/Except ... КонецПопытки/EndTry belongs to this
  *     category too, Исключение working like Иначе.
  *   loops (category 16, "fold.loops"): Пока/While or Для/For up to
- *     КонецЦикла/EndDo.
+ *     КонецЦикла/EndDo; Цикл/Do is a middle word of the loop on top (it
+ *     changes no level).
  *   comment blocks (category 2, "fold.comments"): two or more consecutive
  *     lines that hold nothing but a "//" comment.
  *   custom blocks (category 1, "fold.customblocks"): from a comment whose
@@ -54,6 +56,9 @@
  *   a preprocessor line (first non-blank "#") open and close nothing. A block
  *   that opens and closes on one line folds nothing.
  *
+ * A recorder (BlockEvents.h) may hear every block word with what it did to
+ * the stack, in real runs and in dry runs that write nothing.
+ *
  * Fold levels are Scintilla's: SC_FOLDLEVELBASE plus the number of blocks
  * open at the line's start; a line that opens a block carries
  * SC_FOLDLEVELHEADERFLAG exactly when the next line is deeper. A line that
@@ -64,7 +69,8 @@
  *   lines' business), bit 1 comment-only line, bit 2 a method header's
  *   parameter list still open, bits 3-7 category of the block the line heads,
  *   bit 8 the line is a branch (it closes a block and opens the next part of
- *   it), bits 9-31 the stack of open blocks as a node of a tree of stacks
+ *   it), bit 31 the stack went below both its depths at the line's start
+ *   and end, bits 9-30 the stack of open blocks as a node of a tree of stacks
  *   kept by the lexer (bounded; when it is full it starts afresh and the
  *   text lexes again from the first line). Lexing restarts at the line of
  *   SCI_GETENDSTYLED with the state of the line before it (one line earlier
@@ -99,7 +105,7 @@ enum CharClass : uint8_t { C_BLANK, C_EOL, C_WORD, C_DIGIT, C_QUOTE, C_APOS, C_S
 
 enum BlockToken : uint8_t {
     T_NONE = 0, T_METHOD, T_ENDMETHOD, T_IF, T_ELSE, T_ENDIF, T_LOOP, T_ENDLOOP,
-    T_TRY, T_EXCEPT, T_ENDTRY, T_FORWARD, T_EXPORT,
+    T_TRY, T_EXCEPT, T_ENDTRY, T_FORWARD, T_EXPORT, T_DO,
 };
 
 enum : uint32_t {
@@ -109,10 +115,13 @@ enum : uint32_t {
     LS_CATSHIFT = 3,
     LS_BRANCH = 1u << 8,
     LS_NODESHIFT = 9,
+    LS_NODEMASK = (1u << 22) - 1,
+    LS_DIP = 1u << 31,
 };
 
-// Line states hold node ids in 23 bits; the tree is reset long before.
+// Line states hold node ids in 22 bits; the tree is reset long before.
 const size_t kDefaultMaxNodes = size_t(1) << 18;
+const size_t kMaxNodes = size_t(1) << 22;
 const uint16_t kMaxDepth = 3000;
 // Bytes of styles handed to Scintilla at a time (whole lines).
 const size_t kStyleChunk = 16384;
@@ -235,7 +244,14 @@ BlockTree::BlockTree(size_t maxNodes) : maxNodes_(maxNodes) { Reset(); }
 void BlockTree::Reset() {
     nodes_.clear();
     index_.clear();
-    nodes_.push_back(Node{0, 0, K_NONE});
+    nodes_.push_back(Node{0, 0, 0, K_NONE});
+}
+
+bool BlockTree::SetFoldKinds(unsigned mask) {
+    if (mask == foldKinds_) return false;
+    foldKinds_ = mask;
+    Reset();
+    return true;
 }
 
 uint32_t BlockTree::Push(uint32_t node, Kind kind) {
@@ -248,7 +264,8 @@ uint32_t BlockTree::Push(uint32_t node, Kind kind) {
     auto it = index_.find(key);
     if (it != index_.end()) return it->second;
     const uint32_t id = static_cast<uint32_t>(nodes_.size());
-    nodes_.push_back(Node{node, static_cast<uint16_t>(nodes_[node].depth + 1), kind});
+    const uint16_t foldDepth = static_cast<uint16_t>(nodes_[node].foldDepth + ((foldKinds_ >> kind) & 1u));
+    nodes_.push_back(Node{node, static_cast<uint16_t>(nodes_[node].depth + 1), foldDepth, kind});
     index_.emplace(key, id);
     return id;
 }
@@ -297,10 +314,12 @@ struct LineState {
     bool string = false;
     bool commentLine = false;
     bool headerCont = false;
+    bool dip = false;
 
     static LineState Of(uint32_t ls) {
         LineState s;
-        s.node = ls >> LS_NODESHIFT;
+        s.node = (ls >> LS_NODESHIFT) & LS_NODEMASK;
+        s.dip = ls & LS_DIP;
         s.string = ls & LS_STRING;
         s.commentLine = ls & LS_COMMENTLINE;
         s.headerCont = ls & LS_HEADERCONT;
@@ -308,7 +327,7 @@ struct LineState {
     }
     /* With the category of the block the line heads and whether it is a branch. */
     uint32_t Pack(int category, bool branch) const {
-        return (node << LS_NODESHIFT) | (static_cast<uint32_t>(category) << LS_CATSHIFT) | (branch ? LS_BRANCH : 0u) |
+        return (node << LS_NODESHIFT) | (dip ? LS_DIP : 0u) | (static_cast<uint32_t>(category) << LS_CATSHIFT) | (branch ? LS_BRANCH : 0u) |
                (headerCont ? LS_HEADERCONT : 0u) | (commentLine ? LS_COMMENTLINE : 0u) | (string ? LS_STRING : 0u);
     }
 };
@@ -327,10 +346,11 @@ public:
     /* The run [text, text + size) starting at document position start;
      * peek bytes from text on may be read (the line after the run). */
     StyleBuffer(SciCall sci, std::vector<char>& styles, std::vector<unsigned char>& copy, Sci_Position start,
-                const unsigned char* text, Sci_Position size, Sci_Position peek)
-        : sci_(sci), styles_(styles), copy_(copy), s_(text), n_(size), end_(text ? text + peek : nullptr) {
+                const unsigned char* text, Sci_Position size, Sci_Position peek, bool dry)
+        : sci_(sci), styles_(styles), copy_(copy), s_(text), n_(size), end_(text ? text + peek : nullptr),
+          base_(start), dry_(dry) {
         lastLineOpen_ = n_ > 0 && s_[n_ - 1] != '\r' && s_[n_ - 1] != '\n';
-        sci_(Q::SCI_STARTSTYLING, static_cast<uptr_t>(start), 0);
+        if (!dry_) sci_(Q::SCI_STARTSTYLING, static_cast<uptr_t>(start), 0);
         if (styles_.size() < kStyleChunk) styles_.assign(kStyleChunk, MS_DEFAULT);
         st_ = styles_.data();
     }
@@ -356,6 +376,8 @@ public:
     const unsigned char* End() const { return end_; }
     Sci_Position Pos() const { return i_; }
     void SetPos(Sci_Position i) { i_ = i; }
+    /* The document position of Text(). */
+    Sci_Position Base() const { return base_; }
 
     /* Hands the last styles over; a long line's chunk or copy is not kept. */
     void Finish() {
@@ -368,8 +390,9 @@ private:
     /* Hands the styles of [0, Pos()) to Scintilla and makes Pos() the new 0. */
     void Flush() {
         if (i_ == 0) return;
-        sci_(Q::SCI_SETSTYLINGEX, static_cast<uptr_t>(i_), reinterpret_cast<sptr_t>(st_));
+        if (!dry_) sci_(Q::SCI_SETSTYLINGEX, static_cast<uptr_t>(i_), reinterpret_cast<sptr_t>(st_));
         std::memset(st_, MS_DEFAULT, static_cast<size_t>(i_));
+        base_ += i_;
         s_ += i_;
         n_ -= i_;
         limit_ -= i_;
@@ -405,6 +428,8 @@ private:
     Sci_Position i_ = 0;
     // Every line that starts before limit_ ends inside the chunk.
     Sci_Position limit_ = 0;
+    Sci_Position base_;
+    const bool dry_;  // styles go nowhere (a dry run for a recorder)
     bool lastLineOpen_ = false;
 };
 
@@ -420,11 +445,12 @@ struct LineLevel {
  * marks and comment lines come, and the level of each line from it. */
 class BlockStep {
 public:
-    BlockStep(BlockTree& tree, const FoldOptions& opts, uint32_t node, bool headerCont)
-        : tree_(tree), opts_(opts), node_(node), headerCont_(headerCont) {}
+    BlockStep(BlockTree& tree, const FoldOptions& opts, uint32_t node, bool headerCont, BlockRecorder* rec)
+        : tree_(tree), opts_(opts), rec_(rec), node_(node), headerCont_(headerCont) {}
 
     TP_LEX_INLINE void BeginLine() {
-        startDepth_ = minDepth_ = tree_[node_].depth;
+        startDepth_ = minDepth_ = tree_[node_].foldDepth;
+        startTree_ = minTree_ = tree_[node_].depth;
         header_ = headerCont_ && tree_[node_].kind == BlockTree::K_METHOD;
         paren_ = header_ ? 1 : 0;
     }
@@ -435,59 +461,75 @@ public:
         else if (c == ')') { if (paren_ > 0) --paren_; }
         else if (c == ';') header_ = false;
     }
-    /* A comment whose first character is a custom block's mark m. */
-    TP_LEX_INLINE void Mark(unsigned char m) {
+    /* A comment whose first character is a custom block's mark m, at
+     * [from, to) of the text. */
+    TP_LEX_INLINE void Mark(unsigned char m, Sci_Position from, Sci_Position to) {
         const uint32_t closed = (m == opts_.closeChar) ? tree_.CloseTo(node_, BlockTree::K_CUSTOM) : node_;
-        if (closed != node_) SetNode(closed);
-        else if (m == opts_.openChar) node_ = tree_.Push(node_, BlockTree::K_CUSTOM);
+        if (closed != node_) {
+            SetNode(closed);
+            Tell(from, to, BR_CLOSE, BlockTree::K_CUSTOM, tree_[node_].depth + 1);
+        } else if (m == opts_.openChar) {
+            Open(BlockTree::K_CUSTOM, from, to);
+        } else {
+            Tell(from, to, BR_STRAY, BlockTree::K_CUSTOM, tree_[node_].depth);
+        }
     }
-    /* A block word outside strings, comments, members and preprocessor lines. */
-    TP_LEX_INLINE void Word(uint8_t tok) {
+    /* A block word outside strings, comments, members and preprocessor
+     * lines, at [from, to) of the text. */
+    TP_LEX_INLINE void Word(uint8_t tok, Sci_Position from, Sci_Position to) {
         switch (tok) {
         case T_METHOD:
-            if (opts_.methods) {
+            {
                 const uint32_t top = tree_.PopToCustom(node_);
                 if (top != node_) SetNode(top);
-                node_ = tree_.Push(node_, BlockTree::K_METHOD);
+                Open(BlockTree::K_METHOD, from, to);
                 header_ = true;
                 paren_ = 0;
             }
             break;
         case T_ENDMETHOD:
-            if (opts_.methods) SetNode(tree_.CloseTo(node_, BlockTree::K_METHOD));
+            Close(BlockTree::K_METHOD, from, to);
             break;
         case T_FORWARD:
             if (header_ && tree_[node_].kind == BlockTree::K_METHOD) {
+                Tell(from, to, BR_CANCEL, BlockTree::K_METHOD, tree_[node_].depth);
                 SetNode(tree_[node_].parent);
                 header_ = false;
             }
             break;
         case T_IF:
-            if (opts_.conditions) node_ = tree_.Push(node_, BlockTree::K_IF);
+            Open(BlockTree::K_IF, from, to);
             break;
         case T_TRY:
-            if (opts_.conditions) node_ = tree_.Push(node_, BlockTree::K_TRY);
+            Open(BlockTree::K_TRY, from, to);
             break;
         case T_ELSE:
         case T_EXCEPT: {
             const BlockTree::Kind k = (tok == T_ELSE) ? BlockTree::K_IF : BlockTree::K_TRY;
-            if (opts_.conditions && node_ != 0 && tree_[node_].kind == k) {
+            if (node_ != 0 && tree_[node_].kind == k) {
                 SetNode(tree_[node_].parent);
                 node_ = tree_.Push(node_, k);
+                Tell(from, to, BR_MIDDLE, k, tree_[node_].depth);
+            } else {
+                Tell(from, to, BR_STRAY, k, tree_[node_].depth);
             }
             break;
         }
         case T_ENDIF:
-            if (opts_.conditions) SetNode(tree_.CloseTo(node_, BlockTree::K_IF));
+            Close(BlockTree::K_IF, from, to);
             break;
         case T_ENDTRY:
-            if (opts_.conditions) SetNode(tree_.CloseTo(node_, BlockTree::K_TRY));
+            Close(BlockTree::K_TRY, from, to);
             break;
         case T_LOOP:
-            if (opts_.loops) node_ = tree_.Push(node_, BlockTree::K_LOOP);
+            Open(BlockTree::K_LOOP, from, to);
+            break;
+        case T_DO:
+            Tell(from, to, node_ != 0 && tree_[node_].kind == BlockTree::K_LOOP ? BR_MIDDLE : BR_STRAY,
+                     BlockTree::K_LOOP, tree_[node_].depth);
             break;
         case T_ENDLOOP:
-            if (opts_.loops) SetNode(tree_.CloseTo(node_, BlockTree::K_LOOP));
+            Close(BlockTree::K_LOOP, from, to);
             break;
         default:  // T_EXPORT and words that are no block words
             break;
@@ -497,14 +539,16 @@ public:
      * more such lines and closes at the last. */
     TP_LEX_INLINE void CommentLine(bool prevComment, bool nextComment) {
         if (!prevComment && nextComment) {
-            node_ = tree_.Push(node_, BlockTree::K_COMMENT);
+            Open(BlockTree::K_COMMENT, -1, -1);
         } else if (prevComment && !nextComment && node_ != 0 && tree_[node_].kind == BlockTree::K_COMMENT) {
             SetNode(tree_[node_].parent);
+            Tell(-1, -1, BR_CLOSE, BlockTree::K_COMMENT, tree_[node_].depth + 1);
         }
     }
     /* The level of the line just done. */
     TP_LEX_INLINE LineLevel EndLine() {
-        const uint16_t endDepth = tree_[node_].depth;
+        const uint16_t endDepth = tree_[node_].foldDepth;
+        dip_ = minTree_ < startTree_ && minTree_ < tree_[node_].depth;
         LineLevel l;
         l.level = (minDepth_ < startDepth_ && endDepth > minDepth_) ? minDepth_ : startDepth_;
         l.header = endDepth > l.level;
@@ -512,13 +556,16 @@ public:
         l.category = 0;
         if (l.header) {
             uint32_t a = node_;
-            while (tree_[a].depth > l.level + 1) a = tree_[a].parent;
+            // The folding block at the line's level + 1.
+            while (a != 0 && (tree_[a].foldDepth > l.level + 1 || !tree_.Folds(tree_[a].kind))) a = tree_[a].parent;
             l.category = BlockTree::CategoryOf(tree_[a].kind);
         }
         headerCont_ = header_ && paren_ > 0;
         return l;
     }
     uint32_t Node() const { return node_; }
+    /* The stack went below both its depths at the line's start and end. */
+    bool Dip() const { return dip_; }
     /* A method header's parameter list is still open at the line end. */
     bool HeaderCont() const { return headerCont_; }
 
@@ -527,17 +574,44 @@ private:
      * depth it reaches. */
     void SetNode(uint32_t node) {
         node_ = node;
-        if (tree_[node_].depth < minDepth_) minDepth_ = tree_[node_].depth;
+        if (tree_[node_].foldDepth < minDepth_) minDepth_ = tree_[node_].foldDepth;
+        if (tree_[node_].depth < minTree_) minTree_ = tree_[node_].depth;
+    }
+
+    /* A block of this kind opens at the word. */
+    TP_LEX_INLINE void Open(BlockTree::Kind kind, Sci_Position from, Sci_Position to) {
+        const uint32_t pushed = tree_.Push(node_, kind);
+        if (pushed == node_) return;  // the tree is full or too deep
+        node_ = pushed;
+        Tell(from, to, BR_OPEN, kind, tree_[node_].depth);
+    }
+    /* The word ends the nearest open block of this kind (a stray word when
+     * none is open). */
+    TP_LEX_INLINE void Close(BlockTree::Kind kind, Sci_Position from, Sci_Position to) {
+        const uint32_t closed = tree_.CloseTo(node_, kind);
+        if (closed == node_) {
+            Tell(from, to, BR_STRAY, kind, tree_[node_].depth);
+            return;
+        }
+        SetNode(closed);
+        Tell(from, to, BR_CLOSE, kind, tree_[node_].depth + 1);
+    }
+    TP_LEX_INLINE void Tell(Sci_Position from, Sci_Position to, BlockRole role, uint8_t kind, int depth) {
+        if (rec_) rec_->Event(BlockEvent{from, to, role, kind, static_cast<uint16_t>(depth)});
     }
 
     BlockTree& tree_;
     const FoldOptions opts_;
+    BlockRecorder* const rec_;
     uint32_t node_;
     bool headerCont_;
     bool header_ = false;
     int paren_ = 0;
-    uint16_t startDepth_ = 0;
+    uint16_t startDepth_ = 0;  // fold depths (the levels)
     uint16_t minDepth_ = 0;
+    uint16_t startTree_ = 0;   // depths of the stack, every kind counted
+    uint16_t minTree_ = 0;
+    bool dip_ = false;
 };
 
 /* Whether the text from p (a line start) holds nothing but a "//" comment
@@ -568,7 +642,7 @@ public:
         const unsigned char* const s = buf.Text();
         char* const st = buf.Styles();
         const Sci_Position n = buf.Size();
-        const bool fold = opts_.fold;
+        const Sci_Position base = buf.Base();
         Sci_Position i = buf.Pos();
         bool first = true, commentLine = false, preproc = false, prevDot = false;
         bool inString = inString_;
@@ -629,7 +703,7 @@ public:
                     const unsigned char m = hasMark ? s[b + 2] : 0;
                     const bool isMark = opts_.custom && hasMark && (m == opts_.openChar || m == opts_.closeChar);
                     if (first && !isMark) commentLine = true;
-                    if (fold && isMark) blocks_.Mark(m);
+                    if (isMark) blocks_.Mark(m, base + b, base + b + 3);
                 } else {
                     st[i++] = MS_OPERATOR;
                 }
@@ -693,10 +767,10 @@ public:
                     const uint8_t v = words_.Find(low, wl, h);
                     if (v & 1) style = MS_KEYWORD;
                     else if (v & 2) style = MS_USERWORD;
-                    if (fold && !preproc && !prevDot) tok = static_cast<uint8_t>(v >> 2);
+                    if (!preproc && !prevDot) tok = static_cast<uint8_t>(v >> 2);
                 }
                 FillShort(st + b, wl, style);
-                if (tok != T_NONE) blocks_.Word(tok);
+                if (tok != T_NONE) blocks_.Word(tok, base + b, base + i);
                 break;
             }
             }
@@ -776,6 +850,7 @@ const struct { const char* words; uint8_t token; } kBlockWords[] = {
     {"иначеесли elsif иначе else", T_ELSE},
     {"конецесли endif", T_ENDIF},
     {"пока while для for", T_LOOP},
+    {"цикл do", T_DO},
     {"конеццикла enddo", T_ENDLOOP},
     {"попытка try", T_TRY},
     {"исключение except", T_EXCEPT},
@@ -786,7 +861,7 @@ const struct { const char* words; uint8_t token; } kBlockWords[] = {
 }  // namespace
 
 ModuleLexer::ModuleLexer(SciFnDirect fn, sptr_t ptr, size_t maxNodes)
-    : fn_(fn), ptr_(ptr), tree_(maxNodes ? maxNodes : kDefaultMaxNodes) {
+    : fn_(fn), ptr_(ptr), tree_(maxNodes ? std::min(maxNodes, kMaxNodes) : kDefaultMaxNodes) {
     RebuildWords();
 }
 
@@ -825,6 +900,7 @@ bool ModuleLexer::SetProperty(const char* key, const char* value) {
         const bool on = n != 0;
         if (*flag == on) return false;
         *flag = on;
+        UpdateFoldKinds();
         return true;
     }
     unsigned char* ch = nullptr;
@@ -873,14 +949,58 @@ void ModuleLexer::Lex(Sci_Position endPos) {
  * line of endPos - 1, each styled, its blocks tracked and its level and
  * state written. */
 void ModuleLexer::LexRun(Sci_Position endPos) {
-    const SciCall sci{fn_, ptr_};
     const Sci_Position len = Call(Q::SCI_GETLENGTH);
     if (endPos < 0 || endPos > len) endPos = len;
-    const Sci_Position lineCount = Call(Q::SCI_GETLINECOUNT);
     Sci_Position line = Call(Q::SCI_LINEFROMPOSITION, Call(Q::SCI_GETENDSTYLED));
     if (line > 0 && (static_cast<uint32_t>(Call(Q::SCI_GETLINESTATE, line - 1)) & LS_COMMENTLINE)) --line;
     Sci_Position lastLine = Call(Q::SCI_LINEFROMPOSITION, endPos);
     if (lastLine < line) lastLine = line;
+    RunLines(line, lastLine, false, recorder_);
+}
+
+void ModuleLexer::Record(Sci_Position firstLine, Sci_Position lastLine, BlockRecorder* rec) {
+    const Sci_Position lineCount = Call(Q::SCI_GETLINECOUNT);
+    if (firstLine < 0) firstLine = 0;
+    if (lastLine >= lineCount) lastLine = lineCount - 1;
+    // A recorder may ask from the end of a real run (its buffers are done
+    // with by then), not from inside another dry run.
+    if (lastLine < firstLine || recording_) return;
+    recording_ = true;
+    RunLines(firstLine, lastLine, true, rec);
+    recording_ = false;
+}
+
+uint16_t ModuleLexer::EndDepth(Sci_Position line) const {
+    if (line < 0) return 0;
+    const uint32_t node = (static_cast<uint32_t>(Call(Q::SCI_GETLINESTATE, line)) >> LS_NODESHIFT) & LS_NODEMASK;
+    return node < tree_.Size() ? tree_[node].depth : 0;
+}
+
+uint16_t ModuleLexer::MinDepth(Sci_Position line) const {
+    if (line < 0) return 0;
+    if (static_cast<uint32_t>(Call(Q::SCI_GETLINESTATE, line)) & LS_DIP) return 0;
+    return std::min(EndDepth(line - 1), EndDepth(line));
+}
+
+/* The kinds whose folding is on fold; the others are on the stacks alone. */
+void ModuleLexer::UpdateFoldKinds() {
+    unsigned mask = 0;
+    if (opts_.fold) {
+        if (opts_.custom) mask |= 1u << BlockTree::K_CUSTOM;
+        if (opts_.comments) mask |= 1u << BlockTree::K_COMMENT;
+        if (opts_.methods) mask |= 1u << BlockTree::K_METHOD;
+        if (opts_.conditions) mask |= (1u << BlockTree::K_IF) | (1u << BlockTree::K_TRY);
+        if (opts_.loops) mask |= 1u << BlockTree::K_LOOP;
+    }
+    tree_.SetFoldKinds(mask);
+}
+
+/* Lines [line, lastLine] styled (the line before them lexed), their blocks
+ * tracked for the recorder; a dry run writes nothing to the control. */
+void ModuleLexer::RunLines(Sci_Position line, Sci_Position lastLine, bool dry, BlockRecorder* rec) {
+    const SciCall sci{fn_, ptr_};
+    const Sci_Position len = Call(Q::SCI_GETLENGTH);
+    const Sci_Position lineCount = Call(Q::SCI_GETLINECOUNT);
     const Sci_Position start = Call(Q::SCI_POSITIONFROMLINE, line);
     const Sci_Position runEnd = (lastLine + 1 < lineCount) ? Call(Q::SCI_POSITIONFROMLINE, lastLine + 1) : len;
     // The line after the run is read too: whether it is a comment line
@@ -894,8 +1014,9 @@ void ModuleLexer::LexRun(Sci_Position endPos) {
     // A state from before the tree was reset: start from the top.
     if (before.node >= tree_.Size()) before = LineState();
 
-    StyleBuffer buf(sci, styles_, text_, start, text, runEnd - start, peekEnd - start);
-    BlockStep blocks(tree_, opts_, before.node, before.headerCont);
+    StyleBuffer buf(sci, styles_, text_, start, text, runEnd - start, peekEnd - start, dry);
+    BlockStep blocks(tree_, opts_, before.node, before.headerCont, rec);
+    if (rec) rec->Begin(line, tree_[before.node].depth);
     LineStyler styler(words_, opts_, blocks, before.string);
     LevelWriter levels(sci, line);
     const bool foldComments = opts_.fold && opts_.comments;
@@ -913,11 +1034,13 @@ void ModuleLexer::LexRun(Sci_Position endPos) {
         after.node = blocks.Node();
         after.string = styler.InString();
         after.headerCont = blocks.HeaderCont();
-        levels.Line(cur, level, after.Pack(level.category, level.branch));
+        after.dip = blocks.Dip();
+        if (!dry) levels.Line(cur, level, after.Pack(level.category, level.branch));
         prevComment = after.commentLine;
     }
-    levels.Finish();
+    if (!dry) levels.Finish();
     buf.Finish();
+    if (rec) rec->End(lastLine, lastLine + 1 >= lineCount);
 }
 
 }  // namespace tp

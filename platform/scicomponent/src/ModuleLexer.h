@@ -8,6 +8,8 @@
 
 #include <ScintillaTypes.h>
 
+#include "BlockEvents.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -88,16 +90,21 @@ private:
 /* The stacks of open blocks of a text, as a tree: a stack is a node, its
  * top block the node's kind, the rest of it the node's parent. Lines keep
  * the id of their stack in their line state, so equal stacks share one id.
+ * Every kind of block is on the stacks; only the kinds that fold count in
+ * a node's fold depth.
  * The tree is bounded: a push that would pass the bound keeps the stack
  * as it is and marks the tree full (the lexer then starts it afresh). */
 class BlockTree {
 public:
     enum Kind : uint8_t { K_NONE = 0, K_CUSTOM, K_COMMENT, K_METHOD, K_IF, K_LOOP, K_TRY };
-    struct Node { uint32_t parent; uint16_t depth; uint8_t kind; };
+    struct Node { uint32_t parent; uint16_t depth; uint16_t foldDepth; uint8_t kind; };
 
     explicit BlockTree(size_t maxNodes);
     /* Only the empty stack (id 0) is left. */
     void Reset();
+    /* The kinds that fold (bit 1 << kind each); a change starts the tree
+     * afresh. Returns whether it changed. */
+    bool SetFoldKinds(unsigned mask);
     /* The stack with a block of this kind on top of the stack node. */
     uint32_t Push(uint32_t node, Kind kind);
     /* The stack below the nearest block of this kind, or node itself when
@@ -108,6 +115,7 @@ public:
     uint32_t PopToCustom(uint32_t node) const;
     /* The block category (BC_*) of a kind, 0 for none. */
     static int CategoryOf(uint8_t kind);
+    bool Folds(uint8_t kind) const { return (foldKinds_ >> kind) & 1u; }
 
     const Node& operator[](uint32_t node) const { return nodes_[node]; }
     size_t Size() const { return nodes_.size(); }
@@ -117,6 +125,7 @@ public:
 
 private:
     size_t maxNodes_;
+    unsigned foldKinds_ = 0;
     bool full_ = false;
     std::vector<Node> nodes_;
     std::unordered_map<uint64_t, uint32_t> index_;
@@ -165,9 +174,23 @@ public:
     /* Number of block stacks the lexer's tree holds. */
     size_t StackCount() const { return tree_.Size(); }
 
+    /* The recorder that hears the block words of every lex run (null: none). */
+    void SetRecorder(BlockRecorder* rec) { recorder_ = rec; }
+    /* A dry run over lexed lines [firstLine, lastLine]: the block words go
+     * to rec as the lexer meets them; styles, levels and states stay. */
+    void Record(Sci_Position firstLine, Sci_Position lastLine, BlockRecorder* rec);
+    /* The number of blocks open at the end of a lexed line (0 for line -1),
+     * folding or not. */
+    uint16_t EndDepth(Sci_Position line) const;
+    /* A number of blocks no greater than the fewest open at any point of a
+     * lexed line (0 when a block closed inside it below both its ends). */
+    uint16_t MinDepth(Sci_Position line) const;
+
 private:
     sptr_t Call(unsigned msg, uptr_t wp = 0, sptr_t lp = 0) const { return fn_(ptr_, msg, wp, lp); }
     void LexRun(Sci_Position endPos);
+    void RunLines(Sci_Position line, Sci_Position lastLine, bool dry, BlockRecorder* rec);
+    void UpdateFoldKinds();
     void RebuildWords();
 
     SciFnDirect fn_;
@@ -179,6 +202,8 @@ private:
     WordTable words_;
     FoldOptions opts_;
     bool lexing_ = false;
+    bool recording_ = false;
+    BlockRecorder* recorder_ = nullptr;
     BlockTree tree_;
     std::vector<char> styles_;         // one chunk of styles, all default between runs
     std::vector<unsigned char> text_;  // the last line with a line end after it

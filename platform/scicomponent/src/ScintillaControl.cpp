@@ -24,6 +24,9 @@ ScintillaControl::ScintillaControl(QWidget* parent) : QsciScintillaBase(parent) 
     realFn_ = reinterpret_cast<SciFnDirect>(SendScintillaPtrResult(SCI_GETDIRECTFUNCTION));
     realPtr_ = reinterpret_cast<sptr_t>(SendScintillaPtrResult(SCI_GETDIRECTPOINTER));
     lexer_ = new ModuleLexer(realFn_, realPtr_);
+    blocks_ = new BlockWords(realFn_, realPtr_, *lexer_, [this](Sci_Position pos) {
+        if (pos > Real(SCI_GETENDSTYLED)) LexModule(pos, true);
+    });
     // The component's controls work byte by byte, as Scintilla starts.
     Real(SCI_SETCODEPAGE, 0);
     Real(SCI_SETEOLMODE, SC_EOL_CRLF);
@@ -39,6 +42,9 @@ ScintillaControl::~ScintillaControl() {
     verticalScrollBar()->disconnect(this);
     onNotify = nullptr;
     onScroll = nullptr;
+    lexer_->SetRecorder(nullptr);
+    delete blocks_;
+    blocks_ = nullptr;
     delete lexer_;
     lexer_ = nullptr;
 }
@@ -127,6 +133,11 @@ sptr_t ScintillaControl::Handle(unsigned int msg, uptr_t wParam, sptr_t lParam) 
         return 0;
     case SCM_TOGGLEFOLDTREE:
         return ToggleFoldTree(static_cast<Sci_Position>(wParam));
+    case SCM_BLOCKWORDS:
+        return BlockWordsAt(static_cast<Sci_Position>(wParam), reinterpret_cast<Sci_Position*>(lParam));
+    case SCM_SETBLOCKCHECK:
+        SetBlockCheck(static_cast<int>(static_cast<sptr_t>(wParam)), static_cast<int>(lParam));
+        return 0;
     default:
         return Real(msg, wParam, lParam);
     }
@@ -163,6 +174,32 @@ void ScintillaControl::StyleNeeded(int position) {
     scn.nmhdr.code = ::SCN_STYLENEEDED;
     scn.position = position;
     if (onNotify) onNotify(scn);
+}
+
+// ------------------------------------------------------------ block words
+
+/* The words of the block at pos (lexer 90 only) as start/end pairs into
+ * out when it is not null; the number of words. */
+sptr_t ScintillaControl::BlockWordsAt(Sci_Position pos, Sci_Position* out) {
+    if (lexerId_ != kModuleLexer) return 0;
+    const std::vector<BlockWords::Range> words = blocks_->WordsAt(pos);
+    if (out)
+        for (size_t i = 0; i < words.size(); ++i) {
+            out[2 * i] = words[i].start;
+            out[2 * i + 1] = words[i].end;
+        }
+    return static_cast<sptr_t>(words.size());
+}
+
+/* The block check marks with indicator (-1: off) and marker (-1: none)
+ * from the next lexing on: with lexer 90 the text lexes again from its
+ * start (SCI_SETLEXER 90 does that later otherwise). */
+void ScintillaControl::SetBlockCheck(int indicator, int marker) {
+    if (indicator < 0 || indicator > INDIC_MAX) indicator = -1;
+    if (marker < 0 || marker > 31) marker = -1;
+    blocks_->SetCheck(indicator, marker);
+    lexer_->SetRecorder(indicator >= 0 ? blocks_ : nullptr);
+    if (lexerId_ == kModuleLexer) lexer_->Invalidate();
 }
 
 void ScintillaControl::EnsureLexed() {

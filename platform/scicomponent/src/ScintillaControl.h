@@ -1,7 +1,8 @@
 /* One Scintilla control of the component: the real Scintilla of QScintilla,
  * with the component's own handling in front of it (lexer 90, the fold
- * messages 4015 to 4019, face names mapped onto the CP1251 fonts, code page
- * 0 at start) and its notifications turned into SCNotification records. */
+ * messages 4015 to 4019, the block-word messages 4020 and 4021, face names
+ * mapped onto the CP1251 fonts, code page 0 at start) and its notifications
+ * turned into SCNotification records. */
 #ifndef TP_SCICOMPONENT_SCINTILLACONTROL_H
 #define TP_SCICOMPONENT_SCINTILLACONTROL_H
 
@@ -11,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "BlockWords.h"
 #include "ModuleLexer.h"
 
 namespace tp {
@@ -22,6 +24,8 @@ enum ComponentMessage {
     SCM_FOLDBYCATEGORY = 4017,
     SCM_EXPANDALLFOLDS = 4018,
     SCM_TOGGLEFOLDTREE = 4019,
+    SCM_BLOCKWORDS = 4020,
+    SCM_SETBLOCKCHECK = 4021,
 };
 const int kModuleLexer = 90;
 
@@ -64,6 +68,8 @@ private:
     void FoldByCategory(int mask);
     void ExpandAllFolds();
     sptr_t ToggleFoldTree(Sci_Position line);
+    sptr_t BlockWordsAt(Sci_Position pos, Sci_Position* out);
+    void SetBlockCheck(int indicator, int marker);
     sptr_t SaveFoldState(uptr_t block);
     sptr_t RestoreFoldState(uptr_t block);
     bool HeaderMatches(Sci_Position line, int mask) const;
@@ -77,6 +83,7 @@ private:
     sptr_t realPtr_ = 0;
     int lexerId_ = 0;  // SCLEX_CONTAINER, as Scintilla starts
     ModuleLexer* lexer_ = nullptr;
+    BlockWords* blocks_ = nullptr;
     bool foldHighlight_ = false;  // SCI_MARKERENABLEHIGHLIGHT as last sent
     bool inLex_ = false;
     bool lastKeyConsumed_ = false;
