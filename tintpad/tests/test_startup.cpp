@@ -125,9 +125,12 @@ TEST(Startup, MenuTinterJoinsTheMainMenuUnlessEmbedded)
         {20068, "Cвернуть/развернуть текущий вместе с внутренними (Ctrl+Click)"},
         {0, ""},
         {20060, "Настройки..."},
+        {20091, "Параметры редактора..."},
+        {0, ""},
+        {20090, "Закомментировать/раскомментировать строки (Ctrl+K)"},
     };
-    ASSERT_EQ(GetMenuItemCount(hPopup), 6);
-    for (int i = 0; i < 6; ++i) {
+    ASSERT_EQ(GetMenuItemCount(hPopup), 9);
+    for (int i = 0; i < 9; ++i) {
         EXPECT_EQ(GetMenuItemID(hPopup, i), items[i].nID) << i;
         EXPECT_EQ(MenuText(hPopup, i), items[i].pszText) << i;
     }

@@ -32,8 +32,11 @@ BOOL CTintpadView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
             SyncSelectionToHost();
         m_bSyncSelToHost = true;
         m_wndScintilla.UpdateBraceHighlight();
+        ScheduleWordHighlight();
         break;
     case SCN_MODIFIED:
+        if (pNotify->modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT))
+            ++m_nTextChanges;
         if (m_bSendEditsToHost)
             OnModified(pNotify);
         break;

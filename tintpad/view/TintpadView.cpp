@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include "EditingHelp.h"
 #include "ModuleName.h"
 #include "../res/resource.h"
 #include "../settings/SettingsDlg.h"
@@ -28,6 +29,11 @@ const struct { UINT nID; const char* pszText; } kEmbeddedItems[] = {
      "C\xE2\xE5\xF0\xED\xF3\xF2\xFC/\xF0\xE0\xE7\xE2\xE5\xF0\xED\xF3\xF2\xFC \xF2\xE5\xEA\xF3\xF9\xE8\xE9 "
      "\xE2\xEC\xE5\xF1\xF2\xE5 \xF1 \xE2\xED\xF3\xF2\xF0\xE5\xED\xED\xE8\xEC\xE8 (Ctrl+Click)"},
     {ID_TINTER_SETTINGS, "\xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8..."},
+    // "Параметры редактора...", "Закомментировать/раскомментировать строки (Ctrl+K)"
+    {ID_TINTER_EDITOR_OPTIONS, "\xCF\xE0\xF0\xE0\xEC\xE5\xF2\xF0\xFB \xF0\xE5\xE4\xE0\xEA\xF2\xEE\xF0\xE0..."},
+    {ID_TINTER_TOGGLE_COMMENT, "\xC7\xE0\xEA\xEE\xEC\xEC\xE5\xED\xF2\xE8\xF0\xEE\xE2\xE0\xF2\xFC/"
+                               "\xF0\xE0\xF1\xEA\xEE\xEC\xEC\xE5\xED\xF2\xE8\xF0\xEE\xE2\xE0\xF2\xFC "
+                               "\xF1\xF2\xF0\xEE\xEA\xE8 (Ctrl+K)"},
 };
 
 bool ClassNameIs(const CObject* pObject, const char* pszName)
@@ -65,16 +71,22 @@ BEGIN_MESSAGE_MAP(CTintpadView, CBodyTextView)
     ON_WM_SETFOCUS()
     ON_WM_DESTROY()
     ON_COMMAND_RANGE(ID_TINTER_EXPAND_ALL, ID_TINTER_TOGGLE_NESTED, OnFoldCommand)
+    ON_COMMAND(ID_TINTER_TOGGLE_COMMENT, OnToggleComment)
+    ON_MESSAGE(WM_TP_WORD_HIGHLIGHT, OnWordHighlightMessage)
 END_MESSAGE_MAP()
 
 CTintpadView::CTintpadView()
     : m_nDelPos(0), m_nDelEnd(0), m_nDelLen(0), m_bModuleDoc(false), m_bLexed(false),
       m_bAllowHostScroll(false), pDirectFunction(NULL), pDirectPointer(0), m_bSyncSelToHost(true),
-      m_bFollowHostCaret(true), m_bSendEditsToHost(true), m_bMirrorHostEdits(true), m_bTextLoaded(false)
+      m_bFollowHostCaret(true), m_bSendEditsToHost(true), m_bMirrorHostEdits(true), m_bTextLoaded(false), m_bWordHighlightPending(false),
+      m_lastHighlight{-1, -1, -1, -1, -1}, m_nTextChanges(0)
 {
 }
 
-CTintpadView::~CTintpadView() {}
+CTintpadView::~CTintpadView()
+{
+    UnregisterOpenView(this);
+}
 
 // ---- Messages to the control ----------------------------------------------------------
 
@@ -170,6 +182,9 @@ void CTintpadView::OnInitialUpdate()
         RestoreModuleState(this, pDoc);
     else
         m_wndScintilla.FoldOnOpen(*g_pSettings);
+
+    // 12. Settings changed later reach this view too.
+    RegisterOpenView(this);
 }
 
 void CTintpadView::EmbedMenuItems(CDocument* pDoc)
@@ -226,6 +241,7 @@ void CTintpadView::OnDraw(CDC* pDC)
 
 void CTintpadView::OnDestroy()
 {
+    UnregisterOpenView(this);
     if (m_bModuleDoc)
         SaveModuleState(this);
     CBodyTextView::OnDestroy();

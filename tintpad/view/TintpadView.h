@@ -10,6 +10,8 @@
 #include <afxwin.h>
 #include <afxcoll.h>
 
+#include <string>
+
 #include "HostInterface.h"
 #include "../scintilla/ScintillaWnd.h"
 
@@ -100,6 +102,18 @@ public:
     afx_msg void OnDestroy();
     afx_msg void OnFoldCommand(UINT nID);
 
+    // Editing help (CommentToggle.cpp, WordHighlight.cpp, ReapplySettings.cpp).
+    afx_msg void OnToggleComment();
+    afx_msg LRESULT OnWordHighlightMessage(WPARAM wParam, LPARAM lParam);
+    // Marks the word under the caret once the caret rests.
+    void ScheduleWordHighlight();
+    // bForce: mark again even when caret, screen and text are as at the
+    // last marking (the styles changed).
+    void UpdateWordHighlight(bool bForce = false);
+    // Applies the settings object again, keeping text, selection, scroll
+    // and the collapsed blocks that are still blocks.
+    void ReapplySettings();
+
 public:
     int m_nDelPos;          // control position of the last announced deletion
     int m_nDelEnd;          // m_nDelPos + m_nDelLen
@@ -118,6 +132,19 @@ public:
     bool m_bSendEditsToHost;
     bool m_bMirrorHostEdits;
     bool m_bTextLoaded;
+    bool m_bWordHighlightPending;
+    // What the last marking was made for: marking only when one of them
+    // changed keeps the indicator's own redraw from asking again.
+    struct WordHighlightKey
+    {
+        int nCaret, nAnchor, nTopRow, nBottomLine, nTextChanges;
+        bool operator==(const WordHighlightKey& o) const
+        {
+            return nCaret == o.nCaret && nAnchor == o.nAnchor && nTopRow == o.nTopRow &&
+                   nBottomLine == o.nBottomLine && nTextChanges == o.nTextChanges;
+        }
+    } m_lastHighlight;
+    int m_nTextChanges;     // insertions and deletions the control has had
 
 protected:
     void OnModified(const SCNotification* pNotify);
@@ -127,6 +154,7 @@ protected:
     // Writes a deletion whose before-delete notification was not kept into
     // the host document from the deleted bytes themselves.
     void WriteUnannouncedDeletion(const SCNotification* pNotify);
+    void MarkWordInLine(int nLine, const std::string& strLowerWord, int nLexer);
 
     DECLARE_MESSAGE_MAP()
 };

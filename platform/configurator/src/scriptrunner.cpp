@@ -634,6 +634,27 @@ int RunScriptFile(CAppFrame* app, const std::string& path, std::string& error)
     return RunScript(app, commands, error);
 }
 
+// The ranges of each indicator that has any, by number: byte offsets of
+// the control's text, each [start, end).
+JsonMembers IndicatorRanges(HWND sci, int len)
+{
+    static const char* const kNumbers[32] = {"0",  "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10",
+                                             "11", "12", "13", "14", "15", "16", "17", "18", "19", "20", "21",
+                                             "22", "23", "24", "25", "26", "27", "28", "29", "30", "31"};
+    JsonMembers indicators;
+    for (int ind = 0; ind < 32; ++ind) {
+        QJsonArray ranges;
+        for (int p = 0; p < len;) {
+            int end = (int)Sci(sci, SCI_INDICATOREND, ind, p);
+            if (end <= p) end = len;
+            if (Sci(sci, SCI_INDICATORVALUEAT, ind, p)) ranges.append(QJsonArray{p, end});
+            p = end;
+        }
+        if (!ranges.isEmpty()) indicators.push_back({kNumbers[ind], JsonValue(ranges)});
+    }
+    return indicators;
+}
+
 bool DumpActiveWindow(CAppFrame* app, std::string& json, std::string& error)
 {
     CMainFrame* main = app->GetMainFrame();
@@ -707,6 +728,7 @@ bool DumpActiveWindow(CAppFrame* app, std::string& json, std::string& error)
             {"collapsed", JsonValue(collapsed)},
             {"hidden", JsonValue(hidden)},
             {"styles", JsonValue(styles)},
+            {"indicators", JsonInlineObject(IndicatorRanges(sci, len))},
         };
         window.push_back({"control", JsonObject(control, 2)});
     }
