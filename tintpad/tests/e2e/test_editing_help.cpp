@@ -7,7 +7,9 @@
 
 #include <tp/cp1251.h>
 
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -271,6 +273,66 @@ TEST_F(EditingHelpTest, LinesScrolledIntoViewGetTheMarkAndTheOptionTurnsItOff)
     Select(w, CPoint(2, 0), CPoint(2, 0));
     Pump();
     EXPECT_FALSE(IndicatorRanges(w.hSci, 9).empty());
+}
+
+// ---- The editor options dialog ----------------------------------------------------
+
+std::string ReadSettingsFile()
+{
+    std::ifstream in(ViewHost::ConfigDir() + "/../base/Config/Tintpad.ini", std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST_F(EditingHelpTest, TheOptionsDialogRefusesALetterCountOutOfRangeAndWritesAtOk)
+{
+    TextWindow w = Open(C("a = 1;\r\n"));
+    ViewHost::TakeBoxes();
+    const std::string before = ReadSettingsFile();
+    bool bStayedOpen = true;
+    ASSERT_TRUE(Dialog(20091, [&](HWND dlg) {
+        EXPECT_EQ(::SendDlgItemMessageA(dlg, 1040, BM_GETCHECK, 0, 0), BST_CHECKED);
+        char sz[16] = "";
+        ::GetDlgItemTextA(dlg, 1041, sz, sizeof sz);
+        EXPECT_STREQ(sz, "3");
+        for (const char* count : {"0", "21"}) {
+            SetText(dlg, 1041, count);
+            SetCheck(dlg, 1043, false);
+            Click(dlg, IDOK);
+            bStayedOpen = bStayedOpen && ::IsWindow(dlg) && ::IsWindowVisible(dlg);
+        }
+        Click(dlg, IDCANCEL);
+    }));
+    EXPECT_TRUE(bStayedOpen);
+    // Each refusal says the range.
+    const std::vector<tp::MessageBoxRecord> boxes = ViewHost::TakeBoxes();
+    EXPECT_EQ(boxes.size(), 2u);
+    for (const tp::MessageBoxRecord& box : boxes)
+        EXPECT_NE(box.text.find("20"), std::string::npos) << box.text;
+    EXPECT_EQ(ReadSettingsFile(), before);
+
+    ASSERT_TRUE(Dialog(20091, [&](HWND dlg) {
+        SetText(dlg, 1041, "5");
+        SetCheck(dlg, 1040, false);
+        SetCheck(dlg, 1043, false);
+        Click(dlg, IDOK);
+    }));
+    const std::string after = ReadSettingsFile();
+    for (const char* line : {"AutoComplete=0", "AutoCompleteChars=5", "HighlightWord=1", "CheckBlocks=0"})
+        EXPECT_NE(after.find(line), std::string::npos) << line << "\n" << after;
+    // The next opening shows what OK kept.
+    ASSERT_TRUE(Dialog(20091, [&](HWND dlg) {
+        char sz[16] = "";
+        ::GetDlgItemTextA(dlg, 1041, sz, sizeof sz);
+        EXPECT_STREQ(sz, "5");
+        EXPECT_EQ(::SendDlgItemMessageA(dlg, 1043, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+        SetCheck(dlg, 1040, true);
+        SetText(dlg, 1041, "3");
+        SetCheck(dlg, 1043, true);
+        Click(dlg, IDOK);
+    }));
+    EXPECT_TRUE(InSync(w));
 }
 
 // ---- Settings at OK ------------------------------------------------------------------
