@@ -634,13 +634,17 @@ int RunScriptFile(CAppFrame* app, const std::string& path, std::string& error)
     return RunScript(app, commands, error);
 }
 
+namespace {
+
+// Member names of the markers and indicators, by number.
+const char* const kNumbers[32] = {"0",  "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10",
+                                  "11", "12", "13", "14", "15", "16", "17", "18", "19", "20", "21",
+                                  "22", "23", "24", "25", "26", "27", "28", "29", "30", "31"};
+
 // The ranges of each indicator that has any, by number: byte offsets of
 // the control's text, each [start, end).
 JsonMembers IndicatorRanges(HWND sci, int len)
 {
-    static const char* const kNumbers[32] = {"0",  "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10",
-                                             "11", "12", "13", "14", "15", "16", "17", "18", "19", "20", "21",
-                                             "22", "23", "24", "25", "26", "27", "28", "29", "30", "31"};
     JsonMembers indicators;
     for (int ind = 0; ind < 32; ++ind) {
         QJsonArray ranges;
@@ -654,6 +658,8 @@ JsonMembers IndicatorRanges(HWND sci, int len)
     }
     return indicators;
 }
+
+}  // namespace
 
 bool DumpActiveWindow(CAppFrame* app, std::string& json, std::string& error)
 {
@@ -707,9 +713,6 @@ bool DumpActiveWindow(CAppFrame* app, std::string& json, std::string& error)
                 collapsed.append(l);
             if (!Sci(sci, SCI_GETLINEVISIBLE, l)) hidden.append(l);
         }
-        static const char* const kNumbers[32] = {"0",  "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10",
-                                                 "11", "12", "13", "14", "15", "16", "17", "18", "19", "20", "21",
-                                                 "22", "23", "24", "25", "26", "27", "28", "29", "30", "31"};
         JsonMembers markers;
         for (int m = 0; m < 32; ++m)
             if (!byMarker[m].isEmpty()) markers.push_back({kNumbers[m], JsonValue(byMarker[m])});
