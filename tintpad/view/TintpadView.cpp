@@ -185,6 +185,8 @@ void CTintpadView::OnInitialUpdate()
 
     // 12. Settings changed later reach this view too.
     RegisterOpenView(this);
+    if (GetScintillaWnd() != NULL)
+        SetUpWordIndicator();
 }
 
 void CTintpadView::EmbedMenuItems(CDocument* pDoc)

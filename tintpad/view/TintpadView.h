@@ -11,6 +11,8 @@
 #include <afxcoll.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "HostInterface.h"
 #include "../scintilla/ScintillaWnd.h"
@@ -107,6 +109,7 @@ public:
     afx_msg LRESULT OnWordHighlightMessage(WPARAM wParam, LPARAM lParam);
     // Marks the word under the caret once the caret rests.
     void ScheduleWordHighlight();
+    void SetUpWordIndicator();
     // bForce: mark again even when caret, screen and text are as at the
     // last marking (the styles changed).
     void UpdateWordHighlight(bool bForce = false);
@@ -145,6 +148,7 @@ public:
         }
     } m_lastHighlight;
     int m_nTextChanges;     // insertions and deletions the control has had
+    std::vector<std::pair<int, int>> m_wordRanges;  // the marks the indicator holds
 
 protected:
     void OnModified(const SCNotification* pNotify);
@@ -154,7 +158,10 @@ protected:
     // Writes a deletion whose before-delete notification was not kept into
     // the host document from the deleted bytes themselves.
     void WriteUnannouncedDeletion(const SCNotification* pNotify);
-    void MarkWordInLine(int nLine, const std::string& strLowerWord, int nLexer);
+    // The ranges of the word under the caret in the lines on the screen.
+    void FindWordRanges(std::vector<std::pair<int, int>>& ranges);
+    void FindWordInLine(int nLine, const std::string& strLowerWord, int nLexer,
+                        std::vector<std::pair<int, int>>& ranges);
 
     DECLARE_MESSAGE_MAP()
 };

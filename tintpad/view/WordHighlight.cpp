@@ -11,6 +11,10 @@
 
 #include <tp/cp1251.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
 
 // Styles that mark identifiers, by lexer.
@@ -33,6 +37,17 @@ bool IsWordByte(unsigned char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
            tp::Cp1251IsLetter(c);
+}
+
+// The indicator's look, once per control: each of these messages redraws
+// the whole control.
+void CTintpadView::SetUpWordIndicator()
+{
+    SendSciMessage(SCI_INDICSETSTYLE, INDICATOR_WORD_HIGHLIGHT, INDIC_STRAIGHTBOX);
+    SendSciMessage(SCI_INDICSETFORE, INDICATOR_WORD_HIGHLIGHT, (LPARAM)kHighlightColour);
+    SendSciMessage(SCI_INDICSETALPHA, INDICATOR_WORD_HIGHLIGHT, 90);
+    SendSciMessage(SCI_INDICSETOUTLINEALPHA, INDICATOR_WORD_HIGHLIGHT, 200);
+    SendSciMessage(SCI_INDICSETUNDER, INDICATOR_WORD_HIGHLIGHT, 1);
 }
 
 void CTintpadView::ScheduleWordHighlight()
@@ -63,12 +78,37 @@ void CTintpadView::UpdateWordHighlight(bool bForce)
         m_nTextChanges};
     if (!bForce && key == m_lastHighlight)
         return;
+    const bool bTextChanged = key.nTextChanges != m_lastHighlight.nTextChanges;
     m_lastHighlight = key;
-    const int nLength = (int)SendSciMessage(SCI_GETLENGTH);
-    SendSciMessage(SCI_SETINDICATORCURRENT, INDICATOR_WORD_HIGHLIGHT);
-    SendSciMessage(SCI_INDICATORCLEARRANGE, 0, nLength);
-    if (!GetEditorOptions().bHighlightWord)
+
+    std::vector<std::pair<int, int>> ranges;
+    if (GetEditorOptions().bHighlightWord)
+        FindWordRanges(ranges);
+    if (!bForce && !bTextChanged && ranges == m_wordRanges)
         return;
+    // The indicator changes only where the marks do: a change repaints the
+    // lines it touches (one above the screen repaints all of it). The marks
+    // it holds are read from the control itself, as an edit may have moved
+    // them with the text.
+    SendSciMessage(SCI_SETINDICATORCURRENT, INDICATOR_WORD_HIGHLIGHT);
+    const int nLength = (int)SendSciMessage(SCI_GETLENGTH);
+    for (int nPos = 0; nPos < nLength;) {
+        int nEnd = (int)SendSciMessage(SCI_INDICATOREND, INDICATOR_WORD_HIGHLIGHT, nPos);
+        if (nEnd <= nPos)
+            nEnd = nLength;
+        if (SendSciMessage(SCI_INDICATORVALUEAT, INDICATOR_WORD_HIGHLIGHT, nPos) &&
+            !std::binary_search(ranges.begin(), ranges.end(), std::make_pair(nPos, nEnd)))
+            SendSciMessage(SCI_INDICATORCLEARRANGE, (WPARAM)nPos, nEnd - nPos);
+        nPos = nEnd;
+    }
+    // Filling a range already marked changes nothing and repaints nothing.
+    for (const auto& r : ranges)
+        SendSciMessage(SCI_INDICATORFILLRANGE, (WPARAM)r.first, r.second - r.first);
+    m_wordRanges.swap(ranges);
+}
+
+void CTintpadView::FindWordRanges(std::vector<std::pair<int, int>>& ranges)
+{
     const int nCaret = (int)SendSciMessage(SCI_GETCURRENTPOS);
     if (nCaret != (int)SendSciMessage(SCI_GETANCHOR))
         return;  // a selection shows itself
@@ -97,12 +137,6 @@ void CTintpadView::UpdateWordHighlight(bool bForce)
     for (char& c : strWord)
         c = (char)tp::Cp1251Lower((unsigned char)c);
 
-    SendSciMessage(SCI_INDICSETSTYLE, INDICATOR_WORD_HIGHLIGHT, INDIC_STRAIGHTBOX);
-    SendSciMessage(SCI_INDICSETFORE, INDICATOR_WORD_HIGHLIGHT, (LPARAM)kHighlightColour);
-    SendSciMessage(SCI_INDICSETALPHA, INDICATOR_WORD_HIGHLIGHT, 90);
-    SendSciMessage(SCI_INDICSETOUTLINEALPHA, INDICATOR_WORD_HIGHLIGHT, 200);
-    SendSciMessage(SCI_INDICSETUNDER, INDICATOR_WORD_HIGHLIGHT, 1);
-
     // The lines on the screen, one row more for a line cut at the bottom;
     // lines hidden in folds take no rows and are not looked at.
     const int nTopRow = (int)SendSciMessage(SCI_GETFIRSTVISIBLELINE);
@@ -114,11 +148,12 @@ void CTintpadView::UpdateWordHighlight(bool bForce)
         if (nDocLine <= nPrevLine || nDocLine >= nLines)
             break;
         nPrevLine = nDocLine;
-        MarkWordInLine(nDocLine, strWord, nLexer);
+        FindWordInLine(nDocLine, strWord, nLexer, ranges);
     }
 }
 
-void CTintpadView::MarkWordInLine(int nLine, const std::string& strLowerWord, int nLexer)
+void CTintpadView::FindWordInLine(int nLine, const std::string& strLowerWord, int nLexer,
+                                  std::vector<std::pair<int, int>>& ranges)
 {
     const int nFrom = (int)SendSciMessage(SCI_POSITIONFROMLINE, (WPARAM)nLine);
     const int nTo = (int)SendSciMessage(SCI_GETLINEENDPOSITION, (WPARAM)nLine);
@@ -141,7 +176,7 @@ void CTintpadView::MarkWordInLine(int nLine, const std::string& strLowerWord, in
             while (j < nWord && (char)tp::Cp1251Lower(p[i + j]) == strLowerWord[(size_t)j])
                 ++j;
             if (j == nWord && IsIdentifierStyle(nLexer, (int)SendSciMessage(SCI_GETSTYLEAT, (WPARAM)(nFrom + i))))
-                SendSciMessage(SCI_INDICATORFILLRANGE, (WPARAM)(nFrom + i), nWord);
+                ranges.push_back({nFrom + i, nFrom + nEnd});
         }
         i = nEnd;
     }
