@@ -175,7 +175,8 @@ TEST_F(EditingHelpTest, CommentToggleByTheMenuCommandKeepsBookmarksAndAGoodFoldS
     Command(20090);
     Paint(w);
     EXPECT_TRUE(InSync(w));
-    EXPECT_EQ(HostText(w.doc).substr(0, 40), C("Процедура А()\r\n//\tЕсли Б Тогда\r\n//\t\tx = 1;").substr(0, 40));
+    EXPECT_EQ(HostText(w.doc), C("Процедура А()\r\n//\tЕсли Б Тогда\r\n//\t\tx = 1;\r\n//\tКонецЕсли;\r\n"
+                                 "КонецПроцедуры\r\nПроцедура В()\r\nКонецПроцедуры\r\n"));
     EXPECT_EQ(HostBookmarks(w.doc), std::vector<int>{2});
     EXPECT_EQ(ControlMarkers(w.hSci), std::vector<int>{2});
     // The commented condition no longer heads a block; the procedure below
@@ -199,7 +200,8 @@ TEST_F(EditingHelpTest, TheWordUnderTheCaretIsMarkedInCodeInAnyCase)
     const std::string text = C("Сумма = 0;\r\n"                   // 0
                                "сумма = СУММА + СуммаИтог;\r\n"    // 1
                                "// Сумма в комментарии\r\n"        // 2
-                               "x = \"Сумма\" + Сумма_1 + сумма;\r\n");  // 3
+                               "x = \"Сумма\" + Сумма_1 + сумма;\r\n"  // 3
+                               "Если сумма Тогда\r\n");                  // 4
     TextWindow w = Open(text);
     Select(w, CPoint(2, 0), CPoint(2, 0));
     Pump();
@@ -207,7 +209,7 @@ TEST_F(EditingHelpTest, TheWordUnderTheCaretIsMarkedInCodeInAnyCase)
         int p = (int)Sci(w.hSci, SCI_POSITIONFROMLINE, line) + col;
         return std::make_pair(p, p + 5);
     };
-    const Ranges expected = {at(0, 0), at(1, 0), at(1, 8), at(3, 24)};
+    const Ranges expected = {at(0, 0), at(1, 0), at(1, 8), at(3, 24), at(4, 5)};
     EXPECT_EQ(IndicatorRanges(w.hSci, 9), expected);
     // Once marked, the mark's own redraw asks for no new marking: an idle
     // editor stays idle.
@@ -215,12 +217,26 @@ TEST_F(EditingHelpTest, TheWordUnderTheCaretIsMarkedInCodeInAnyCase)
     MSG msg;
     EXPECT_FALSE(::PeekMessageA(&msg, w.editor->m_hWnd, WM_APP + 0x190, WM_APP + 0x190, PM_NOREMOVE));
 
+    // A line put in above by the host: the marks stand where the words now
+    // are, none left behind.
+    w.doc->SetSel(CPoint(0, 0), CPoint(0, 0));
+    w.doc->Replace(C("итог = 1;\r\n").c_str());
+    Select(w, CPoint(2, 1), CPoint(2, 1));
+    Pump();
+    Ranges moved;
+    for (auto r : expected)
+        moved.push_back({r.first + 11, r.second + 11});
+    EXPECT_EQ(IndicatorRanges(w.hSci, 9), moved);
+    Key('Z', KM_CONTROL);
+    Select(w, CPoint(2, 0), CPoint(2, 0));
+    Pump();
+    EXPECT_EQ(IndicatorRanges(w.hSci, 9), expected);
+
     // A keyword, a comment, a string or a number under the caret marks nothing.
-    const CPoint none[] = {{8, 0}, {5, 2}, {6, 3}, {0, 1} /* not: the start of сумма marks */};
-    for (size_t i = 0; i + 1 < sizeof none / sizeof none[0]; ++i) {
-        Select(w, none[i], none[i]);
+    for (CPoint pt : {CPoint(2, 4), CPoint(8, 0), CPoint(5, 2), CPoint(6, 3)}) {
+        Select(w, pt, pt);
         Pump();
-        EXPECT_TRUE(IndicatorRanges(w.hSci, 9).empty()) << none[i].y << ":" << none[i].x;
+        EXPECT_TRUE(IndicatorRanges(w.hSci, 9).empty()) << pt.y << ":" << pt.x;
     }
     // The caret right after a word marks it too; a selection marks nothing.
     Select(w, CPoint(5, 1), CPoint(5, 1));
