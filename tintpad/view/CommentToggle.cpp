@@ -1,5 +1,5 @@
-// The comment toggle: "//" put at the start of the selected lines, or taken
-// away when all of them have it. The change is made in the host document,
+// The comment toggle: a line comment mark put at the start of the selected
+// lines, or taken away when all of them have it. The change is made in the host document,
 // as every host-side edit is, and reaches the control through the
 // mirrored replacements; the host undoes it in one step.
 #include "TintpadView.h"
@@ -28,7 +28,7 @@ bool IsCommentToggleKey(UINT nChar, bool bCtrlDown, bool bShiftDown)
     return nChar == 'K' && bCtrlDown && !bShiftDown;
 }
 
-void PlanCommentToggle(const std::string* pLines, int nLines, CommentEdit* pEdits)
+void PlanCommentToggle(const std::string* pLines, int nLines, const std::string& strMark, CommentEdit* pEdits)
 {
     bool bAllBlank = true, bAllCommented = true;
     for (int i = 0; i < nLines; ++i) {
@@ -37,7 +37,7 @@ void PlanCommentToggle(const std::string* pLines, int nLines, CommentEdit* pEdit
         if (nIndent == (int)s.size())
             continue;
         bAllBlank = false;
-        if (s.compare((size_t)nIndent, 2, "//") != 0)
+        if (s.compare((size_t)nIndent, strMark.size(), strMark) != 0)
             bAllCommented = false;
     }
     for (int i = 0; i < nLines; ++i) {
@@ -56,14 +56,14 @@ void PlanCommentToggle(const std::string* pLines, int nLines, CommentEdit* pEdit
     }
 }
 
-int ColumnAfterCommentEdit(int nColumn, const CommentEdit& edit)
+int ColumnAfterCommentEdit(int nColumn, const CommentEdit& edit, int nMarkLength)
 {
     if (edit.nColumn < 0)
         return nColumn;
     if (!edit.bRemove)
-        return nColumn > edit.nColumn ? nColumn + 2 : nColumn;
-    if (nColumn >= edit.nColumn + 2)
-        return nColumn - 2;
+        return nColumn > edit.nColumn ? nColumn + nMarkLength : nColumn;
+    if (nColumn >= edit.nColumn + nMarkLength)
+        return nColumn - nMarkLength;
     return nColumn > edit.nColumn ? edit.nColumn : nColumn;
 }
 
@@ -96,8 +96,11 @@ void CTintpadView::OnToggleComment()
                 lines[(size_t)i].assign(p, (size_t)(nLineEnd - nLineStart));
         }
     }
+    // VBScript's line comment is the apostrophe.
+    const std::string strMark = ProfileFromModuleName(m_strModuleName) == PROFILE_VBSCRIPT ? "'" : "//";
+    const int nMark = (int)strMark.size();
     std::vector<CommentEdit> edits((size_t)nCount);
-    PlanCommentToggle(lines.data(), nCount, edits.data());
+    PlanCommentToggle(lines.data(), nCount, strMark, edits.data());
 
     CPoint ptAnchor = HostPointFromPosition(nAnchor);
     CPoint ptCaret = HostPointFromPosition(nCaret);
@@ -110,15 +113,15 @@ void CTintpadView::OnToggleComment()
         if (edit.nColumn < 0)
             continue;
         CPoint pt(edit.nColumn, nFirst + i);
-        pDoc->SetSel(pt, edit.bRemove ? CPoint(edit.nColumn + 2, nFirst + i) : pt);
-        pDoc->Replace(edit.bRemove ? "" : "//");
+        pDoc->SetSel(pt, edit.bRemove ? CPoint(edit.nColumn + nMark, nFirst + i) : pt);
+        pDoc->Replace(edit.bRemove ? "" : strMark.c_str());
     }
     pDoc->EndUndoGroup();
 
     // The selection stays over the same lines.
     if (ptAnchor.y >= nFirst && ptAnchor.y <= nLast)
-        ptAnchor.x = ColumnAfterCommentEdit(ptAnchor.x, edits[(size_t)(ptAnchor.y - nFirst)]);
+        ptAnchor.x = ColumnAfterCommentEdit(ptAnchor.x, edits[(size_t)(ptAnchor.y - nFirst)], nMark);
     if (ptCaret.y >= nFirst && ptCaret.y <= nLast)
-        ptCaret.x = ColumnAfterCommentEdit(ptCaret.x, edits[(size_t)(ptCaret.y - nFirst)]);
+        ptCaret.x = ColumnAfterCommentEdit(ptCaret.x, edits[(size_t)(ptCaret.y - nFirst)], nMark);
     MoveCaret(ptAnchor, ptCaret, TRUE);
 }

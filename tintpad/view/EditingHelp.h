@@ -20,22 +20,22 @@ enum { INDICATOR_WORD_HIGHLIGHT = 9 };
 // Ctrl+K toggles the comment of the selected lines.
 bool IsCommentToggleKey(UINT nChar, bool bCtrlDown, bool bShiftDown);
 
-// A line counts as commented when its first characters after the
-// indentation (blanks and tabs) are "//". Commenting puts "//" at column 0,
-// before the indentation; uncommenting takes away the first "//" after the
-// indentation. Lines of blanks only are left alone unless every line is.
-// Answers the column where "//" is inserted or removed, or -1 for a line
-// left alone.
+// The comment toggle's rule, for a line comment mark ("//" in the module
+// language and JScript, "'" in VBScript). A line counts as commented when
+// its first characters after the indentation (blanks and tabs) are the
+// mark. Commenting puts the mark at column 0, before the indentation;
+// uncommenting takes away the first mark after the indentation. Lines of
+// blanks only are left alone unless every line is.
 struct CommentEdit
 {
-    int nColumn;   // where "//" goes or goes away; -1: the line stays
-    bool bRemove;  // the "//" at nColumn goes
+    int nColumn;   // where the mark goes or goes away; -1: the line stays
+    bool bRemove;  // the mark at nColumn goes
 };
 // The edits of lines (each line's text without its line end) toggled
 // together.
-void PlanCommentToggle(const std::string* pLines, int nLines, CommentEdit* pEdits);
+void PlanCommentToggle(const std::string* pLines, int nLines, const std::string& strMark, CommentEdit* pEdits);
 // A column of a line after its edit.
-int ColumnAfterCommentEdit(int nColumn, const CommentEdit& edit);
+int ColumnAfterCommentEdit(int nColumn, const CommentEdit& edit, int nMarkLength);
 
 // Word characters of the module language: Latin letters, digits, '_' and
 // the letters of Windows-1251.

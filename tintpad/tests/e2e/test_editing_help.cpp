@@ -54,10 +54,10 @@ Ranges IndicatorRanges(HWND hSci, int nIndicator)
 
 class EditingHelpTest : public ::testing::Test {
 protected:
-    TextWindow Open(const std::string& cp1251)
+    TextWindow Open(const std::string& cp1251, const char* pszExtension = ".txt")
     {
         static int n = 0;
-        std::string rel = "help" + std::to_string(++n) + ".txt";
+        std::string rel = "help" + std::to_string(++n) + pszExtension;
         WriteConfigFile(rel, cp1251);
         TextWindow w = OpenText(ViewHost::ConfigDir() + "/" + rel);
         EXPECT_TRUE(w.hSci);
@@ -191,6 +191,25 @@ TEST_F(EditingHelpTest, CommentToggleByTheMenuCommandKeepsBookmarksAndAGoodFoldS
     EXPECT_TRUE(InSync(w));
     EXPECT_EQ(HostBookmarks(w.doc), std::vector<int>{2});
     EXPECT_TRUE(Sci(w.hSci, SCI_GETFOLDLEVEL, 1) & SC_FOLDLEVELHEADERFLAG);
+}
+
+// Scripts take their own language's line comment: the apostrophe in
+// VBScript, "//" in JScript.
+TEST_F(EditingHelpTest, CommentToggleInScriptsUsesTheirLineComment)
+{
+    const struct { const char* ext; const char* text; const char* expected; } cases[] = {
+        {".vbs", "a = 1\r\n\tb = 2\r\n", "'a = 1\r\n'\tb = 2\r\n"},
+        {".vbs", "' a\r\n\t'b\r\n", " a\r\n\tb\r\n"},
+        {".js", "a = 1;\r\n\tb = 2;\r\n", "//a = 1;\r\n//\tb = 2;\r\n"},
+    };
+    for (const auto& c : cases) {
+        TextWindow w = Open(c.text, c.ext);
+        Select(w, CPoint(0, 0), CPoint(0, 2));
+        Key('K', KM_CONTROL);
+        Paint(w);
+        EXPECT_EQ(HostText(w.doc), c.expected) << c.ext << " " << c.text;
+        EXPECT_TRUE(InSync(w)) << c.ext;
+    }
 }
 
 // ---- The word under the caret -------------------------------------------------------
