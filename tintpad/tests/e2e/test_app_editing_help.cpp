@@ -12,7 +12,10 @@
 #include <QStringList>
 #include <QTextCodec>
 
+#include <filesystem>
 #include <string>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -145,6 +148,8 @@ TEST_F(App, EditingHelpOnAModuleOfThousandsOfLines)
                 "\xCA\xEE\xED\xE5\xF6\xCF\xF0\xEE\xF6\xE5\xE4\xF3\xF0\xFB\r\n";  // КонецПроцедуры
     }
     WriteAll(m_root / "config" / "Global.txt", text);
+    fs::create_directories(m_root / "base" / "Config");
+    WriteAll(m_root / "base" / "Config" / "Tintpad.ini", "[Settings]\r\nFoldMethods=1\r\nFoldLoops=1\r\n");
     auto dump = [&](int n) { return (m_root / ("b" + std::to_string(n) + ".json")).string(); };
     AppRun r = RunScript("open Глобальный модуль\n"
                          "type {Ctrl+A}{Ctrl+K}\n"
@@ -153,7 +158,16 @@ TEST_F(App, EditingHelpOnAModuleOfThousandsOfLines)
                          "dump " + dump(2) + "\n"
                          "host-select 5995 3 5995 3\n"
                          "type-paced {Right}\n"
-                         "dump " + dump(3) + "\n");
+                         "dump " + dump(3) + "\n"
+                         "host-select 100 0 100 0\n"
+                         "margin-click 2 5994\n"
+                         "command 20060\n"
+                         "dialog-check 1001 off\n"
+                         "dialog-pick 1012 Идентификатор\n"
+                         "dialog-color 0 128 0\n"
+                         "dialog-click 1015\n"
+                         "dialog-click 1\n"
+                         "dump " + dump(4) + "\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err.find("message box"), std::string::npos) << r.err;
 
@@ -182,6 +196,17 @@ TEST_F(App, EditingHelpOnAModuleOfThousandsOfLines)
     const QJsonArray ranges = d3["control"].toObject()["indicators"].toObject()["9"].toArray();
     const int nStartOf5900 = (int)HostTextOf(d3).split("\r\n").mid(0, 5900).join("\r\n").size();
     EXPECT_GT(ranges[0].toArray()[0].toInt(), nStartOf5900);
+
+    // The settings dialog's OK in the open window of 6000 lines (loop
+    // folding turned off, a new identifier colour): the last procedure
+    // stays collapsed with its five lines hidden, the identifiers take
+    // their new colour, the text stays.
+    QJsonObject d4 = Dump(dump(4));
+    ExpectSame(d4, "settings at OK");
+    EXPECT_EQ(HostTextOf(d4), HostTextOf(d3));
+    EXPECT_EQ(d4["control"].toObject()["collapsed"].toArray(), QJsonArray{5994});
+    EXPECT_EQ(d4["control"].toObject()["styles"].toArray()[7].toArray()[0].toInt(), 0x008000);
+    EXPECT_EQ(d4["control"].toObject()["hidden"].toArray().size(), 5);
 }
 
 }  // namespace
