@@ -5,6 +5,7 @@
 //    same text with SCI_SETTEXT and coloured by SCLEX_VBSCRIPT;
 //  - a letter typed through the host editor and a digit typed through the
 //    control, at 1k and at 100k lines (keys through the input path);
+//  - the caret moved with the word under it marked and without;
 //  - the heap held by the host's store and the control per byte of a 3 MB
 //    module;
 //  - long lines: a burst of 10 000 characters typed into one line (as the
@@ -401,6 +402,52 @@ void BM_KeyIn400KBLineThroughHost(benchmark::State& state) { LongLineKey(state, 
 void BM_KeyIn400KBLineThroughControl(benchmark::State& state) { LongLineKey(state, '7', '7', "digit (control)"); }
 BENCHMARK(BM_KeyIn400KBLineThroughHost)->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_KeyIn400KBLineThroughControl)->Unit(benchmark::kMillisecond)->Iterations(60);
+
+// The caret moved by Right through the words of the middle of a 100k-line
+// module, with the word under the caret marked (Arg 1) and without (Arg 0,
+// turned off in the editor options dialog): each key timed with its paint
+// and the marking that follows it.
+void SetHighlightWord(bool bOn)
+{
+    tp::SetModalHook([bOn](HWND dlg) {
+        HWND check = ::GetDlgItem(dlg, 1042);
+        if ((::SendMessageA(check, BM_GETCHECK, 0, 0) == BST_CHECKED) != bOn)
+            ::SendMessageA(check, BM_CLICK, 0, 0);
+        ::SendMessageA(::GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+    });
+    ::SendMessageA(g_app->GetMainFrame()->m_hWnd, WM_COMMAND, 20091, 0);
+    tp::ProcessPendingMessages();
+    tp::SetModalHook(nullptr);
+}
+
+void BM_CaretMoveWordHighlight(benchmark::State& state)
+{
+    const bool bOn = state.range(0) != 0;
+    const int nLines = 100000;
+    CFrameWnd* f = Open(WriteModule(std::string("move") + (bOn ? "1" : "0") + ".txt", ModuleText(nLines)));
+    SetHighlightWord(bOn);
+    int line = nLines / 2;
+    PlaceCaret(f, line);
+    double t = 0;
+    int n = 0;
+    for (auto _ : state) {
+        if (++n % kKeysPerLine == 0) {
+            state.PauseTiming();
+            PlaceCaret(f, ++line);
+            state.ResumeTiming();
+        }
+        auto t0 = std::chrono::steady_clock::now();
+        tp::KeyPress(VK_RIGHT, 0, -1);
+        tp::ProcessPendingMessages();
+        t += Seconds(t0, std::chrono::steady_clock::now());
+    }
+    g_keyTime[bOn ? "move on" : "move off"] = t / state.iterations();
+    if (g_keyTime.count("move on") && g_keyTime.count("move off"))
+        g_figures["caret move, word marked / not marked (100k lines)"] = g_keyTime["move on"] / g_keyTime["move off"];
+    SetHighlightWord(true);
+    Close(f);
+}
+BENCHMARK(BM_CaretMoveWordHighlight)->Unit(benchmark::kMicrosecond)->Iterations(3000)->Arg(0)->Arg(1);
 
 size_t HeapInUse()
 {

@@ -69,6 +69,9 @@ public:
     void SetBookMark(int nLine, int bOn);
     int IsSetBookMark(int nLine);
     int GetNextBookMark(int nLine);
+    // The replacements between the two are one undo step.
+    void BeginUndoGroup();
+    void EndUndoGroup();
 
 protected:
     void _Replace(LPCSTR lpszText);

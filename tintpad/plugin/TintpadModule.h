@@ -13,6 +13,7 @@ public:
 
 protected:
     afx_msg void OnSettings();
+    afx_msg void OnEditorOptions();
     DECLARE_MESSAGE_MAP()
 };
 

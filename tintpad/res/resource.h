@@ -7,6 +7,7 @@
 #define IDR_TINTER_TOOLBAR 103   /* toolbar (type 241) and its bitmap */
 #define IDR_TINTER_MENU 105      /* popup "Tinter" */
 #define IDD_SETTINGS 106         /* settings dialog */
+#define IDD_EDITOR_OPTIONS 107   /* editor options dialog */
 
 /* The toolbar resource type of the class library. */
 #define RT_TINTPAD_TOOLBAR 241
@@ -19,6 +20,9 @@
 #define ID_TINTER_TOGGLE_NESTED 20068
 #define ID_TINTER_NEXT_BLOCK_WORD 20070  /* the next word of the block at the caret (F11) */
 #define ID_TINTER_NEXT_BLOCK_MARK 20071  /* the next block word without its partner (F8) */
+/* Editing help */
+#define ID_TINTER_TOGGLE_COMMENT 20090
+#define ID_TINTER_EDITOR_OPTIONS 20091
 
 /* Controls of the settings dialog */
 #define IDC_FOLD_LOOPS 1001
@@ -52,5 +56,11 @@
 #define IDC_FOLD_COMMENTS_ON_OPEN 1030
 #define IDC_FOLD_CUSTOM_BLOCKS 1031
 #define IDC_FOLD_CUSTOM_BLOCKS_ON_OPEN 1032
+
+/* Controls of the editor options dialog */
+#define IDC_OPT_AUTOCOMPLETE 1040
+#define IDC_OPT_AUTOCOMPLETE_CHARS 1041
+#define IDC_OPT_HIGHLIGHT_WORD 1042
+#define IDC_OPT_CHECK_BLOCKS 1043
 
 #endif

@@ -80,6 +80,10 @@ const SettingsRecord::SettingKey SettingsRecord::s_aKeys[SETTING_COUNT] = {
     Char("CloseFoldChar", &SettingsRecord::CloseFoldChar, "}"),
     Byte("CaretWidth", &SettingsRecord::CaretWidth, 1),
     Unsigned("LimitLinePos", &SettingsRecord::LimitLinePos, 110),
+    Flag("AutoComplete", &SettingsRecord::AutoComplete, 1),
+    Unsigned("AutoCompleteChars", &SettingsRecord::AutoCompleteChars, 3),
+    Flag("HighlightWord", &SettingsRecord::HighlightWord, 1),
+    Flag("CheckBlocks", &SettingsRecord::CheckBlocks, 1),
 };
 
 const SettingsRecord::StyleEntry SettingsRecord::s_aStyles[STYLE_COUNT] = {

@@ -20,7 +20,7 @@ struct StyleDef
 
 struct SettingsRecord
 {
-    enum { STYLE_COUNT = 19, SETTING_COUNT = 23 };
+    enum { STYLE_COUNT = 19, SETTING_COUNT = 27 };
 
     // Every field at its default.
     SettingsRecord();
@@ -96,6 +96,11 @@ struct SettingsRecord
     CString OpenFoldChar;       // one character
     BYTE CaretWidth;            // never 0
     UINT LimitLinePos;          // never 0
+    // The editing help of the options dialog (EditorOptions.h reads them).
+    int AutoComplete;           // completion offered while typing a word
+    UINT AutoCompleteChars;     // after this many letters; never 0
+    int HighlightWord;          // the word under the caret marked in the visible lines
+    int CheckBlocks;            // block words paired and checked
 
     // Style records, named by their keys in section "Styles".
     StyleDef KeyWord;

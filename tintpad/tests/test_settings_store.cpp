@@ -4,6 +4,7 @@
 // LoadSettings.
 #include <gtest/gtest.h>
 
+#include "../settings/EditorOptions.h"
 #include "../settings/SettingsDlg.h"
 
 #include <cstdlib>
@@ -117,6 +118,8 @@ TEST_F(SettingsStoreTest, NoFileGivesEveryDefaultAndCreatesNothing)
         {"UnderFoldLines", settings.UnderFoldLines, 0}, {"TabWidth", (long)settings.TabWidth, 4},
         {"EmbedMenu", settings.EmbedMenu, 0}, {"CaretWidth", settings.CaretWidth, 1},
         {"LimitLinePos", (long)settings.LimitLinePos, 110},
+        {"AutoComplete", settings.AutoComplete, 1}, {"AutoCompleteChars", (long)settings.AutoCompleteChars, 3},
+        {"HighlightWord", settings.HighlightWord, 1}, {"CheckBlocks", settings.CheckBlocks, 1},
     };
     for (const auto& i : ints)
         EXPECT_EQ(i.nValue, i.nExpected) << i.pszName;
@@ -313,6 +316,76 @@ TEST_F(SettingsStoreTest, SaveThenLoadGivesTheSameRecord)
         StyleValue expected = {s.FontName, s.ForeColor, s.BackColor, s.Bold ? 1 : 0, s.Italic ? 1 : 0, s.Size};
         ExpectStyle(loaded.*SettingsRecord::s_aStyles[i].pStyle, expected, kStyleKeys[i]);
     }
+}
+
+// The keys of the editing help: a settings file written before them reads
+// them as their defaults and is not touched by reading; written, they come
+// back as they were, and a letter count of 0 reads as the default.
+TEST_F(SettingsStoreTest, EditingHelpKeysDefaultInAnOlderFileAndRoundTrip)
+{
+    const std::string oldFile = "[Settings]\r\nFoldLoops=1\r\nTabWidth=8\r\nLimitLinePos=80\r\n"
+                                "[Styles]\r\nKeyWord=Arial;1;2;0;0;9;\r\n";
+    WriteIni(oldFile);
+    SettingsRecord settings;
+    settings.LoadSettings();
+    EXPECT_EQ(settings.AutoComplete, 1);
+    EXPECT_EQ(settings.AutoCompleteChars, 3u);
+    EXPECT_EQ(settings.HighlightWord, 1);
+    EXPECT_EQ(settings.CheckBlocks, 1);
+    EXPECT_EQ(settings.FoldLoops, 1);
+    EXPECT_EQ(settings.TabWidth, 8u);
+    EXPECT_EQ(settings.LimitLinePos, 80u);
+    EXPECT_STREQ((LPCSTR)settings.KeyWord.FontName, "Arial");
+    EXPECT_EQ(ReadIni(), oldFile);
+
+    settings.AutoComplete = 0;
+    settings.AutoCompleteChars = 5;
+    settings.HighlightWord = 0;
+    settings.CheckBlocks = 0;
+    settings.SaveSettings();
+    const std::string text = ReadIni();
+    for (const char* line : {"AutoComplete=0", "AutoCompleteChars=5", "HighlightWord=0", "CheckBlocks=0"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    SettingsRecord loaded;
+    loaded.LoadSettings();
+    EXPECT_EQ(loaded.AutoComplete, 0);
+    EXPECT_EQ(loaded.AutoCompleteChars, 5u);
+    EXPECT_EQ(loaded.HighlightWord, 0);
+    EXPECT_EQ(loaded.CheckBlocks, 0);
+
+    const struct { const char* pszLine; unsigned nChars; } counts[] = {
+        {"AutoCompleteChars=0", 3}, {"AutoCompleteChars=x", 3}, {"AutoCompleteChars=1", 1}, {"autocompletechars=7", 7}};
+    for (const auto& c : counts) {
+        WriteIni(std::string("[Settings]\r\n") + c.pszLine + "\r\n");
+        SettingsRecord r;
+        r.LoadSettings();
+        EXPECT_EQ(r.AutoCompleteChars, c.nChars) << c.pszLine;
+    }
+}
+
+// The editor's parts read the options through GetEditorOptions: the
+// defaults before the settings object exists, then what it holds.
+TEST_F(SettingsStoreTest, EditorOptionsFollowTheSettingsObject)
+{
+    ASSERT_EQ(g_pSettings, nullptr);
+    const EditorOptions& before = GetEditorOptions();
+    EXPECT_TRUE(before.bAutoComplete);
+    EXPECT_EQ(before.nAutoCompleteChars, 3);
+    EXPECT_TRUE(before.bHighlightWord);
+    EXPECT_TRUE(before.bCheckBlocks);
+
+    WriteIni("[Settings]\r\nAutoComplete=0\r\nAutoCompleteChars=6\r\nHighlightWord=0\r\nCheckBlocks=5\r\n");
+    CSettingsDlg settings;
+    settings.LoadSettings();
+    g_pSettings = &settings;
+    const EditorOptions& now = GetEditorOptions();
+    EXPECT_FALSE(now.bAutoComplete);
+    EXPECT_EQ(now.nAutoCompleteChars, 6);
+    EXPECT_FALSE(now.bHighlightWord);
+    EXPECT_TRUE(now.bCheckBlocks);
+    settings.HighlightWord = 1;
+    EXPECT_TRUE(GetEditorOptions().bHighlightWord);
+    g_pSettings = nullptr;
 }
 
 TEST_F(SettingsStoreTest, AWriteThatFailsLeavesTheRecordAlone)

@@ -128,9 +128,13 @@ TEST(Startup, MenuTinterJoinsTheMainMenuUnlessEmbedded)
         {20071, "Следующий непарный блок (F8)"},
         {0, ""},
         {20060, "Настройки..."},
+        {20091, "Параметры редактора..."},
+        {0, ""},
+        {20090, "Закомментировать/раскомментировать строки (Ctrl+K)"},
     };
-    ASSERT_EQ(GetMenuItemCount(hPopup), 9);
-    for (int i = 0; i < 9; ++i) {
+    const int nItems = (int)(sizeof items / sizeof items[0]);
+    ASSERT_EQ(GetMenuItemCount(hPopup), nItems);
+    for (int i = 0; i < nItems; ++i) {
         EXPECT_EQ(GetMenuItemID(hPopup, i), items[i].nID) << i;
         EXPECT_EQ(MenuText(hPopup, i), items[i].pszText) << i;
     }

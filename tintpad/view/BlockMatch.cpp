@@ -1,5 +1,6 @@
 // CTintpadView: the words of the block at the caret and the block check.
 #include "BlockMatch.h"
+#include "EditorOptions.h"
 
 #include <vector>
 
@@ -23,7 +24,7 @@ bool NoModifiers()
 
 bool BlockChecksOn()
 {
-    return true;
+    return GetEditorOptions().bCheckBlocks;
 }
 
 void CTintpadView::SetUpBlockMarks()

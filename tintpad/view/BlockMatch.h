@@ -18,8 +18,7 @@ const int kBlockWordsIndicator = 10;
 const int kBlockCheckIndicator = 11;
 const int kBlockCheckMarker = 3;
 
-// Whether blocks are checked: on unless the settings turn it off (the
-// settings record has no switch for it yet).
+// Whether blocks are checked: the CheckBlocks setting (on by default).
 bool BlockChecksOn();
 
 #endif

@@ -5,6 +5,8 @@
 // host through SCN_MODIFIED.
 #include "TintpadView.h"
 
+#include "EditingHelp.h"
+
 bool IsHostChar(UINT nChar)
 {
     const unsigned char c = (unsigned char)(nChar & 0xFF);
@@ -69,6 +71,9 @@ void CViewScintillaWnd::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
     // the host began.
     pView->m_bSkipNextSelSync = false;
     pView->DropRefusedText();
+    // The character of Ctrl+K (a control code): its key did the work.
+    if (nChar == 0x0B && ::GetKeyState(VK_CONTROL) < 0)
+        return;
     if (!IsHostChar(nChar)) {
         Default();
         return;
@@ -98,6 +103,10 @@ void CViewScintillaWnd::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
     const bool bCtrlDown = ::GetKeyState(VK_CONTROL) < 0;
     if (IsHostTypedKeyDown(nChar, bCtrlDown))
         return;
+    if (IsCommentToggleKey(nChar, bCtrlDown, ::GetKeyState(VK_SHIFT) < 0)) {
+        pView->OnToggleComment();
+        return;
+    }
     if (!IsHostKeyDown(nChar, bCtrlDown)) {
         Default();
         return;

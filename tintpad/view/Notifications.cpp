@@ -48,8 +48,11 @@ BOOL CTintpadView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
         m_bSkipNextSelSync = false;
         m_wndScintilla.UpdateBraceHighlight();
         UpdateBlockHighlight(pNotify);
+        ScheduleWordHighlight();
         break;
     case SCN_MODIFIED:
+        if (pNotify->modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT))
+            ++m_nTextChanges;
         if (pNotify->modificationType & SC_MOD_CHANGEFOLD)
             OnFoldLevelChanged(pNotify);
         if (m_bSendEditsToHost && (pNotify->modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT |

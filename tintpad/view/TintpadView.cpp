@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include "EditingHelp.h"
 #include "ModuleName.h"
 #include "../res/resource.h"
 #include "../settings/SettingsDlg.h"
@@ -30,6 +31,11 @@ const struct { UINT nID; const char* pszText; } kEmbeddedItems[] = {
     {ID_TINTER_NEXT_BLOCK_WORD, "\xD1\xEB\xE5\xE4\xF3\xFE\xF9\xE5\xE5 \xF1\xEB\xEE\xE2\xEE \xE1\xEB\xEE\xEA\xE0 (F11)"},
     {ID_TINTER_NEXT_BLOCK_MARK, "\xD1\xEB\xE5\xE4\xF3\xFE\xF9\xE8\xE9 \xED\xE5\xEF\xE0\xF0\xED\xFB\xE9 \xE1\xEB\xEE\xEA (F8)"},
     {ID_TINTER_SETTINGS, "\xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8..."},
+    // "Параметры редактора...", "Закомментировать/раскомментировать строки (Ctrl+K)"
+    {ID_TINTER_EDITOR_OPTIONS, "\xCF\xE0\xF0\xE0\xEC\xE5\xF2\xF0\xFB \xF0\xE5\xE4\xE0\xEA\xF2\xEE\xF0\xE0..."},
+    {ID_TINTER_TOGGLE_COMMENT, "\xC7\xE0\xEA\xEE\xEC\xEC\xE5\xED\xF2\xE8\xF0\xEE\xE2\xE0\xF2\xFC/"
+                               "\xF0\xE0\xF1\xEA\xEE\xEC\xEC\xE5\xED\xF2\xE8\xF0\xEE\xE2\xE0\xF2\xFC "
+                               "\xF1\xF2\xF0\xEE\xEA\xE8 (Ctrl+K)"},
 };
 
 bool ClassNameIs(const CObject* pObject, const char* pszName)
@@ -70,6 +76,8 @@ BEGIN_MESSAGE_MAP(CTintpadView, CBodyTextView)
     ON_MESSAGE(WM_TINTPAD_NUL_REFUSED, OnNulRefused)
     ON_MESSAGE(WM_TINTPAD_REPAIR_FOLDS, OnRepairFolds)
     ON_COMMAND_RANGE(ID_TINTER_NEXT_BLOCK_WORD, ID_TINTER_NEXT_BLOCK_MARK, OnBlockCommand)
+    ON_COMMAND(ID_TINTER_TOGGLE_COMMENT, OnToggleComment)
+    ON_MESSAGE(WM_TP_WORD_HIGHLIGHT, OnWordHighlightMessage)
 END_MESSAGE_MAP()
 
 CTintpadView::CTintpadView()
@@ -80,11 +88,15 @@ CTintpadView::CTintpadView()
       m_bInHostCommand(false), m_bHoldCaret(false), m_bReplacePending(false), m_nReplacePos(0), m_nReplaceLen(0), m_nLineEndFirst(-1), m_nLineEndLast(-1),
       m_bRefusePending(false), m_bEditedWhileRefused(false), m_nRefusedPos(0), m_nRefusedLen(0),
       m_nFoldRepairFrom(-1), m_nFoldRepairTo(-1), m_bFoldRepairPosted(false),
-      m_bSkipNextSelSync(false)
+      m_bSkipNextSelSync(false),
+      m_bWordHighlightPending(false), m_lastHighlight{-1, -1, -1, -1, -1}, m_nTextChanges(0)
 {
 }
 
-CTintpadView::~CTintpadView() {}
+CTintpadView::~CTintpadView()
+{
+    UnregisterOpenView(this);
+}
 
 // ---- Messages to the control ----------------------------------------------------------
 
@@ -190,6 +202,11 @@ void CTintpadView::OnInitialUpdate()
         RestoreModuleState(this, pDoc);
     else
         m_wndScintilla.FoldOnOpen(*g_pSettings);
+
+    // 12. Settings changed later reach this view too.
+    RegisterOpenView(this);
+    if (GetScintillaWnd() != NULL)
+        SetUpWordIndicator();
 }
 
 void CTintpadView::EmbedMenuItems(CDocument* pDoc)
@@ -260,6 +277,7 @@ void CTintpadView::OnDraw(CDC* pDC)
 
 void CTintpadView::OnDestroy()
 {
+    UnregisterOpenView(this);
     if (m_bModuleDoc)
         SaveModuleState(this);
     CBodyTextView::OnDestroy();

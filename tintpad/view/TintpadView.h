@@ -10,6 +10,10 @@
 #include <afxwin.h>
 #include <afxcoll.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "HostInterface.h"
 #include "../scintilla/ScintillaWnd.h"
 
@@ -149,6 +153,19 @@ public:
     afx_msg void OnDestroy();
     afx_msg void OnFoldCommand(UINT nID);
 
+    // Editing help (CommentToggle.cpp, WordHighlight.cpp, ReapplySettings.cpp).
+    afx_msg void OnToggleComment();
+    afx_msg LRESULT OnWordHighlightMessage(WPARAM wParam, LPARAM lParam);
+    // Marks the word under the caret once the caret rests.
+    void ScheduleWordHighlight();
+    void SetUpWordIndicator();
+    // bForce: mark again even when caret, screen and text are as at the
+    // last marking (the styles changed).
+    void UpdateWordHighlight(bool bForce = false);
+    // Applies the settings object again, keeping text, selection, scroll
+    // and the collapsed blocks that are still blocks.
+    void ReapplySettings();
+
 public:
     int m_nDelPos;          // control position of the last announced deletion
     int m_nDelEnd;          // m_nDelPos + m_nDelLen
@@ -205,6 +222,20 @@ public:
     bool OnBlockKey(UINT nChar);  // F11, F8: the block commands
     afx_msg void OnBlockCommand(UINT nID);
     bool m_bBlockWordsShown = false;
+    bool m_bWordHighlightPending;
+    // What the last marking was made for: marking only when one of them
+    // changed keeps the indicator's own redraw from asking again.
+    struct WordHighlightKey
+    {
+        int nCaret, nAnchor, nTopRow, nBottomLine, nTextChanges;
+        bool operator==(const WordHighlightKey& o) const
+        {
+            return nCaret == o.nCaret && nAnchor == o.nAnchor && nTopRow == o.nTopRow &&
+                   nBottomLine == o.nBottomLine && nTextChanges == o.nTextChanges;
+        }
+    } m_lastHighlight;
+    int m_nTextChanges;     // insertions and deletions the control has had
+    std::vector<std::pair<int, int>> m_wordRanges;  // the marks the indicator holds
 
 protected:
     void OnModified(const SCNotification* pNotify);
@@ -241,6 +272,10 @@ protected:
     // at the first moment it may change its text, and a message says why.
     void RefuseInsertion(int nPos, int nLength);
     afx_msg LRESULT OnNulRefused(WPARAM wParam, LPARAM lParam);
+    // The ranges of the word under the caret in the lines on the screen.
+    void FindWordRanges(std::vector<std::pair<int, int>>& ranges);
+    void FindWordInLine(int nLine, const std::string& strLowerWord, int nLexer,
+                        std::vector<std::pair<int, int>>& ranges);
 
     DECLARE_MESSAGE_MAP()
 };

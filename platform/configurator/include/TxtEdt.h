@@ -94,6 +94,10 @@ public:
     /* The next marked line after nLine, wrapping to the first marked line
      * of the text; -1 when no line is marked. */
     int GetNextBookMark(int nLine);
+    /* The replacements between BeginUndoGroup and EndUndoGroup are undone
+     * and redone as one step (an edit of several places made at once). */
+    void BeginUndoGroup();
+    void EndUndoGroup();
 
     /* Host-side services (not used by plug-ins). */
     /* Replace with a text of nLength bytes, NUL bytes included (goes

@@ -634,13 +634,15 @@ int RunScriptFile(CAppFrame* app, const std::string& path, std::string& error)
     return RunScript(app, commands, error);
 }
 
+// Member names of the markers (0 to 31) and indicators, by number.
+static const char* const kNumbers[INDIC_MAX + 1] = {
+    "0",  "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10", "11", "12", "13", "14", "15", "16", "17",
+    "18", "19", "20", "21", "22", "23", "24", "25", "26", "27", "28", "29", "30", "31", "32", "33", "34", "35"};
+
 /* The runs of every indicator the control's text holds, by number:
  * {"10": [[start, end], ...], ...}. */
 static std::string DumpIndicators(HWND sci)
 {
-    static const char* const kNumbers[INDIC_MAX + 1] = {
-        "0",  "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10", "11", "12", "13", "14", "15", "16", "17",
-        "18", "19", "20", "21", "22", "23", "24", "25", "26", "27", "28", "29", "30", "31", "32", "33", "34", "35"};
     const LRESULT len = Sci(sci, SCI_GETLENGTH);
     JsonMembers indicators;
     for (int ind = 0; ind <= INDIC_MAX; ++ind) {
@@ -708,9 +710,6 @@ bool DumpActiveWindow(CAppFrame* app, std::string& json, std::string& error)
                 collapsed.append(l);
             if (!Sci(sci, SCI_GETLINEVISIBLE, l)) hidden.append(l);
         }
-        static const char* const kNumbers[32] = {"0",  "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10",
-                                                 "11", "12", "13", "14", "15", "16", "17", "18", "19", "20", "21",
-                                                 "22", "23", "24", "25", "26", "27", "28", "29", "30", "31"};
         JsonMembers markers;
         for (int m = 0; m < 32; ++m)
             if (!byMarker[m].isEmpty()) markers.push_back({kNumbers[m], JsonValue(byMarker[m])});

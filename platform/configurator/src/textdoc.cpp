@@ -85,6 +85,14 @@ CTextDocument::~CTextDocument() { delete m_pStore; }
 
 tp::TextStore& CTextDocument::Store() { return m_pStore->store; }
 
+void CTextDocument::BeginUndoGroup()
+{
+    m_pStore->store.BreakUndoGroup();
+    m_pStore->store.BeginUndoGroup();
+}
+
+void CTextDocument::EndUndoGroup() { m_pStore->store.EndUndoGroup(); }
+
 BOOL CTextDocument::OnNewDocument()
 {
     if (!CDocument::OnNewDocument()) return FALSE;

@@ -29,6 +29,8 @@ struct TxtEdtModule {
         tp::AddExport(h, "?Replace@CTextDocument@@QAEXPBD@Z", PmfAddress(&CTextDocument::Replace));
         tp::AddExport(h, "?GetSel@CTextDocument@@QAEXAAVCPoint@@0@Z", PmfAddress(&CTextDocument::GetSel));
         tp::AddExport(h, "?SetSel@CTextDocument@@QAEXVCPoint@@0@Z", PmfAddress(&CTextDocument::SetSel));
+        tp::AddExport(h, "?BeginUndoGroup@CTextDocument@@QAEXXZ", PmfAddress(&CTextDocument::BeginUndoGroup));
+        tp::AddExport(h, "?EndUndoGroup@CTextDocument@@QAEXXZ", PmfAddress(&CTextDocument::EndUndoGroup));
     }
 } g_txtEdtModule;
 

@@ -91,6 +91,39 @@ TEST(TextDocument, ReplaceSetTextUndoRedoAndModifiedFlag)
     EXPECT_FALSE(doc.CanRedo());
 }
 
+// The replacements between BeginUndoGroup and EndUndoGroup (a comment put
+// on several lines) are one step of undo and of redo; the typing before
+// stays a step of its own, and both functions are exported.
+TEST(TextDocument, AnUndoGroupIsOneStep)
+{
+    EXPECT_TRUE(Export("TxtEdt.dll", "?BeginUndoGroup@CTextDocument@@QAEXXZ"));
+    EXPECT_TRUE(Export("TxtEdt.dll", "?EndUndoGroup@CTextDocument@@QAEXXZ"));
+    CBodyTextDoc doc;
+    Load(doc, "a\r\nb\r\nc");
+    doc.SetSel(CPoint(1, 2), CPoint(1, 2));
+    doc.Replace("x");
+    doc.BeginUndoGroup();
+    for (int line = 0; line < 3; ++line) {
+        doc.SetSel(CPoint(0, line), CPoint(0, line));
+        doc.Replace("//");
+    }
+    doc.EndUndoGroup();
+    // A character typed after the group does not join it.
+    doc.SetSel(CPoint(4, 2), CPoint(4, 2));
+    doc.Replace("y");
+    EXPECT_EQ(Text(doc), "//a\r\n//b\r\n//cxy");
+    doc.Undo();
+    EXPECT_EQ(Text(doc), "//a\r\n//b\r\n//cx");
+    doc.Undo();
+    EXPECT_EQ(Text(doc), "a\r\nb\r\ncx");
+    doc.Redo();
+    EXPECT_EQ(Text(doc), "//a\r\n//b\r\n//cx");
+    doc.Undo();
+    doc.Undo();
+    EXPECT_EQ(Text(doc), "a\r\nb\r\nc");
+    EXPECT_FALSE(doc.IsModified());
+}
+
 TEST(TextDocument, EveryEditUndoAndRedoGoesThroughTheExportedReplace)
 {
     void* target = Export("TxtEdt.dll", "?_Replace@CTextDocument@@IAEXPBD@Z");

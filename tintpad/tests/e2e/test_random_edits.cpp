@@ -1,9 +1,10 @@
 // Seeded random editing in the plug-in's editor: every key class of the key
 // split, pastes and cuts, host replacements, whole-text sets, host undo and
-// redo, folds and bookmarks, on texts with tabs, Cyrillic and long lines;
-// the second generator adds host replacements into collapsed blocks, line
-// breaks on collapsed headers, fold commands with the caret on a hidden
-// line and margin clicks that scroll, on texts longer than the window.
+// redo, folds and bookmarks, comment toggles and the host's replace-all, on
+// texts with tabs, Cyrillic and long lines; the second generator adds host
+// replacements into collapsed blocks, line breaks on collapsed headers, fold
+// commands with the caret on a hidden line and margin clicks that scroll, on
+// texts longer than the window.
 // After every step both copies of the text, the selections and the
 // bookmarks must agree and the folds must hold together; a divergence names
 // its seed and step.
@@ -16,6 +17,7 @@
 #include <QGuiApplication>
 #include <tp/cp1251.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -295,6 +297,55 @@ std::string Step(std::mt19937& rng, const TextWindow& w, Generator gen)
     return what.str();
 }
 
+// Steps of the editing help, from a generator of their own: the comment
+// toggle by its key (Ctrl+K) and by its command, over random selections,
+// and the host's replace-all through its dialog.
+std::string EditingHelpStep(std::mt19937& rng, const TextWindow& w)
+{
+    std::ostringstream what;
+    unsigned kind = rng() % 3;
+    if (kind < 2) {
+        CPoint a = RandomPoint(rng, w.doc), b = rng() % 2 ? a : RandomPoint(rng, w.doc);
+        what << "comment toggle (" << a.y << ":" << a.x << ")-(" << b.y << ":" << b.x << ")"
+             << (kind ? " command" : " key");
+        w.editor->MoveCaret(a, b, TRUE);
+        if (rng() % 2)
+            Paint(w);
+        if (kind)
+            Command(20090);
+        else
+            Key('K', KM_CONTROL);
+        return what.str();
+    }
+    // A piece of a line as the text to find, a short text to put instead.
+    CPoint at = RandomPoint(rng, w.doc);
+    CString line;
+    w.doc->GetLine(at.y, line);
+    std::string find = std::string((LPCSTR)line).substr((size_t)std::min(at.x, line.GetLength()), 1 + rng() % 3);
+    if (find.empty())
+        find = "x";
+    std::string with = rng() % 3 ? std::string(1, (char)RandomChar(rng)) : std::string();
+    bool bCase = rng() % 2, bWhole = rng() % 3 == 0;
+    what << "replace all [" << find << "] -> [" << with << "]" << (bCase ? " case" : "") << (bWhole ? " word" : "");
+    bool opened = false;
+    tp::SetModalHook([&](HWND dlg) {
+        if (opened)
+            return;
+        opened = true;
+        ::SetDlgItemTextA(dlg, 1001, find.c_str());
+        ::SetDlgItemTextA(dlg, 1007, with.c_str());
+        ::CheckDlgButton(dlg, 1002, bCase ? BST_CHECKED : BST_UNCHECKED);
+        ::CheckDlgButton(dlg, 1003, bWhole ? BST_CHECKED : BST_UNCHECKED);
+        ::SendMessageA(::GetDlgItem(dlg, 1009), BM_CLICK, 0, 0);
+        ::SendMessageA(::GetDlgItem(dlg, 2), BM_CLICK, 0, 0);
+    });
+    Key('H', KM_CONTROL);
+    Pump();
+    tp::SetModalHook(nullptr);
+    ViewHost::TakeBoxes();  // "not found"
+    return what.str();
+}
+
 void DumpState(const TextWindow& w)
 {
     std::string t = ControlText(w.hSci);
@@ -328,9 +379,10 @@ void ReportHiddenLines(const TextWindow& w)
 
 // Runs one seed for nSteps steps; false (with a failure naming the seed and
 // the step) at the first divergence.
-bool RunSeed(int seed, int nSteps, bool bTrace, int nDumpAt, Generator gen = kFolds)
+bool RunSeed(int seed, int nSteps, bool bTrace, int nDumpAt, Generator gen = kFolds, bool bEditingHelp = false)
 {
     std::mt19937 rng((unsigned)seed);
+    std::mt19937 help((unsigned)seed * 7919u + 1u);
     const std::string rel = "random" + std::to_string(seed) + ".txt";
     WriteConfigFile(rel, RandomText(rng, gen));
     TextWindow w = OpenText(ViewHost::ConfigDir() + "/" + rel);
@@ -345,6 +397,8 @@ bool RunSeed(int seed, int nSteps, bool bTrace, int nDumpAt, Generator gen = kFo
         if (step == nDumpAt)
             DumpState(w);
         recent.push_back(Step(rng, w, gen));
+        if (bEditingHelp && help() % 100 < 8)
+            recent.push_back(EditingHelpStep(help, w));
         if (recent.size() > 8)
             recent.pop_front();
         if (bTrace) {
@@ -385,7 +439,7 @@ TEST(RandomEdits, BothCopiesStayEqual)
     const bool bTrace = EnvInt("TP_RANDOM_TRACE", 0) != 0;
     const int nDumpAt = EnvInt("TP_RANDOM_DUMP_AT", 0);
     for (int seed = nFirst; seed < nFirst + nSeeds; ++seed)
-        if (!RunSeed(seed, nSteps, bTrace, nDumpAt))
+        if (!RunSeed(seed, nSteps, bTrace, nDumpAt, kFolds, true))
             break;
 }
 

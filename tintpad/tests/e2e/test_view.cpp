@@ -156,10 +156,12 @@ TEST_F(ViewTest, EveryTextWindowGetsThePluginView)
     // The host's text menu holds the plug-in's commands once, however many
     // windows added them.
     HMENU hText = ::GetSubMenu(ViewHost::App()->GetTextMenu(), 1);
-    int nCount = 0;
-    for (int i = 0; i < ::GetMenuItemCount(hText); ++i)
-        nCount += ::GetMenuItemID(hText, i) == 20066;
-    EXPECT_EQ(nCount, 1);
+    for (UINT nID : {20066u, 20090u, 20091u}) {
+        int nCount = 0;
+        for (int i = 0; i < ::GetMenuItemCount(hText); ++i)
+            nCount += ::GetMenuItemID(hText, i) == nID;
+        EXPECT_EQ(nCount, 1) << nID;
+    }
 }
 
 // Letters, space and some punctuation are typed by the host editor, digits
