@@ -7,6 +7,7 @@
 #define IDR_TINTER_TOOLBAR 103   /* toolbar (type 241) and its bitmap */
 #define IDR_TINTER_MENU 105      /* popup "Tinter" */
 #define IDD_SETTINGS 106         /* settings dialog */
+#define IDD_PROCEDURE_LIST 130   /* the module's procedures */
 
 /* The toolbar resource type of the class library. */
 #define RT_TINTPAD_TOOLBAR 241
@@ -17,6 +18,13 @@
 #define ID_TINTER_COLLAPSE_ALL 20066
 #define ID_TINTER_TOGGLE_BLOCK 20067
 #define ID_TINTER_TOGGLE_NESTED 20068
+/* The editing help: 20080-20089 */
+#define ID_TINTER_COMPLETE 20080
+#define ID_TINTER_PROCEDURE_LIST 20081
+#define ID_TINTER_GOTO_DEFINITION 20082
+#define ID_TINTER_GO_BACK 20083
+#define ID_TINTER_ASSIST_FIRST 20080
+#define ID_TINTER_ASSIST_LAST 20089
 
 /* Controls of the settings dialog */
 #define IDC_FOLD_LOOPS 1001
@@ -50,5 +58,9 @@
 #define IDC_FOLD_COMMENTS_ON_OPEN 1030
 #define IDC_FOLD_CUSTOM_BLOCKS 1031
 #define IDC_FOLD_CUSTOM_BLOCKS_ON_OPEN 1032
+
+/* Controls of the procedure list */
+#define IDC_PROCEDURE_FILTER 1101
+#define IDC_PROCEDURE_LIST 1102
 
 #endif

@@ -88,9 +88,9 @@ TEST(Resources, MenuTemplate)
     EXPECT_STREQ(szText, "Tinter");
     HMENU hPopup = GetSubMenu(hMenu, 0);
     ASSERT_NE(hPopup, nullptr);
-    const UINT ids[] = {20066, 20065, 20067, 20068, 0, 20060};
-    ASSERT_EQ(GetMenuItemCount(hPopup), 6);
-    for (int i = 0; i < 6; ++i)
+    const UINT ids[] = {20066, 20065, 20067, 20068, 0, 20080, 20081, 20082, 20083, 0, 20060};
+    ASSERT_EQ(GetMenuItemCount(hPopup), 11);
+    for (int i = 0; i < 11; ++i)
         EXPECT_EQ(GetMenuItemID(hPopup, i), ids[i]) << i;
     DestroyMenu(hMenu);
 }

@@ -124,10 +124,15 @@ TEST(Startup, MenuTinterJoinsTheMainMenuUnlessEmbedded)
         {20067, "Свернуть/развернуть текущий блок (Click)"},
         {20068, "Cвернуть/развернуть текущий вместе с внутренними (Ctrl+Click)"},
         {0, ""},
+        {20080, "Дополнить слово\tCtrl+Space"},
+        {20081, "Процедуры модуля...\tCtrl+F12"},
+        {20082, "Перейти к процедуре\tF12"},
+        {20083, "Вернуться\tShift+F12"},
+        {0, ""},
         {20060, "Настройки..."},
     };
-    ASSERT_EQ(GetMenuItemCount(hPopup), 6);
-    for (int i = 0; i < 6; ++i) {
+    ASSERT_EQ(GetMenuItemCount(hPopup), 11);
+    for (int i = 0; i < 11; ++i) {
         EXPECT_EQ(GetMenuItemID(hPopup, i), items[i].nID) << i;
         EXPECT_EQ(MenuText(hPopup, i), items[i].pszText) << i;
     }

@@ -65,10 +65,13 @@ void CViewScintillaWnd::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
         Default();
         return;
     }
+    if (pView->m_assist.SwallowChar(nChar))
+        return;
     pView->m_bSendEditsToHost = true;
     pView->m_bSyncSelToHost = true;
     if (!IsHostChar(nChar)) {
         Default();
+        pView->m_assist.AfterChar(pView, nChar);
         return;
     }
     // A key typed before the control painted finds the host caret where the
@@ -82,6 +85,7 @@ void CViewScintillaWnd::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
         pView->SyncSelectionFromHost(true);
     pView->m_bSendEditsToHost = true;
     pView->m_bSyncSelToHost = true;
+    pView->m_assist.AfterChar(pView, nChar);
 }
 
 void CViewScintillaWnd::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
@@ -93,6 +97,8 @@ void CViewScintillaWnd::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
     }
     pView->m_bSendEditsToHost = true;
     pView->m_bSyncSelToHost = true;
+    if (pView->m_assist.OnKeyDown(pView, nChar))
+        return;
     const bool bCtrlDown = ::GetKeyState(VK_CONTROL) < 0;
     if (IsHostTypedKeyDown(nChar, bCtrlDown))
         return;

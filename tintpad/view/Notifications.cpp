@@ -40,6 +40,11 @@ BOOL CTintpadView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     case SCN_MARGINCLICK:
         OnMarginClick(pNotify);
         break;
+    case SCN_AUTOCSELECTION:
+    case SCN_AUTOCCANCELLED:
+    case SCN_HOTSPOTCLICK:
+        m_assist.OnNotify(this, pNotify);
+        break;
     default:
         break;
     }

@@ -65,6 +65,7 @@ BEGIN_MESSAGE_MAP(CTintpadView, CBodyTextView)
     ON_WM_SETFOCUS()
     ON_WM_DESTROY()
     ON_COMMAND_RANGE(ID_TINTER_EXPAND_ALL, ID_TINTER_TOGGLE_NESTED, OnFoldCommand)
+    ON_COMMAND_RANGE(ID_TINTER_ASSIST_FIRST, ID_TINTER_ASSIST_LAST, OnAssistCommand)
 END_MESSAGE_MAP()
 
 CTintpadView::CTintpadView()
@@ -155,6 +156,7 @@ void CTintpadView::OnInitialUpdate()
     if (GetScintillaWnd() != NULL)
         SendSciMessage(SCI_SETAUTOMATICFOLD, SC_AUTOMATICFOLD_CHANGE);
     m_bTextLoaded = true;
+    m_assist.OnTextLoaded(this);
 
     // 8.
     m_strModuleName = GetDocumentModuleName(pDoc);
@@ -194,6 +196,7 @@ void CTintpadView::EmbedMenuItems(CDocument* pDoc)
     ::AppendMenuA(hTextMenu, MF_SEPARATOR, 0, NULL);
     for (const auto& item : kEmbeddedItems)
         ::AppendMenuA(hTextMenu, MF_STRING, item.nID, item.pszText);
+    CEditAssist::AppendMenuItems(hTextMenu);
 }
 
 BOOL CTintpadView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
@@ -291,4 +294,9 @@ void CTintpadView::OnFoldCommand(UINT nID)
     default:
         break;
     }
+}
+
+void CTintpadView::OnAssistCommand(UINT nID)
+{
+    m_assist.OnCommand(this, nID);
 }

@@ -12,6 +12,7 @@
 
 #include "HostInterface.h"
 #include "../scintilla/ScintillaWnd.h"
+#include "EditAssist.h"
 
 class CTintpadView;
 
@@ -99,6 +100,7 @@ public:
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg void OnDestroy();
     afx_msg void OnFoldCommand(UINT nID);
+    afx_msg void OnAssistCommand(UINT nID);
 
 public:
     int m_nDelPos;          // control position of the last announced deletion
@@ -118,6 +120,7 @@ public:
     bool m_bSendEditsToHost;
     bool m_bMirrorHostEdits;
     bool m_bTextLoaded;
+    CEditAssist m_assist;   // completion, procedure list, go to a procedure and back
 
 protected:
     void OnModified(const SCNotification* pNotify);

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QMouseEvent>
 
 #include <cstdio>
@@ -149,6 +150,26 @@ bool MarginClick(CAppFrame* app, int margin, int line, bool ctrl, std::string& e
     }
     Pump();
     return true;
+}
+
+// The control's autocompletion list as a person sees it: whether it is
+// shown, its entries (read from the list widget itself) and the selected one.
+std::string AutoCompletionJson(HWND sci)
+{
+    std::ostringstream o;
+    const bool active = Sci(sci, SCI_AUTOCACTIVE) != 0;
+    o << "{\"active\": " << (active ? "true" : "false") << ", \"entries\": [";
+    QWidget* w = tp::WidgetFromHwnd(sci);
+    QListWidget* list = w ? w->findChild<QListWidget*>() : nullptr;
+    if (active && list) {
+        for (int i = 0; i < list->count(); ++i) {
+            // The control hands the list its bytes as Latin-1 characters.
+            QByteArray bytes = list->item(i)->text().toLatin1();
+            o << (i ? ", " : "") << Json(std::string(bytes.constData(), (size_t)bytes.size()));
+        }
+    }
+    o << "], \"selected\": " << (active ? Sci(sci, SCI_AUTOCGETCURRENT) : -1) << "}";
+    return o.str();
 }
 
 bool InText(CTextDocument* doc, int line) { return line >= 0 && line < doc->GetLineCount(); }
@@ -587,6 +608,7 @@ bool DumpActiveWindow(CAppFrame* app, std::string& json, std::string& error)
         o << "    \"markers\": {" << markers.str() << "},\n";
         o << "    \"collapsed\": [" << collapsed.str() << "],\n";
         o << "    \"hidden\": [" << hidden.str() << "],\n";
+        o << "    \"autoCompletion\": " << AutoCompletionJson(sci) << ",\n";
         // Text and background colour (COLORREF) of styles 0 to 39, by number.
         o << "    \"styles\": [";
         for (int st = 0; st < 40; ++st)
