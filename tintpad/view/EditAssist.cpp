@@ -446,6 +446,9 @@ void CEditAssist::MoveTo(CTintpadView* pView, int nPos, bool bHeader)
     }
     // As every caret move of the host editor: the view follows it.
     const CPoint pt = pView->HostPointFromPosition(nPos);
+    // A Ctrl+click leaves the control in rectangular selection, in which
+    // a selection set from the host would keep its old caret.
+    pView->SendSciMessage(SCI_SETEMPTYSELECTION, (WPARAM)Caret(pView));
     pView->MoveCaret(pt, pt, TRUE);
     if (bHeader) {
         const int nVisible = (int)pView->SendSciMessage(SCI_VISIBLEFROMDOCLINE, (WPARAM)nLine);
