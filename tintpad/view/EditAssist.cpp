@@ -286,8 +286,9 @@ void CEditAssist::CloseList(CTintpadView* pView)
         pView->SendSciMessage(SCI_AUTOCCANCEL);
 }
 
-void CEditAssist::TakeEntry(CTintpadView* pView, const std::string& strEntry)
+void CEditAssist::TakeEntry(CTintpadView* pView, std::string strEntry)
 {
+    // A copy: the entry may be one of the list's, which closing empties.
     CloseList(pView);
     const int nCaret = Caret(pView);
     const int nStart = WordStartBefore(pView, nCaret);

@@ -46,7 +46,7 @@ public:
     // is typed (a word the list holds only as typed then shows none).
     void OpenList(CTintpadView* pView, bool bTyped);
     // Writes the list's chosen entry over the word before the caret.
-    void TakeEntry(CTintpadView* pView, const std::string& strEntry);
+    void TakeEntry(CTintpadView* pView, std::string strEntry);
     void CloseList(CTintpadView* pView);
     bool IsListOpen() const { return m_bOpen; }
     // The entries the list shows.
