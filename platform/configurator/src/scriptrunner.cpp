@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <cstdio>
 #include <sstream>
@@ -170,6 +171,22 @@ std::string AutoCompletionJson(HWND sci)
     }
     o << "], \"selected\": " << (active ? Sci(sci, SCI_AUTOCGETCURRENT) : -1) << "}";
     return o.str();
+}
+
+// The lists and tips shown over a window (the control's completion list is
+// a window of its own) drawn into its picture where they stand.
+void PaintPopups(QImage& img, HWND hwnd)
+{
+    QWidget* w = tp::WidgetFromHwnd(hwnd);
+    QWidget* outer = w ? w->window() : nullptr;
+    if (!outer) return;
+    QPainter painter(&img);
+    const QPoint origin = outer->mapToGlobal(QPoint(0, 0));
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = top->windowType();
+        if (top == outer || !top->isVisible() || (type != Qt::ToolTip && type != Qt::Popup)) continue;
+        painter.drawPixmap(top->mapToGlobal(QPoint(0, 0)) - origin, top->grab());
+    }
 }
 
 bool InText(CTextDocument* doc, int line) { return line >= 0 && line < doc->GetLineCount(); }
@@ -352,6 +369,7 @@ bool RunOne(CAppFrame* app, const tp::ScriptCommand& c, BoxAnswers& boxes, std::
     case tp::ScriptCommand::Screenshot: {
         Pump();
         QImage img = tp::GrabWindow(main->m_hWnd);
+        if (!img.isNull()) PaintPopups(img, main->m_hWnd);
         if (img.isNull() || !img.save(QString::fromUtf8(c.arg.c_str()), "PNG")) { err = "cannot write " + c.arg; return false; }
         return true;
     }
