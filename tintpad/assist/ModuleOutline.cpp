@@ -45,13 +45,43 @@ const std::vector<WordEntry>& Words()
     return s_words;
 }
 
+// Letter case and word bytes of Windows-1251 as tables: the outline looks
+// at every byte of the text.
+struct ByteTables
+{
+    unsigned char lower[256];
+    bool word[256];
+    ByteTables()
+    {
+        for (int c = 0; c < 256; ++c) {
+            lower[c] = tp::Cp1251Lower((unsigned char)c);
+            word[c] = c == '_' || (c >= '0' && c <= '9') || tp::Cp1251IsLetter((unsigned char)c);
+        }
+    }
+};
+
+const ByteTables& Bytes()
+{
+    static const ByteTables s_tables;
+    return s_tables;
+}
+
+// Whether a word with this first byte may be Процедура, Функция, their
+// ends or Перем, in either language and case.
+bool MayStartDeclaration(unsigned char c)
+{
+    const unsigned char lower = Bytes().lower[c];
+    return lower == 0xEF || lower == 0xF4 || lower == 0xEA ||  // п ф к
+           lower == 'p' || lower == 'f' || lower == 'e' || lower == 'v';
+}
+
 Word KeyWordOf(const char* p, int n)
 {
     char aLower[32];
     if (n <= 0 || n >= (int)sizeof(aLower))
         return W_NONE;
     for (int i = 0; i < n; ++i)
-        aLower[i] = (char)tp::Cp1251Lower((unsigned char)p[i]);
+        aLower[i] = (char)Bytes().lower[(unsigned char)p[i]];
     for (const WordEntry& w : Words()) {
         if ((int)w.strLower.size() == n && memcmp(w.strLower.data(), aLower, (size_t)n) == 0)
             return w.nWord;
@@ -83,7 +113,8 @@ public:
     }
 
 private:
-    static const int kChunk = 1 << 16;
+    // Small: the styles are read around the declarations only.
+    static const int kChunk = 128;
 
     void Load(int nPos)
     {
@@ -108,13 +139,14 @@ private:
 
 bool IsWordByte(unsigned char c)
 {
-    return c == '_' || (c >= '0' && c <= '9') || tp::Cp1251IsLetter(c);
+    return Bytes().word[c];
 }
 
 void CModuleOutline::Build(CScintillaWnd& wnd)
 {
     m_aMethods.clear();
     m_aModuleVars.clear();
+    m_aDeclPos.clear();
     if (wnd.pDirectFunction == NULL || wnd.pDirectPointer == 0 || wnd.SendSciMessage(SCI_GETLEXER) != SCLEX_MODULE)
         return;
     // Styles from where they are still valid to the end of the text.
@@ -134,6 +166,8 @@ void CModuleOutline::Build(CScintillaWnd& wnd)
 
     auto takeToken = [&](const Token& t) {
         Word nWord = t.bWord && t.bKeyWord ? KeyWordOf(pText + t.nPos, t.nLen) : W_NONE;
+        if (nWord == W_METHOD || nWord == W_FUNCTION || nWord == W_END_METHOD || nWord == W_VAR)
+            m_aDeclPos.push_back(t.nPos);
         for (;;) {
             switch (nState) {
             case S_CODE:
@@ -234,8 +268,34 @@ void CModuleOutline::Build(CScintillaWnd& wnd)
         }
     };
 
+    const bool* word = Bytes().word;
     for (int i = 0; i < nLength;) {
         const unsigned char c = (unsigned char)pText[i];
+        if (nState == S_CODE) {
+            // Between declarations only the words that start one count:
+            // the raw text is searched for them and only a word that reads
+            // like one is asked for its style.
+            if (!word[c]) {
+                ++i;
+                continue;
+            }
+            int j = i + 1;
+            while (j < nLength && word[(unsigned char)pText[j]])
+                ++j;
+            const Word nWord = MayStartDeclaration(c) ? KeyWordOf(pText + i, j - i) : W_NONE;
+            if ((nWord == W_METHOD || nWord == W_FUNCTION || nWord == W_END_METHOD || nWord == W_VAR) &&
+                (wnd.SendSciMessage(SCI_GETSTYLEAT, (WPARAM)i) & 0xFF) == SCE_MODULE_KEYWORD) {
+                int b = i - 1;
+                while (b >= 0 && (pText[b] == ' ' || pText[b] == '\t'))
+                    --b;
+                chPrev = b >= 0 && pText[b] == '.' ? '.' : 0;
+                Token t = {i, j - i, true, true, 0};
+                takeToken(t);
+                chPrev = 0;
+            }
+            i = j;
+            continue;
+        }
         if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
             ++i;
             continue;
@@ -267,6 +327,50 @@ void CModuleOutline::Build(CScintillaWnd& wnd)
         m_aMethods[(size_t)nOpen].nEndPos = nLength;
     if (nCurrent >= 0 && m_aMethods[(size_t)nCurrent].nEndPos == 0)
         m_aMethods[(size_t)nCurrent].nEndPos = nLength;
+}
+
+void CModuleOutline::Shift(int nPos, int nDelta)
+{
+    auto shift = [&](int& n) {
+        if (n >= nPos)
+            n += nDelta;
+    };
+    for (OutlineMethod& m : m_aMethods) {
+        shift(m.nHeaderPos);
+        shift(m.nNamePos);
+        shift(m.nEndPos);
+    }
+    for (int& n : m_aDeclPos)
+        shift(n);
+}
+
+bool CModuleOutline::DeclaresIn(int nStart, int nEnd) const
+{
+    for (int n : m_aDeclPos) {
+        if (n >= nStart && n <= nEnd)
+            return true;
+    }
+    return false;
+}
+
+bool HoldsDeclarationWord(const char* pText, int nLength)
+{
+    const bool* word = Bytes().word;
+    for (int i = 0; i < nLength;) {
+        const unsigned char c = (unsigned char)pText[i];
+        if (!word[c]) {
+            ++i;
+            continue;
+        }
+        int j = i + 1;
+        while (j < nLength && word[(unsigned char)pText[j]])
+            ++j;
+        const Word nWord = MayStartDeclaration(c) ? KeyWordOf(pText + i, j - i) : W_NONE;
+        if (nWord == W_METHOD || nWord == W_FUNCTION || nWord == W_END_METHOD || nWord == W_VAR)
+            return true;
+        i = j;
+    }
+    return false;
 }
 
 const OutlineMethod* CModuleOutline::MethodAt(int nPos) const

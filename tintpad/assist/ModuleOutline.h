@@ -41,9 +41,22 @@ public:
     // else its forward declaration; null when there is none.
     const OutlineMethod* FindMethod(const std::string& strName) const;
 
+    // Follows a change of the text that leaves the declarations as they
+    // are: every position from nPos on moves by nDelta bytes.
+    void Shift(int nPos, int nDelta);
+    // Whether a declaration word (Процедура, Функция, their ends, Перем)
+    // of the outline stands in [nStart, nEnd].
+    bool DeclaresIn(int nStart, int nEnd) const;
+
     std::vector<OutlineMethod> m_aMethods;   // in text order
     std::vector<std::string> m_aModuleVars;  // Перем outside every method
+    std::vector<int> m_aDeclPos;             // where each declaration word stands, in text order
 };
+
+// Whether text holds a word that starts a declaration or ends a method
+// (Процедура, Функция, КонецПроцедуры, КонецФункции, Перем, in either
+// language and any case), wherever it stands.
+bool HoldsDeclarationWord(const char* pText, int nLength);
 
 // Whether a byte is part of a word of the module language: a letter of
 // Windows-1251, a digit or '_'.

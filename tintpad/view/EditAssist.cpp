@@ -222,9 +222,8 @@ void CEditAssist::OpenList(CTintpadView* pView, bool bTyped)
     if (!InCode(pView, nStart, nCaret))
         return;
     const LanguageProfile nProfile = ProfileOf(pView);
-    CModuleOutline outline;
-    if (nProfile == PROFILE_MODULE)
-        outline.Build(*pWnd);
+    static const CModuleOutline s_none;
+    const CModuleOutline& outline = nProfile == PROFILE_MODULE ? Outline(pView) : s_none;
     const std::string strTyped = TextBetween(pView, nStart, nCaret);
     const bool bCyrillic = nStart < nCaret ? IsCyrillicWord(strTyped) : CyrillicBefore(pView, nStart);
     m_aWords = CompletionWords(nProfile, outline, nCaret,
@@ -335,6 +334,44 @@ void CEditAssist::OnNotify(CTintpadView* pView, const SCNotification* pNotify)
     }
 }
 
+// ---- The outline ---------------------------------------------------------------------------
+
+const CModuleOutline& CEditAssist::Outline(CTintpadView* pView)
+{
+    if (!m_bOutlineValid) {
+        m_outline.Build(*pView->GetScintillaWnd());
+        m_bOutlineValid = true;
+    }
+    return m_outline;
+}
+
+void CEditAssist::OnTextChanged(CTintpadView* pView, const SCNotification* pNotify)
+{
+    const int nType = pNotify->modificationType;
+    if (!m_bOutlineValid || !(nType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)))
+        return;
+    const int nPos = (int)pNotify->position, nLen = (int)pNotify->length;
+    const bool bInsert = (nType & SC_MOD_INSERTTEXT) != 0;
+    // The lines the change leaves, from the first it touched to the last.
+    const int nFirst = (int)pView->SendSciMessage(SCI_LINEFROMPOSITION, (WPARAM)nPos);
+    const int nLast = (int)pView->SendSciMessage(SCI_LINEFROMPOSITION, (WPARAM)(bInsert ? nPos + nLen : nPos));
+    const int nStart = (int)pView->SendSciMessage(SCI_POSITIONFROMLINE, (WPARAM)nFirst);
+    const int nEnd = (int)pView->SendSciMessage(SCI_GETLINEENDPOSITION, (WPARAM)nLast);
+    // A declaration on those lines before the change (the outline's
+    // positions are still those before it), or one there now: read anew.
+    const int nEndBefore = bInsert ? nEnd - nLen : nEnd + nLen;
+    const char* pText = (const char*)pView->pDirectFunction(pView->pDirectPointer, SCI_GETRANGEPOINTER,
+                                                            (uptr_t)nStart, (sptr_t)(nEnd - nStart));
+    if (m_outline.DeclaresIn(nStart, nEndBefore) || pText == NULL || HoldsDeclarationWord(pText, nEnd - nStart)) {
+        m_bOutlineValid = false;
+        return;
+    }
+    if (bInsert)
+        m_outline.Shift(nPos, nLen);
+    else
+        m_outline.Shift(nPos + 1, -nLen);
+}
+
 // ---- Commands -------------------------------------------------------------------------------
 
 void CEditAssist::OnCommand(CTintpadView* pView, UINT nID)
@@ -364,8 +401,7 @@ void CEditAssist::ShowProcedureList(CTintpadView* pView)
     CloseList(pView);
     if (ProfileOf(pView) != PROFILE_MODULE)
         return;
-    CModuleOutline outline;
-    outline.Build(*pView->GetScintillaWnd());
+    const CModuleOutline& outline = Outline(pView);
     std::vector<ProcedureEntry> aEntries;
     std::vector<int> aHeaders;
     for (const OutlineMethod& m : outline.m_aMethods) {
@@ -392,8 +428,7 @@ bool CEditAssist::GoToDefinition(CTintpadView* pView)
         ++nEnd;
     if (nEnd == nStart || IsDigit(CharAt(pView, nStart)))
         return false;
-    CModuleOutline outline;
-    outline.Build(*pView->GetScintillaWnd());
+    const CModuleOutline& outline = Outline(pView);
     if (StyleAt(pView, nStart) != SCE_MODULE_IDENTIFIER)
         return false;
     const OutlineMethod* pMethod = outline.FindMethod(TextBetween(pView, nStart, nEnd));

@@ -34,6 +34,10 @@ public:
     void AfterChar(CTintpadView* pView, UINT nChar);
     // The control's notifications of the list and of a click on a name.
     void OnNotify(CTintpadView* pView, const SCNotification* pNotify);
+    // Every change of the control's text: the outline kept from the last
+    // list follows the change, or is read anew next time when the change
+    // touches a declaration.
+    void OnTextChanged(CTintpadView* pView, const SCNotification* pNotify);
     // The commands ID_TINTER_COMPLETE ... ID_TINTER_GO_BACK.
     void OnCommand(CTintpadView* pView, UINT nID);
     // Prepares a control just loaded: names become clickable.
@@ -67,6 +71,8 @@ private:
         int nTopLine;     // first visible document line
     };
 
+    // The module's outline, read anew when the one kept is out of date.
+    const CModuleOutline& Outline(CTintpadView* pView);
     void Refilter(CTintpadView* pView, bool bTyped);
     void ShowEntries(CTintpadView* pView);
     void ShowProcedureList(CTintpadView* pView);
@@ -82,6 +88,8 @@ private:
     std::vector<std::string> m_aWords;  // every word it may offer
     std::vector<std::string> m_aShown;  // the ones it shows
     std::vector<Place> m_aBack;  // where the jumps started, the last one last
+    CModuleOutline m_outline;    // kept between lists while the text keeps its declarations
+    bool m_bOutlineValid = false;
 };
 
 #endif

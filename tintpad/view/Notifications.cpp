@@ -34,6 +34,7 @@ BOOL CTintpadView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
         m_wndScintilla.UpdateBraceHighlight();
         break;
     case SCN_MODIFIED:
+        m_assist.OnTextChanged(this, pNotify);
         if (m_bSendEditsToHost)
             OnModified(pNotify);
         break;

@@ -132,6 +132,30 @@ TEST_F(AppAssist, CompletionOpensAfterThreeLettersAndTypesTheEntryAsTheHostTypes
     EXPECT_FALSE(Active(d9));
 }
 
+// The module's names kept between two lists follow the edits: a function
+// renamed by the host and a variable declared just now are offered as they
+// are now.
+TEST_F(AppAssist, TheListFollowsDeclarationsChangedSinceTheLastList)
+{
+    AppRun r = RunScript("open Глобальный модуль\n"
+                         "type {Ctrl+End}{Enter}Ост\n"
+                         "dump " + D(0) + "\n"
+                         "type {Esc}\n"
+                         "host-replace 56 8 56 22 ОстаткиНаСкладе\n"
+                         "type {Ctrl+End}{Back}{Back}{Back}Ост\n"
+                         "dump " + D(1) + "\n"
+                         "type {Esc}{Enter}Перем НоваяПеременная;{Enter}Нов\n"
+                         "dump " + D(2) + "\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    QJsonObject d0 = Get(0), d1 = Get(1), d2 = Get(2);
+    EXPECT_TRUE(Entries(d0).contains("ОстаткиТоваров"));
+    EXPECT_TRUE(Entries(d1).contains("ОстаткиНаСкладе"));
+    EXPECT_FALSE(Entries(d1).contains("ОстаткиТоваров"));
+    EXPECT_EQ(Entries(d2), (QStringList{"НоваяПеременная"}));
+    for (const QJsonObject* d : {&d0, &d1, &d2})
+        EXPECT_TRUE(Same(*d));
+}
+
 TEST_F(AppAssist, CtrlSpaceOffersTheMethodsParametersAndTakesOneWithEnter)
 {
     // Line 25 is in the body of ЗаписатьВЖурнал(Текст, Важность = 0).
