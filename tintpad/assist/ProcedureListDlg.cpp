@@ -26,6 +26,21 @@ bool NameHolds(const std::string& strName, const std::string& strPart)
     return false;
 }
 
+BEGIN_MESSAGE_MAP(CProcedureFilterEdit, CEdit)
+    ON_WM_KEYDOWN()
+END_MESSAGE_MAP()
+
+void CProcedureFilterEdit::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    CWnd* pParent = GetParent();
+    CWnd* pList = pParent != NULL ? pParent->GetDlgItem(IDC_PROCEDURE_LIST) : NULL;
+    if (pList != NULL && (nChar == VK_UP || nChar == VK_DOWN || nChar == VK_PRIOR || nChar == VK_NEXT)) {
+        pList->SendMessage(WM_KEYDOWN, nChar, MAKELPARAM(nRepCnt, nFlags));
+        return;
+    }
+    CEdit::OnKeyDown(nChar, nRepCnt, nFlags);
+}
+
 BEGIN_MESSAGE_MAP(CProcedureListDlg, CDialog)
     ON_EN_CHANGE(IDC_PROCEDURE_FILTER, OnFilterChange)
     ON_LBN_DBLCLK(IDC_PROCEDURE_LIST, OnListDblClk)
@@ -39,6 +54,7 @@ CProcedureListDlg::CProcedureListDlg(const std::vector<ProcedureEntry>& aEntries
 BOOL CProcedureListDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    m_wndFilter.SubclassDlgItem(IDC_PROCEDURE_FILTER, this);
     FillList();
     GetDlgItem(IDC_PROCEDURE_FILTER)->SetFocus();
     return FALSE;  // the focus is set

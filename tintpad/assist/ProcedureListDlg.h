@@ -23,6 +23,15 @@ std::string ProcedureEntryText(const ProcedureEntry& entry);
 // Whether strName holds strPart anywhere, without regard to case.
 bool NameHolds(const std::string& strName, const std::string& strPart);
 
+// The filter box: Up, Down, Page Up and Page Down move the selection of
+// the list beneath it, so the hands stay on the keys while filtering.
+class CProcedureFilterEdit : public CEdit
+{
+protected:
+    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    DECLARE_MESSAGE_MAP()
+};
+
 class CProcedureListDlg : public CDialog
 {
 public:
@@ -41,6 +50,7 @@ protected:
     // The list box anew: the entries whose name holds the edit's text.
     void FillList();
 
+    CProcedureFilterEdit m_wndFilter;
     std::vector<ProcedureEntry> m_aEntries;
     std::vector<int> m_aShown;  // index in m_aEntries of each list entry
 

@@ -215,9 +215,13 @@ TEST_F(AppAssist, ProcedureListGoesToTheHeaderOpeningItsBlockAndF12GoesAndComesB
                          "type {Shift+F12}\n"
                          "dump " + D(4) + "\n"
                          "command 20083\n"
-                         "dump " + D(5) + "\n");
+                         "dump " + D(5) + "\n"
+                         "command 20081\n"
+                         "dialog-type 1101 движ{Down}{Down}\n"
+                         "dialog-click 1\n"
+                         "dump " + D(6) + "\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    QJsonObject d0 = Get(0), d1 = Get(1), d2 = Get(2), d3 = Get(3), d4 = Get(4), d5 = Get(5);
+    QJsonObject d0 = Get(0), d1 = Get(1), d2 = Get(2), d3 = Get(3), d4 = Get(4), d5 = Get(5), d6 = Get(6);
     auto collapsed = [](const QJsonObject& d) { return d["control"].toObject()["collapsed"].toArray(); };
     auto top = [](const QJsonObject& d) { return d["control"].toObject()["firstVisibleLine"].toInt(); };
     // Line 34 heads ПолучитьКурс, collapsed when the module opened.
@@ -237,6 +241,10 @@ TEST_F(AppAssist, ProcedureListGoesToTheHeaderOpeningItsBlockAndF12GoesAndComesB
     EXPECT_EQ(Sel(d4), Caret(72, 4));
     EXPECT_TRUE(Same(d4));
     EXPECT_EQ(Sel(d5), Caret(34, 0));
+    // Down in the filter box moves through the list: the third procedure
+    // whose name holds "движ" (РассчитатьДвижения11, line 404).
+    EXPECT_EQ(Sel(d6), Caret(403, 0));
+    EXPECT_TRUE(Same(d6));
     EXPECT_EQ(ReadAll(shot).substr(1, 3), "PNG");
 }
 
