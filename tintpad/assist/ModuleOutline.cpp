@@ -146,7 +146,6 @@ void CModuleOutline::Build(CScintillaWnd& wnd)
 {
     m_aMethods.clear();
     m_aModuleVars.clear();
-    m_aDeclPos.clear();
     if (wnd.pDirectFunction == NULL || wnd.pDirectPointer == 0 || wnd.SendSciMessage(SCI_GETLEXER) != SCLEX_MODULE)
         return;
     // Styles from where they are still valid to the end of the text.
@@ -166,8 +165,6 @@ void CModuleOutline::Build(CScintillaWnd& wnd)
 
     auto takeToken = [&](const Token& t) {
         Word nWord = t.bWord && t.bKeyWord ? KeyWordOf(pText + t.nPos, t.nLen) : W_NONE;
-        if (nWord == W_METHOD || nWord == W_FUNCTION || nWord == W_END_METHOD || nWord == W_VAR)
-            m_aDeclPos.push_back(t.nPos);
         for (;;) {
             switch (nState) {
             case S_CODE:
@@ -332,25 +329,14 @@ void CModuleOutline::Build(CScintillaWnd& wnd)
 void CModuleOutline::Shift(int nPos, int nDelta)
 {
     auto shift = [&](int& n) {
-        if (n >= nPos)
-            n += nDelta;
+        if (nDelta > 0 ? n >= nPos : n > nPos)
+            n = nDelta > 0 || n + nDelta >= nPos ? n + nDelta : nPos;
     };
     for (OutlineMethod& m : m_aMethods) {
         shift(m.nHeaderPos);
         shift(m.nNamePos);
         shift(m.nEndPos);
     }
-    for (int& n : m_aDeclPos)
-        shift(n);
-}
-
-bool CModuleOutline::DeclaresIn(int nStart, int nEnd) const
-{
-    for (int n : m_aDeclPos) {
-        if (n >= nStart && n <= nEnd)
-            return true;
-    }
-    return false;
 }
 
 bool HoldsDeclarationWord(const char* pText, int nLength)

@@ -42,15 +42,12 @@ public:
     const OutlineMethod* FindMethod(const std::string& strName) const;
 
     // Follows a change of the text that leaves the declarations as they
-    // are: every position from nPos on moves by nDelta bytes.
+    // are: nDelta bytes inserted at nPos (every position from nPos on
+    // moves), or -nDelta bytes removed after it (positions past nPos move).
     void Shift(int nPos, int nDelta);
-    // Whether a declaration word (Процедура, Функция, their ends, Перем)
-    // of the outline stands in [nStart, nEnd].
-    bool DeclaresIn(int nStart, int nEnd) const;
 
     std::vector<OutlineMethod> m_aMethods;   // in text order
     std::vector<std::string> m_aModuleVars;  // Перем outside every method
-    std::vector<int> m_aDeclPos;             // where each declaration word stands, in text order
 };
 
 // Whether text holds a word that starts a declaration or ends a method

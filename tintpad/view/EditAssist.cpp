@@ -21,6 +21,8 @@ const int kLinesAboveHeader = 1;
 const size_t kMaxBack = 64;
 // The list's height in entries.
 const int kListRows = 12;
+// Changes the kept outline follows before it is read anew instead.
+const size_t kMaxPendingShifts = 256;
 
 const struct { UINT nID; const char* pszUtf8; } kMenuItems[] = {
     {ID_TINTER_COMPLETE, "Дополнить слово\tCtrl+Space"},
@@ -205,6 +207,10 @@ void CEditAssist::AfterChar(CTintpadView* pView, UINT nChar)
     const int nStart = WordStartBefore(pView, nCaret);
     if (nCaret - nStart != settings.nAutoCompleteLetters || IsDigit(CharAt(pView, nStart)))
         return;
+    // Letters typed in front of a word make no new word: no list there
+    // (Ctrl+Space still opens one).
+    if (IsWordByte(CharAt(pView, nCaret)))
+        return;
     OpenList(pView, true);
 }
 
@@ -341,35 +347,74 @@ const CModuleOutline& CEditAssist::Outline(CTintpadView* pView)
     if (!m_bOutlineValid) {
         m_outline.Build(*pView->GetScintillaWnd());
         m_bOutlineValid = true;
+        m_aPendingShifts.clear();
     }
+    for (const std::pair<int, int>& shift : m_aPendingShifts)
+        m_outline.Shift(shift.first, shift.second);
+    m_aPendingShifts.clear();
     return m_outline;
 }
 
 void CEditAssist::OnTextChanged(CTintpadView* pView, const SCNotification* pNotify)
 {
     const int nType = pNotify->modificationType;
-    if (!m_bOutlineValid || !(nType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)))
+    if (!m_bOutlineValid || !(nType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT | SC_MOD_BEFOREDELETE)))
         return;
     const int nPos = (int)pNotify->position, nLen = (int)pNotify->length;
-    const bool bInsert = (nType & SC_MOD_INSERTTEXT) != 0;
-    // The lines the change leaves, from the first it touched to the last.
-    const int nFirst = (int)pView->SendSciMessage(SCI_LINEFROMPOSITION, (WPARAM)nPos);
-    const int nLast = (int)pView->SendSciMessage(SCI_LINEFROMPOSITION, (WPARAM)(bInsert ? nPos + nLen : nPos));
-    const int nStart = (int)pView->SendSciMessage(SCI_POSITIONFROMLINE, (WPARAM)nFirst);
-    const int nEnd = (int)pView->SendSciMessage(SCI_GETLINEENDPOSITION, (WPARAM)nLast);
-    // A declaration on those lines before the change (the outline's
-    // positions are still those before it), or one there now: read anew.
-    const int nEndBefore = bInsert ? nEnd - nLen : nEnd + nLen;
-    const char* pText = (const char*)pView->pDirectFunction(pView->pDirectPointer, SCI_GETRANGEPOINTER,
-                                                            (uptr_t)nStart, (sptr_t)(nEnd - nStart));
-    if (m_outline.DeclaresIn(nStart, nEndBefore) || pText == NULL || HoldsDeclarationWord(pText, nEnd - nStart)) {
+    // The whole lines from nFrom to nTo as they are now.
+    auto lines = [&](int nFrom, int nTo, int& nStart) {
+        const int nFirst = (int)pView->SendSciMessage(SCI_LINEFROMPOSITION, (WPARAM)nFrom);
+        const int nLast = (int)pView->SendSciMessage(SCI_LINEFROMPOSITION, (WPARAM)nTo);
+        nStart = (int)pView->SendSciMessage(SCI_POSITIONFROMLINE, (WPARAM)nFirst);
+        return TextBetween(pView, nStart, (int)pView->SendSciMessage(SCI_GETLINEENDPOSITION, (WPARAM)nLast));
+    };
+    int nStart = 0;
+    bool bDeclaration = false;
+    if (nType & SC_MOD_BEFOREDELETE) {
+        // The lines still hold what goes.
+        const std::string strLines = lines(nPos, nPos + nLen, nStart);
+        bDeclaration = HoldsDeclarationWord(strLines.data(), (int)strLines.size());
+    } else if (nType & SC_MOD_INSERTTEXT) {
+        // The lines with the text, and as they were without it.
+        std::string strLines = lines(nPos, nPos + nLen, nStart);
+        bDeclaration = HoldsDeclarationWord(strLines.data(), (int)strLines.size());
+        if (!bDeclaration && nPos - nStart + nLen <= (int)strLines.size()) {
+            strLines.erase((size_t)(nPos - nStart), (size_t)nLen);
+            bDeclaration = HoldsDeclarationWord(strLines.data(), (int)strLines.size());
+        }
+    } else {
+        const std::string strLine = lines(nPos, nPos, nStart);
+        bDeclaration = HoldsDeclarationWord(strLine.data(), (int)strLine.size());
+    }
+    if (bDeclaration) {
         m_bOutlineValid = false;
+        m_aPendingShifts.clear();
         return;
     }
-    if (bInsert)
-        m_outline.Shift(nPos, nLen);
-    else
-        m_outline.Shift(nPos + 1, -nLen);
+    if (nType & SC_MOD_BEFOREDELETE)
+        return;
+    // The outline's positions follow when it is next used; a run of typing
+    // (or of Backspace within it) is one shift.
+    const int nDelta = (nType & SC_MOD_INSERTTEXT) ? nLen : -nLen;
+    if (!m_aPendingShifts.empty()) {
+        std::pair<int, int>& last = m_aPendingShifts.back();
+        if (last.second > 0 && nDelta > 0 && nPos == last.first + last.second) {
+            last.second += nDelta;
+            return;
+        }
+        if (last.second > 0 && nDelta < 0 && nPos >= last.first && nPos + nLen <= last.first + last.second) {
+            last.second += nDelta;
+            if (last.second == 0)
+                m_aPendingShifts.pop_back();
+            return;
+        }
+    }
+    if (m_aPendingShifts.size() >= kMaxPendingShifts) {
+        m_bOutlineValid = false;  // reading it anew costs less
+        m_aPendingShifts.clear();
+        return;
+    }
+    m_aPendingShifts.push_back(std::make_pair(nPos, nDelta));
 }
 
 // ---- Commands -------------------------------------------------------------------------------

@@ -90,6 +90,8 @@ private:
     std::vector<Place> m_aBack;  // where the jumps started, the last one last
     CModuleOutline m_outline;    // kept between lists while the text keeps its declarations
     bool m_bOutlineValid = false;
+    // The changes since: (position, bytes added or, negative, removed).
+    std::vector<std::pair<int, int>> m_aPendingShifts;
 };
 
 #endif

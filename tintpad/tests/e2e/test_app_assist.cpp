@@ -99,11 +99,14 @@ TEST_F(AppAssist, CompletionOpensAfterThreeLettersAndTypesTheEntryAsTheHostTypes
                          "type {Enter}// Пер\n"
                          "dump " + D(8) + "\n"
                          "type {Enter}С = \"Пер\n"
-                         "dump " + D(9) + "\n");
+                         "dump " + D(9) + "\n"
+                         "host-select 25 1 25 1\n"
+                         "type Пер\n"
+                         "dump " + D(10) + "\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     QJsonObject d0 = Get(0), d1 = Get(1), d2 = Get(2), d3 = Get(3), d4 = Get(4), d5 = Get(5), d6 = Get(6),
-                d7 = Get(7), d8 = Get(8), d9 = Get(9);
-    for (const QJsonObject* d : {&d0, &d1, &d2, &d3, &d4, &d5, &d6, &d7, &d8, &d9})
+                d7 = Get(7), d8 = Get(8), d9 = Get(9), d10 = Get(10);
+    for (const QJsonObject* d : {&d0, &d1, &d2, &d3, &d4, &d5, &d6, &d7, &d8, &d9, &d10})
         EXPECT_TRUE(Same(*d));
     // Two letters: no list yet; the third opens it, Russian keywords in
     // alphabetical order, the first selected.
@@ -127,9 +130,11 @@ TEST_F(AppAssist, CompletionOpensAfterThreeLettersAndTypesTheEntryAsTheHostTypes
     EXPECT_EQ(Entries(d6), (QStringList{"EndProcedure"}));
     EXPECT_FALSE(Active(d7));
     EXPECT_TRUE(HostText(d7).endsWith("\r\nEndP"));
-    // No list in a comment or a string.
+    // No list in a comment or a string, nor for letters typed in front of
+    // a word (line 25, before "Префикс").
     EXPECT_FALSE(Active(d8));
     EXPECT_FALSE(Active(d9));
+    EXPECT_FALSE(Active(d10));
 }
 
 // The module's names kept between two lists follow the edits: a function
