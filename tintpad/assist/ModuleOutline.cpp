@@ -89,6 +89,23 @@ Word KeyWordOf(const char* p, int n)
     return W_NONE;
 }
 
+// At byte i of the text: whether a word starts there that is one of the
+// words a declaration starts or a method ends with (Процедура, Функция,
+// their ends, Перем); nEnd is where the look goes on (after that word, or
+// after the byte).
+bool NextDeclarationWord(const char* pText, int nLength, int i, int& nEnd)
+{
+    const bool* word = Bytes().word;
+    const unsigned char c = (unsigned char)pText[i];
+    nEnd = i + 1;
+    if (!word[c])
+        return false;
+    while (nEnd < nLength && word[(unsigned char)pText[nEnd]])
+        ++nEnd;
+    const Word nWord = MayStartDeclaration(c) ? KeyWordOf(pText + i, nEnd - i) : W_NONE;
+    return nWord == W_METHOD || nWord == W_FUNCTION || nWord == W_END_METHOD || nWord == W_VAR;
+}
+
 // One token of code: a word, or an operator character.
 struct Token
 {
@@ -265,23 +282,18 @@ void CModuleOutline::Build(CScintillaWnd& wnd)
         }
     };
 
-    const bool* word = Bytes().word;
     for (int i = 0; i < nLength;) {
         const unsigned char c = (unsigned char)pText[i];
         if (nState == S_CODE) {
             // Between declarations only the words that start one count:
             // the raw text is searched for them and only a word that reads
             // like one is asked for its style.
-            if (!word[c]) {
-                ++i;
+            int j = i;
+            if (!NextDeclarationWord(pText, nLength, i, j)) {
+                i = j;
                 continue;
             }
-            int j = i + 1;
-            while (j < nLength && word[(unsigned char)pText[j]])
-                ++j;
-            const Word nWord = MayStartDeclaration(c) ? KeyWordOf(pText + i, j - i) : W_NONE;
-            if ((nWord == W_METHOD || nWord == W_FUNCTION || nWord == W_END_METHOD || nWord == W_VAR) &&
-                (wnd.SendSciMessage(SCI_GETSTYLEAT, (WPARAM)i) & 0xFF) == SCE_MODULE_KEYWORD) {
+            if ((wnd.SendSciMessage(SCI_GETSTYLEAT, (WPARAM)i) & 0xFF) == SCE_MODULE_KEYWORD) {
                 int b = i - 1;
                 while (b >= 0 && (pText[b] == ' ' || pText[b] == '\t'))
                     --b;
@@ -341,20 +353,9 @@ void CModuleOutline::Shift(int nPos, int nDelta)
 
 bool HoldsDeclarationWord(const char* pText, int nLength)
 {
-    const bool* word = Bytes().word;
-    for (int i = 0; i < nLength;) {
-        const unsigned char c = (unsigned char)pText[i];
-        if (!word[c]) {
-            ++i;
-            continue;
-        }
-        int j = i + 1;
-        while (j < nLength && word[(unsigned char)pText[j]])
-            ++j;
-        const Word nWord = MayStartDeclaration(c) ? KeyWordOf(pText + i, j - i) : W_NONE;
-        if (nWord == W_METHOD || nWord == W_FUNCTION || nWord == W_END_METHOD || nWord == W_VAR)
+    for (int i = 0, j = 0; i < nLength; i = j) {
+        if (NextDeclarationWord(pText, nLength, i, j))
             return true;
-        i = j;
     }
     return false;
 }
