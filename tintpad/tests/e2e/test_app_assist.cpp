@@ -161,6 +161,25 @@ TEST_F(AppAssist, TheListFollowsDeclarationsChangedSinceTheLastList)
         EXPECT_TRUE(Same(*d));
 }
 
+// The script profiles offer their own keywords, as their lexers know them.
+TEST_F(AppAssist, ScriptModulesOfferTheirKeywords)
+{
+    AppRun r = RunScript("open Scripts/Export.vbs\n"
+                         "type {Ctrl+End}{Enter}byv\n"
+                         "dump " + D(0) + "\n"
+                         "type {Enter}\n"
+                         "dump " + D(1) + "\n"
+                         "open Scripts/report.js\n"
+                         "type {Ctrl+End}{Enter}ins\n"
+                         "dump " + D(2) + "\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    QJsonObject d0 = Get(0), d1 = Get(1), d2 = Get(2);
+    EXPECT_EQ(Entries(d0), (QStringList{"ByVal"}));
+    EXPECT_TRUE(HostText(d1).endsWith("\r\nByVal"));
+    EXPECT_TRUE(Same(d1));
+    EXPECT_EQ(Entries(d2), (QStringList{"instanceof"}));
+}
+
 TEST_F(AppAssist, CtrlSpaceOffersTheMethodsParametersAndTakesOneWithEnter)
 {
     // Line 25 is in the body of ЗаписатьВЖурнал(Текст, Важность = 0).
