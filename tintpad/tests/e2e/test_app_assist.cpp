@@ -194,9 +194,13 @@ TEST_F(AppAssist, CtrlSpaceOffersTheMethodsParametersAndTakesOneWithEnter)
                          "dump " + D(2) + "\n"
                          "type {Esc}\n"
                          "command 20080\n"
-                         "dump " + D(3) + "\n");
+                         "dump " + D(3) + "\n"
+                         "type {Esc}\n"
+                         "host-select 51 27 51 27\n"
+                         "type {Ctrl+Space}\n"
+                         "dump " + D(4) + "\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    QJsonObject d0 = Get(0), d1 = Get(1), d2 = Get(2), d3 = Get(3);
+    QJsonObject d0 = Get(0), d1 = Get(1), d2 = Get(2), d3 = Get(3), d4 = Get(4);
     ASSERT_TRUE(Active(d0));
     EXPECT_EQ(Entries(d0), (QStringList{"Важность"}));
     EXPECT_TRUE(Same(d1));
@@ -214,6 +218,12 @@ TEST_F(AppAssist, CtrlSpaceOffersTheMethodsParametersAndTakesOneWithEnter)
     EXPECT_EQ(Sel(d2), Caret(0, 0));
     EXPECT_TRUE(Same(d2));
     EXPECT_TRUE(Active(d3));
+    // In a function written with English keywords (line 51, after
+    // "Return ...;"), nothing typed: the English keywords.
+    QStringList english = Entries(d4);
+    EXPECT_TRUE(english.contains("EndFunction"));
+    EXPECT_FALSE(english.contains("КонецФункции"));
+    EXPECT_TRUE(english.contains("ИмяПроцедурыВызова"));
 }
 
 TEST_F(AppAssist, ProcedureListGoesToTheHeaderOpeningItsBlockAndF12GoesAndComesBack)
