@@ -226,6 +226,41 @@ void BM_TypeDigitThroughControl(benchmark::State& state) { Typing(state, '7', '7
 BENCHMARK(BM_TypeLetterThroughHost)->Unit(benchmark::kMicrosecond)->Iterations(3000)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_TypeDigitThroughControl)->Unit(benchmark::kMicrosecond)->Iterations(3000)->Arg(1000)->Arg(100000);
 
+// The completion list at Ctrl+Space in the middle of a module of
+// state.range(0) lines, just after a letter was typed on a line of its own
+// (the module's procedures and variables read for the first list are kept
+// and follow the edits that leave the declarations alone). The letter and
+// Esc are outside the timing.
+void BM_CompletionAtCtrlSpace(benchmark::State& state)
+{
+    const int nLines = (int)state.range(0);
+    CFrameWnd* f = Open(WriteModule("complete" + std::to_string(nLines) + ".txt", ModuleText(nLines)));
+    int line = nLines / 2;
+    PlaceCaret(f, line);
+    double t = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        PlaceCaret(f, ++line);
+        tp::KeyPress('A', 0, 'a');
+        tp::ProcessPendingMessages();
+        state.ResumeTiming();
+        auto t0 = std::chrono::steady_clock::now();
+        tp::KeyPress(VK_SPACE, tp::KM_CONTROL, -1);
+        tp::ProcessPendingMessages();
+        t += Seconds(t0, std::chrono::steady_clock::now());
+        state.PauseTiming();
+        tp::KeyPress(VK_ESCAPE, 0, 0x1B);
+        tp::ProcessPendingMessages();
+        state.ResumeTiming();
+    }
+    g_keyTime["completion" + std::to_string(nLines)] = t / state.iterations();
+    state.counters["ms"] = 1000 * t / state.iterations();
+    if (nLines == 100000 && g_keyTime.count("completion1000"))
+        g_figures["completion at Ctrl+Space: 100k / 1k lines"] = g_keyTime["completion100000"] / g_keyTime["completion1000"];
+    Close(f);
+}
+BENCHMARK(BM_CompletionAtCtrlSpace)->Unit(benchmark::kMillisecond)->Iterations(30)->Arg(1000)->Arg(100000);
+
 // The same digit typed into a plain control of the component (lexer 90,
 // folding on, no plug-in), for telling the view's share from the control's.
 HWND PlainControl(int nLines)

@@ -8,6 +8,7 @@
 #define IDR_TINTER_MENU 105      /* popup "Tinter" */
 #define IDD_SETTINGS 106         /* settings dialog */
 #define IDD_EDITOR_OPTIONS 107   /* editor options dialog */
+#define IDD_PROCEDURE_LIST 130   /* the module's procedures */
 
 /* The toolbar resource type of the class library. */
 #define RT_TINTPAD_TOOLBAR 241
@@ -23,6 +24,13 @@
 /* Editing help */
 #define ID_TINTER_TOGGLE_COMMENT 20090
 #define ID_TINTER_EDITOR_OPTIONS 20091
+/* The editing help: 20080-20089 */
+#define ID_TINTER_COMPLETE 20080
+#define ID_TINTER_PROCEDURE_LIST 20081
+#define ID_TINTER_GOTO_DEFINITION 20082
+#define ID_TINTER_GO_BACK 20083
+#define ID_TINTER_ASSIST_FIRST 20080
+#define ID_TINTER_ASSIST_LAST 20089
 
 /* Controls of the settings dialog */
 #define IDC_FOLD_LOOPS 1001
@@ -62,5 +70,8 @@
 #define IDC_OPT_AUTOCOMPLETE_CHARS 1041
 #define IDC_OPT_HIGHLIGHT_WORD 1042
 #define IDC_OPT_CHECK_BLOCKS 1043
+/* Controls of the procedure list */
+#define IDC_PROCEDURE_FILTER 1101
+#define IDC_PROCEDURE_LIST 1102
 
 #endif

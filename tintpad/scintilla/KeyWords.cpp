@@ -1,6 +1,8 @@
-// The built-in keyword lists of the three language profiles: lower-case
-// words separated by single blanks. The module-language list is written here
-// in UTF-8 and converted once to Windows-1251, in which the control
+// The built-in keyword lists of the three language profiles. Each is
+// written here as people write the words (КонецЕсли, ByVal), which is how
+// the completion list offers them; the control's lexers receive them as
+// lower-case words separated by single blanks. The module-language list is
+// written in UTF-8 and converted once to Windows-1251, in which the control
 // receives it.
 #include "KeyWords.h"
 
@@ -13,70 +15,86 @@ namespace {
 // Russian names, each followed by its English twin; the three words with a
 // leading underscore stand alone.
 const char kModuleKeyWordsUtf8[] =
-    "процедура procedure функция function и and цикл do "
-    "иначе else иначеесли elsif конеццикла enddo конецфункции endfunction "
-    "конецесли endif конецпроцедуры endprocedure конецпопытки endtry исключение except "
-    "экспорт export для for далее forward если if "
-    "не not или or возврат return тогда then "
-    "по to попытка try знач val перем var "
-    "пока while прервать break продолжить continue перейти goto "
-    "контекст context разделительстраниц pagebreak разделительстрок linebreak символтабуляции tabsymbol "
-    "окр round цел int мин min макс max "
-    "лог10 log10 лог ln стрдлина strlen пустаястрока isblankstring "
-    "сокрл triml сокрп trimr сокрлп trimall лев left "
-    "прав right сред mid найти find стрзаменить strreplace "
-    "стрчисловхождений strcountoccur стрколичествострок strlinecount стрполучитьстроку strgetline врег upper "
-    "нрег lower oemtoansi oemtoansi ansitooem ansitooem симв chr "
-    "кодсимв asc рабочаядата workingdate текущаядата curdate добавитьмесяц addmonth "
-    "начмесяца begofmonth конмесяца endofmonth начквартала begofquart конквартала endofquart "
-    "начгода begofyear конгода endofyear начнедели begofweek коннедели endofweek "
-    "датагод getyear датамесяц getmonth датачисло getday номернеделигода getweekofyear "
-    "номерднягода getdayofyear номерднянедели getdayofweek периодстр periodstr началостандартногоинтервала begofstandardrange "
-    "конецстандартногоинтервала endofstandardrange текущеевремя currenttime сформироватьпозициюдокумента makedocposition сформироватьпозициюдокумента makedocposition "
-    "разобратьпозициюдокумента splitdocposition дата date дата date строка string "
-    "число number пропись spelling формат format шаблон template "
-    "фиксшаблон fixtemplate ввестизначение inputvalue ввестичисло inputnumeric ввестистроку inputstring "
-    "ввестидату inputdate ввестипериод inputdate ввестиперечисление inputenum вопрос doquerybox "
-    "предупреждение domessagebox сообщить message очиститьокносообщений clearmessagewindow состояние status "
-    "сигнал beep разм dim заголовоксистемы systemcaption имякомпьютера computername "
-    "имяпользователя username полноеимяпользователя userfullname названиенабораправ rightname праводоступа accessright "
-    "названиеинтерфейса userinterfacename каталогпользователя userdir каталогиб ibdir каталогпрограммы bindir "
-    "каталогвременныхфайлов tempfilesdir монопольныйрежим exclusivemode основнойязык generallanguage начатьтранзакцию begintransaction "
-    "зафиксироватьтранзакцию committransaction отменитьтранзакцию rollbacktransaction значениевстрокувнутр valuetostringinternal значениеизстрокивнутр valuefromstringinternal "
-    "значениевстроку valuetostring значениеизстроки valuefromstring значениевфайл valuetofile значениеизфайла valuefromfile "
-    "сохранитьзначение savevalue восстановитьзначение restorevalue получитьта getap получитьдатута getdateofap "
-    "получитьвремята gettimeofap получитьдокументта getdocofap получитьпозициюта getapposition установитьтана setaptobeg "
-    "установитьтапо setaptoend рассчитатьрегистрына calcregsonbeg рассчитатьрегистрыпо calcregsonend выбранныйплансчетов defaultchartofaccounts "
-    "основнойплансчетов mainchartofaccounts счетпокоду accountbycode началопериодаби beginofperiodbt конецпериодаби endofperiodbt "
-    "конецрассчитанногопериодаби endofcalculatedperiodbt максимальноеколичествосубконто maxsubcontocount назначитьсчет setaccount ввестиплансчетов inputchartofaccounts "
-    "ввестивидсубконто inputsubcontokind основнойжурналрасчетов basiccalcjournal создатьобъект createobject статусвозврата returnstatus "
-    "типзначения valuetype типзначениястр valuetypestr пустоезначение emptyvalue получитьпустоезначение getemptyvalue "
-    "назначитьвид setkind префиксавтонумерации autonumprefix получитьзначенияотбора getselectionvalues записьжурналарегистрации logmessagewrite "
-    "командасистемы system запуститьприложение runapp завершитьработусистемы exitsystem найтипомеченныенаудаление findmarkedfordelete "
-    "найтиссылки findreferences удалитьобъекты deleteobjects обработкаожидания idleprocessing _getperformancecounter "
-    "_idtostr _strtoid регистр register загрузитьвнешнююкомпоненту loadaddin "
-    "константа const фс fs видысубконто subcontokinds метаданные metadata "
-    "правилоперерасчета recalculationrule видрасчета calculationkind календари calendars последовательность sequence "
-    "перечисление enum планысчетов chartsofaccounts группарасчетов calculationgroup";
+    "Процедура Procedure Функция Function И And "
+    "Цикл Do Иначе Else ИначеЕсли ElsIf "
+    "КонецЦикла EndDo КонецФункции EndFunction КонецЕсли EndIf "
+    "КонецПроцедуры EndProcedure КонецПопытки EndTry Исключение Except "
+    "Экспорт Export Для For Далее Forward "
+    "Если If Не Not Или Or "
+    "Возврат Return Тогда Then По To "
+    "Попытка Try Знач Val Перем Var "
+    "Пока While Прервать Break Продолжить Continue "
+    "Перейти Goto Контекст Context РазделительСтраниц PageBreak "
+    "РазделительСтрок LineBreak СимволТабуляции TabSymbol Окр Round "
+    "Цел Int Мин Min Макс Max "
+    "Лог10 Log10 Лог Ln СтрДлина StrLen "
+    "ПустаяСтрока IsBlankString СокрЛ TrimL СокрП TrimR "
+    "СокрЛП TrimAll Лев Left Прав Right "
+    "Сред Mid Найти Find СтрЗаменить StrReplace "
+    "СтрЧислоВхождений StrCountOccur СтрКоличествоСтрок StrLineCount СтрПолучитьСтроку StrGetLine "
+    "ВРег Upper НРег Lower OemToAnsi OemToAnsi "
+    "AnsiToOem AnsiToOem Симв Chr КодСимв Asc "
+    "РабочаяДата WorkingDate ТекущаяДата CurDate ДобавитьМесяц AddMonth "
+    "НачМесяца BegOfMonth КонМесяца EndOfMonth НачКвартала BegOfQuart "
+    "КонКвартала EndOfQuart НачГода BegOfYear КонГода EndOfYear "
+    "НачНедели BegOfWeek КонНедели EndOfWeek ДатаГод GetYear "
+    "ДатаМесяц GetMonth ДатаЧисло GetDay НомерНеделиГода GetWeekOfYear "
+    "НомерДняГода GetDayOfYear НомерДняНедели GetDayOfWeek ПериодСтр PeriodStr "
+    "НачалоСтандартногоИнтервала BegOfStandardRange КонецСтандартногоИнтервала EndOfStandardRange ТекущееВремя CurrentTime "
+    "СформироватьПозициюДокумента MakeDocPosition СформироватьПозициюДокумента MakeDocPosition РазобратьПозициюДокумента SplitDocPosition "
+    "Дата Date Дата Date Строка String "
+    "Число Number Пропись Spelling Формат Format "
+    "Шаблон Template ФиксШаблон FixTemplate ВвестиЗначение InputValue "
+    "ВвестиЧисло InputNumeric ВвестиСтроку InputString ВвестиДату InputDate "
+    "ВвестиПериод InputDate ВвестиПеречисление InputEnum Вопрос DoQueryBox "
+    "Предупреждение DoMessageBox Сообщить Message ОчиститьОкноСообщений ClearMessageWindow "
+    "Состояние Status Сигнал Beep Разм Dim "
+    "ЗаголовокСистемы SystemCaption ИмяКомпьютера ComputerName ИмяПользователя UserName "
+    "ПолноеИмяПользователя UserFullName НазваниеНабораПрав RightName ПравоДоступа AccessRight "
+    "НазваниеИнтерфейса UserInterfaceName КаталогПользователя UserDir КаталогИБ IBDir "
+    "КаталогПрограммы BinDir КаталогВременныхФайлов TempFilesDir МонопольныйРежим ExclusiveMode "
+    "ОсновнойЯзык GeneralLanguage НачатьТранзакцию BeginTransaction ЗафиксироватьТранзакцию CommitTransaction "
+    "ОтменитьТранзакцию RollBackTransaction ЗначениеВСтрокуВнутр ValueToStringInternal ЗначениеИзСтрокиВнутр ValueFromStringInternal "
+    "ЗначениеВСтроку ValueToString ЗначениеИзСтроки ValueFromString ЗначениеВФайл ValueToFile "
+    "ЗначениеИзФайла ValueFromFile СохранитьЗначение SaveValue ВосстановитьЗначение RestoreValue "
+    "ПолучитьТА GetAP ПолучитьДатуТА GetDateOfAP ПолучитьВремяТА GetTimeOfAP "
+    "ПолучитьДокументТА GetDocOfAP ПолучитьПозициюТА GetAPPosition УстановитьТАна SetAPToBeg "
+    "УстановитьТАпо SetAPToEnd РассчитатьРегистрыНа CalcRegsOnBeg РассчитатьРегистрыПо CalcRegsOnEnd "
+    "ВыбранныйПланСчетов DefaultChartOfAccounts ОсновнойПланСчетов MainChartOfAccounts СчетПоКоду AccountByCode "
+    "НачалоПериодаБИ BeginOfPeriodBT КонецПериодаБИ EndOfPeriodBT КонецРассчитанногоПериодаБИ EndOfCalculatedPeriodBT "
+    "МаксимальноеКоличествоСубконто MaxSubcontoCount НазначитьСчет SetAccount ВвестиПланСчетов InputChartOfAccounts "
+    "ВвестиВидСубконто InputSubcontoKind ОсновнойЖурналРасчетов BasicCalcJournal СоздатьОбъект CreateObject "
+    "СтатусВозврата ReturnStatus ТипЗначения ValueType ТипЗначенияСтр ValueTypeStr "
+    "ПустоеЗначение EmptyValue ПолучитьПустоеЗначение GetEmptyValue НазначитьВид SetKind "
+    "ПрефиксАвтоНумерации AutoNumPrefix ПолучитьЗначенияОтбора GetSelectionValues ЗаписьЖурналаРегистрации LogMessageWrite "
+    "КомандаСистемы System ЗапуститьПриложение RunApp ЗавершитьРаботуСистемы ExitSystem "
+    "НайтиПомеченныеНаУдаление FindMarkedForDelete НайтиСсылки FindReferences УдалитьОбъекты DeleteObjects "
+    "ОбработкаОжидания IdleProcessing _GetPerformanceCounter _IdToStr _StrToId Регистр "
+    "Register ЗагрузитьВнешнююКомпоненту LoadAddIn Константа Const ФС "
+    "FS ВидыСубконто SubcontoKinds Метаданные Metadata ПравилоПерерасчета "
+    "RecalculationRule ВидРасчета CalculationKind Календари Calendars Последовательность "
+    "Sequence Перечисление Enum ПланыСчетов ChartsOfAccounts ГруппаРасчетов "
+    "CalculationGroup";
 
-const char kVBScriptKeyWords[] =
-    "addhandler addressof andalso alias and ansi as assembly attribute auto "
-    "begin boolean byref byte byval call case catch cbool cbyte "
-    "cchar cdate cdec cdbl char cint class clng cobj compare "
-    "const continue cshort csng cstr ctype currency date decimal declare "
-    "default delegate dim do double each else elseif end enum "
-    "erase error event exit explicit false finally for friend function "
-    "get gettype global gosub goto handles if implement implements imports "
-    "in inherits integer interface is let lib like load long "
-    "loop lset me mid mod module mustinherit mustoverride mybase myclass "
-    "namespace new next not nothing notinheritable notoverridable object on option "
-    "optional or orelse overloads overridable overrides paramarray preserve private property "
-    "protected public raiseevent readonly redim rem removehandler rset resume return "
-    "select set shadows shared short single static step stop string "
-    "structure sub synclock then throw to true try type typeof "
-    "unload unicode until variant wend when while with withevents writeonly "
-    "xor";
+const char kVBScriptWritten[] =
+    "AddHandler AddressOf AndAlso Alias And Ansi As Assembly Attribute Auto "
+    "Begin Boolean ByRef Byte ByVal Call Case Catch CBool CByte "
+    "CChar CDate CDec CDbl Char CInt Class CLng CObj Compare "
+    "Const Continue CShort CSng CStr CType Currency Date Decimal Declare "
+    "Default Delegate Dim Do Double Each Else ElseIf End Enum "
+    "Erase Error Event Exit Explicit False Finally For Friend Function "
+    "Get GetType Global GoSub GoTo Handles If Implement Implements Imports "
+    "In Inherits Integer Interface Is Let Lib Like Load Long "
+    "Loop LSet Me Mid Mod Module MustInherit MustOverride MyBase MyClass "
+    "Namespace New Next Not Nothing NotInheritable NotOverridable Object On Option "
+    "Optional Or OrElse Overloads Overridable Overrides ParamArray Preserve Private Property "
+    "Protected Public RaiseEvent ReadOnly ReDim Rem RemoveHandler RSet Resume Return "
+    "Select Set Shadows Shared Short Single Static Step Stop String "
+    "Structure Sub SyncLock Then Throw To True Try Type TypeOf "
+    "Unload Unicode Until Variant Wend When While With WithEvents WriteOnly "
+    "Xor";
 
+// Written in lower case already.
 const char kJScriptKeyWords[] =
     "abstract boolean break byte case catch char class const continue "
     "prototype debugger default delete do double else enum export extends "
@@ -85,10 +103,30 @@ const char kJScriptKeyWords[] =
     "return short static super switch synchronized this throw throws transient "
     "try typeof var void volatile while with true false";
 
-const std::string& ModuleKeyWordsAnsi()
+std::string Lower(const std::string& strWords)
+{
+    std::string strLower(strWords);
+    for (char& c : strLower)
+        c = (char)tp::Cp1251Lower((unsigned char)c);
+    return strLower;
+}
+
+const std::string& ModuleKeyWordsWritten()
 {
     static const std::string s_strModule = HostText(kModuleKeyWordsUtf8);
     return s_strModule;
+}
+
+const std::string& ModuleKeyWordsAnsi()
+{
+    static const std::string s_strModule = Lower(ModuleKeyWordsWritten());
+    return s_strModule;
+}
+
+const std::string& VBScriptKeyWords()
+{
+    static const std::string s_strVBScript = Lower(kVBScriptWritten);
+    return s_strVBScript;
 }
 
 }  // namespace
@@ -96,6 +134,7 @@ const std::string& ModuleKeyWordsAnsi()
 void InitKeyWordLists()
 {
     ModuleKeyWordsAnsi();
+    VBScriptKeyWords();
 }
 
 LPCSTR GetModuleKeyWords()
@@ -105,10 +144,22 @@ LPCSTR GetModuleKeyWords()
 
 LPCSTR GetVBScriptKeyWords()
 {
-    return kVBScriptKeyWords;
+    return VBScriptKeyWords().c_str();
 }
 
 LPCSTR GetJScriptKeyWords()
 {
     return kJScriptKeyWords;
+}
+
+LPCSTR GetWrittenKeyWords(LanguageProfile nProfile)
+{
+    switch (nProfile) {
+    case PROFILE_VBSCRIPT:
+        return kVBScriptWritten;
+    case PROFILE_JSCRIPT:
+        return kJScriptKeyWords;
+    default:
+        return ModuleKeyWordsWritten().c_str();
+    }
 }

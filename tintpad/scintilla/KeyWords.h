@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "ScintillaWnd.h"
+
 // Prepares the lists (the module-language list is converted to Windows-1251
 // here). Runs at startup; the getters also prepare them on first use.
 void InitKeyWordLists();
@@ -12,5 +14,9 @@ void InitKeyWordLists();
 LPCSTR GetModuleKeyWords();
 LPCSTR GetVBScriptKeyWords();
 LPCSTR GetJScriptKeyWords();
+
+// The same words of a profile as people write them (КонецЕсли, ByVal),
+// blank-separated, Windows-1251; lower case they are the list above.
+LPCSTR GetWrittenKeyWords(LanguageProfile nProfile);
 
 #endif

@@ -88,7 +88,7 @@ TEST(Resources, MenuTemplate)
     EXPECT_STREQ(szText, "Tinter");
     HMENU hPopup = GetSubMenu(hMenu, 0);
     ASSERT_NE(hPopup, nullptr);
-    const UINT ids[] = {20066, 20065, 20067, 20068, 0, 20070, 20071, 0, 20060, 20091, 0, 20090};
+    const UINT ids[] = {20066, 20065, 20067, 20068, 0, 20080, 20081, 20082, 20083, 20070, 20071, 20090, 0, 20060, 20091};
     const int nItems = (int)(sizeof ids / sizeof ids[0]);
     ASSERT_EQ(GetMenuItemCount(hPopup), nItems);
     for (int i = 0; i < nItems; ++i)

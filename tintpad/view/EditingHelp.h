@@ -4,6 +4,8 @@
 #ifndef TINTPAD_EDITINGHELP_H
 #define TINTPAD_EDITINGHELP_H
 
+#include "ModuleOutline.h"  // IsWordByte
+
 #include <afxwin.h>
 
 #include <string>
@@ -36,10 +38,6 @@ struct CommentEdit
 void PlanCommentToggle(const std::string* pLines, int nLines, const std::string& strMark, CommentEdit* pEdits);
 // A column of a line after its edit.
 int ColumnAfterCommentEdit(int nColumn, const CommentEdit& edit, int nMarkLength);
-
-// Word characters of the module language: Latin letters, digits, '_' and
-// the letters of Windows-1251.
-bool IsWordByte(unsigned char c);
 
 // The open editor views: each registers when its text is loaded and leaves
 // when its window goes.

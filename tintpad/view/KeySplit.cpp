@@ -67,6 +67,8 @@ void CViewScintillaWnd::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
         Default();
         return;
     }
+    if (pView->m_assist.SwallowChar(nChar))
+        return;
     // A key ends the pause of the selection's hand-over that a copy from
     // the host began.
     pView->m_bSkipNextSelSync = false;
@@ -76,17 +78,21 @@ void CViewScintillaWnd::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
         return;
     if (!IsHostChar(nChar)) {
         Default();
+        pView->m_assist.AfterChar(pView, nChar);
         return;
     }
     // A key typed before the control painted finds the host caret where the
     // last SCN_UPDATEUI left it: the host types at the selection the user
     // sees.
     pView->SyncSelectionToHostIfMoved();
-    CEchoGuard editsGuard(pView->m_bSendEditsToHost);
-    CEchoGuard syncGuard(pView->m_bSyncSelToHost);
-    pView->SendMessage(WM_CHAR, nChar, MAKELPARAM(nRepCnt, nFlags));
-    if ((nChar & 0xFF) == 0x0D || ((nChar & 0xFF) == 0x09 && pView->HostHasSelection()))
-        pView->SyncSelectionFromHost(true);
+    {
+        CEchoGuard editsGuard(pView->m_bSendEditsToHost);
+        CEchoGuard syncGuard(pView->m_bSyncSelToHost);
+        pView->SendMessage(WM_CHAR, nChar, MAKELPARAM(nRepCnt, nFlags));
+        if ((nChar & 0xFF) == 0x0D || ((nChar & 0xFF) == 0x09 && pView->HostHasSelection()))
+            pView->SyncSelectionFromHost(true);
+    }
+    pView->m_assist.AfterChar(pView, nChar);
 }
 
 void CViewScintillaWnd::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
@@ -98,6 +104,8 @@ void CViewScintillaWnd::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
     }
     pView->m_bSkipNextSelSync = false;
     pView->DropRefusedText();
+    if (pView->m_assist.OnKeyDown(pView, nChar))
+        return;
     if (pView->OnBlockKey(nChar))
         return;
     const bool bCtrlDown = ::GetKeyState(VK_CONTROL) < 0;

@@ -53,6 +53,7 @@ BOOL CTintpadView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     case SCN_MODIFIED:
         if (pNotify->modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT))
             ++m_nTextChanges;
+        m_assist.OnTextChanged(this, pNotify);
         if (pNotify->modificationType & SC_MOD_CHANGEFOLD)
             OnFoldLevelChanged(pNotify);
         if (m_bSendEditsToHost && (pNotify->modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT |
@@ -61,6 +62,11 @@ BOOL CTintpadView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
         break;
     case SCN_MARGINCLICK:
         OnMarginClick(pNotify);
+        break;
+    case SCN_AUTOCSELECTION:
+    case SCN_AUTOCCANCELLED:
+    case SCN_HOTSPOTCLICK:
+        m_assist.OnNotify(this, pNotify);
         break;
     default:
         break;

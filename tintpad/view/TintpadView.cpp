@@ -78,6 +78,7 @@ BEGIN_MESSAGE_MAP(CTintpadView, CBodyTextView)
     ON_COMMAND_RANGE(ID_TINTER_NEXT_BLOCK_WORD, ID_TINTER_NEXT_BLOCK_MARK, OnBlockCommand)
     ON_COMMAND(ID_TINTER_TOGGLE_COMMENT, OnToggleComment)
     ON_MESSAGE(WM_TP_WORD_HIGHLIGHT, OnWordHighlightMessage)
+    ON_COMMAND_RANGE(ID_TINTER_ASSIST_FIRST, ID_TINTER_ASSIST_LAST, OnAssistCommand)
 END_MESSAGE_MAP()
 
 CTintpadView::CTintpadView()
@@ -182,6 +183,7 @@ void CTintpadView::OnInitialUpdate()
         SendSciMessage(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
     }
     m_bTextLoaded = true;
+    m_assist.OnTextLoaded(this);
 
     // 8.
     m_strModuleName = GetDocumentModuleName(pDoc);
@@ -231,6 +233,7 @@ void CTintpadView::EmbedMenuItems(CDocument* pDoc)
     ::AppendMenuA(hTextMenu, MF_SEPARATOR, 0, NULL);
     for (const auto& item : kEmbeddedItems)
         ::AppendMenuA(hTextMenu, MF_STRING, item.nID, item.pszText);
+    CEditAssist::AppendMenuItems(hTextMenu);
 }
 
 BOOL CTintpadView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
@@ -358,4 +361,9 @@ void CTintpadView::OnFoldCommand(UINT nID)
     default:
         break;
     }
+}
+
+void CTintpadView::OnAssistCommand(UINT nID)
+{
+    m_assist.OnCommand(this, nID);
 }

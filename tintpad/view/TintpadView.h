@@ -16,6 +16,7 @@
 
 #include "HostInterface.h"
 #include "../scintilla/ScintillaWnd.h"
+#include "EditAssist.h"
 
 class CTintpadView;
 
@@ -152,6 +153,7 @@ public:
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg void OnDestroy();
     afx_msg void OnFoldCommand(UINT nID);
+    afx_msg void OnAssistCommand(UINT nID);
 
     // Editing help (CommentToggle.cpp, WordHighlight.cpp, ReapplySettings.cpp).
     afx_msg void OnToggleComment();
@@ -236,6 +238,7 @@ public:
     } m_lastHighlight;
     int m_nTextChanges;     // insertions and deletions the control has had
     std::vector<std::pair<int, int>> m_wordRanges;  // the marks the indicator holds
+    CEditAssist m_assist;   // completion, procedure list, go to a procedure and back
 
 protected:
     void OnModified(const SCNotification* pNotify);

@@ -33,12 +33,6 @@ const COLORREF kHighlightColour = RGB(0xFF, 0xB0, 0x30);
 
 }  // namespace
 
-bool IsWordByte(unsigned char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-           tp::Cp1251IsLetter(c);
-}
-
 // The indicator's look, once per control: each of these messages redraws
 // the whole control.
 void CTintpadView::SetUpWordIndicator()

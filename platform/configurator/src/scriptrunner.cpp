@@ -18,7 +18,9 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <cerrno>
 #include <cstdio>
@@ -193,6 +195,45 @@ bool CommandEnabled(CFrameWnd* frame, UINT id)
     probe.m_nID = id;
     frame->OnCmdMsg(id, (int)CN_UPDATE_COMMAND_UI, &probe, nullptr);
     return probe.enabled != FALSE;
+}
+
+// The control's autocompletion list as a person sees it: whether it is
+// shown, its entries (read from the list widget itself) and the selected one.
+std::string AutoCompletionJson(HWND sci)
+{
+    const bool active = Sci(sci, SCI_AUTOCACTIVE) != 0;
+    QJsonArray entries;
+    QWidget* w = tp::WidgetFromHwnd(sci);
+    QListWidget* list = w ? w->findChild<QListWidget*>() : nullptr;
+    if (active && list) {
+        for (int i = 0; i < list->count(); ++i) {
+            // The control hands the list its bytes as Latin-1 characters.
+            QByteArray bytes = list->item(i)->text().toLatin1();
+            entries.append(Text(std::string(bytes.constData(), (size_t)bytes.size())));
+        }
+    }
+    const JsonMembers members = {
+        {"active", JsonValue(active)},
+        {"entries", JsonValue(entries)},
+        {"selected", JsonValue(active ? (double)Sci(sci, SCI_AUTOCGETCURRENT) : -1.0)},
+    };
+    return JsonInlineObject(members);
+}
+
+// The lists and tips shown over a window (the control's completion list is
+// a window of its own) drawn into its picture where they stand.
+void PaintPopups(QImage& img, HWND hwnd)
+{
+    QWidget* w = tp::WidgetFromHwnd(hwnd);
+    QWidget* outer = w ? w->window() : nullptr;
+    if (!outer) return;
+    QPainter painter(&img);
+    const QPoint origin = outer->mapToGlobal(QPoint(0, 0));
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = top->windowType();
+        if (top == outer || !top->isVisible() || (type != Qt::ToolTip && type != Qt::Popup)) continue;
+        painter.drawPixmap(top->mapToGlobal(QPoint(0, 0)) - origin, top->grab());
+    }
 }
 
 bool InText(CTextDocument* doc, int line) { return line >= 0 && line < doc->GetLineCount(); }
@@ -393,6 +434,7 @@ bool RunOne(CAppFrame* app, const tp::ScriptCommand& c, BoxAnswers& boxes, std::
     case tp::ScriptCommand::Screenshot: {
         Pump();
         QImage img = tp::GrabWindow(main->m_hWnd);
+        if (!img.isNull()) PaintPopups(img, main->m_hWnd);
         if (img.isNull() || !img.save(QString::fromUtf8(c.arg.c_str()), "PNG")) { err = "cannot write " + c.arg; return false; }
         return true;
     }
@@ -728,6 +770,7 @@ bool DumpActiveWindow(CAppFrame* app, std::string& json, std::string& error)
             {"indicators", DumpIndicators(sci)},
             {"collapsed", JsonValue(collapsed)},
             {"hidden", JsonValue(hidden)},
+            {"autoCompletion", AutoCompletionJson(sci)},
             {"styles", JsonValue(styles)},
         };
         window.push_back({"control", JsonObject(control, 2)});

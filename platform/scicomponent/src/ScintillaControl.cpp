@@ -5,6 +5,7 @@
 #include <tp/fonts1251.h>
 #include <tp/qtwin.h>
 
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -131,6 +132,19 @@ sptr_t ScintillaControl::Handle(unsigned int msg, uptr_t wParam, sptr_t lParam) 
     case SCM_EXPANDALLFOLDS:
         ExpandAllFolds();
         return 0;
+    case SCI_AUTOCSHOW:
+    case SCI_USERLISTSHOW:
+    case SCI_CALLTIPSHOW: {
+        // A list or tip at a point outside every screen has no screen to
+        // fit into (QScintilla would read the geometry of none): the caret
+        // is brought into view first, and where even that is off the
+        // screens nothing is shown.
+        const bool tip = msg == SCI_CALLTIPSHOW;
+        if (!tip) Real(SCI_SCROLLCARET);
+        const Sci_Position at = tip ? static_cast<Sci_Position>(wParam) : Real(SCI_GETCURRENTPOS);
+        if (!PositionOnScreen(at)) return 0;
+        return Real(msg, wParam, lParam);
+    }
     case SCM_TOGGLEFOLDTREE:
         return ToggleFoldTree(static_cast<Sci_Position>(wParam));
     case SCM_BLOCKWORDS:
@@ -141,6 +155,12 @@ sptr_t ScintillaControl::Handle(unsigned int msg, uptr_t wParam, sptr_t lParam) 
     default:
         return Real(msg, wParam, lParam);
     }
+}
+
+bool ScintillaControl::PositionOnScreen(Sci_Position pos) const {
+    const int x = static_cast<int>(Real(SCI_POINTXFROMPOSITION, 0, pos));
+    const int y = static_cast<int>(Real(SCI_POINTYFROMPOSITION, 0, pos));
+    return QGuiApplication::screenAt(viewport()->mapToGlobal(QPoint(x, y))) != nullptr;
 }
 
 // ------------------------------------------------------------------ lexing

@@ -61,6 +61,9 @@ public:
 
 private:
     sptr_t Handle(unsigned int msg, uptr_t wParam, sptr_t lParam);
+    /* Whether the point of a text position lies on a screen: Scintilla
+     * places its lists and call tips by the screen under that point. */
+    bool PositionOnScreen(Sci_Position pos) const;
     void LexModule(Sci_Position endPos, bool wholeMargin);
     void StyleNeeded(int position);
     void EnsureLexed();

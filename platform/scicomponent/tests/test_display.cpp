@@ -5,7 +5,9 @@
 
 #include "sci_test_util.h"
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 
 #include <cstdlib>
 
@@ -85,3 +87,39 @@ TEST(Cp1251Display, RussianBytesShowAsRussian) {
         EXPECT_GT(Difference(a, l), 0.01) << face;
     }
 }
+
+namespace {
+
+/* A list or call tip at a caret outside every screen is not shown (QScintilla
+ * would read the geometry of a screen that is not there and crash); on a
+ * screen, or once the caret is scrolled into view, it is. */
+TEST(PopupPlacement, ListsAndTipsOutsideEveryScreenAreNotShown) {
+    App();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const struct { const char* what; QPoint at; bool caretAtLongLineEnd; bool shown; } cases[] = {
+        {"on the screen", screen.topLeft() + QPoint(10, 10), false, true},
+        {"caret scrolled off to the right", screen.topLeft() + QPoint(10, 10), true, true},
+        {"window beyond the screen", screen.bottomRight() + QPoint(500, 500), false, false},
+    };
+    for (const auto& c : cases) {
+        ScintillaControl w;
+        w.setGeometry(QRect(c.at, QSize(300, 200)));
+        w.show();
+        Send(w, Q::SCI_SETTEXT, 0, (std::string(c.caretAtLongLineEnd ? 3000 : 3, 'x') + "\r\nend").c_str());
+        const sptr_t caret = c.caretAtLongLineEnd ? 3000 : 1;
+        Send(w, Q::SCI_GOTOPOS, static_cast<uptr_t>(caret));
+        Send(w, Q::SCI_SETXOFFSET, 0);
+        Send(w, Q::SCI_AUTOCSHOW, 0, "alpha beta");
+        EXPECT_EQ(Send(w, Q::SCI_AUTOCACTIVE) != 0, c.shown) << c.what;
+        Send(w, Q::SCI_AUTOCCANCEL);
+        Send(w, Q::SCI_USERLISTSHOW, 1, "alpha beta");
+        EXPECT_EQ(Send(w, Q::SCI_AUTOCACTIVE) != 0, c.shown) << c.what;
+        Send(w, Q::SCI_AUTOCCANCEL);
+        if (!c.caretAtLongLineEnd) {
+            Send(w, Q::SCI_CALLTIPSHOW, 0, "tip");
+            EXPECT_EQ(Send(w, Q::SCI_CALLTIPACTIVE) != 0, c.shown) << c.what;
+        }
+    }
+}
+
+}  // namespace

@@ -126,6 +126,38 @@ std::string RandomInsert(std::mt19937& rng)
     }
 }
 
+// Whether the steps include completions (a run of its own, so that the
+// seeds of the other runs keep making the steps they made).
+bool g_bWithCompletion = false;
+
+// A completion: the start of a word typed (or nothing), the list opened
+// by itself or with Ctrl+Space, an entry chosen with the arrows and taken
+// with Enter or Tab, or the list closed with Esc.
+std::string CompletionStep(std::mt19937& rng)
+{
+    static const char* const kStarts[] = {
+        "\xCA\xEE\xED", "\xCF\xF0\xEE", "\xC5\xF1", "\xD2\xE5\xF1", "\xEA\xEE",  // Кон Про Ес Тес ко
+        "En", "x", "",
+    };
+    std::ostringstream what;
+    const char* pszStart = kStarts[rng() % 8];
+    what << "complete \"" << pszStart << "\"";
+    Type(pszStart);
+    if (rng() % 2) {
+        what << " ctrl+space";
+        Key(VK_SPACE, KM_CONTROL);
+    }
+    for (int n = (int)(rng() % 4); n > 0; --n) {
+        what << " down";
+        Key(VK_DOWN);
+    }
+    static const UINT kTake[] = {VK_RETURN, VK_TAB, VK_ESCAPE};
+    UINT vk = kTake[rng() % 3];
+    what << " key " << vk;
+    Key(vk);
+    return what.str();
+}
+
 // A line of a collapsed block's body, or -1 when nothing is collapsed.
 int LineInCollapsedBlock(std::mt19937& rng, const TextWindow& w, int* pHeader)
 {
@@ -222,6 +254,8 @@ std::string FoldStep(std::mt19937& rng, const TextWindow& w)
 // One random step; returns what it did, for the report of a divergence.
 std::string Step(std::mt19937& rng, const TextWindow& w, Generator gen)
 {
+    if (g_bWithCompletion && rng() % 8 == 0)
+        return CompletionStep(rng);
     if (gen == kFolds && rng() % 100 < 15)
         return FoldStep(rng, w);
     std::ostringstream what;
@@ -441,6 +475,20 @@ TEST(RandomEdits, BothCopiesStayEqual)
     for (int seed = nFirst; seed < nFirst + nSeeds; ++seed)
         if (!RunSeed(seed, nSteps, bTrace, nDumpAt, kFolds, true))
             break;
+}
+
+// Completions among the other steps: what the list writes is typed through
+// the key split like any other word.
+TEST(RandomEdits, BothCopiesStayEqualWithCompletions)
+{
+    const int nSeeds = EnvInt("TP_RANDOM_SEEDS", 20) / 4 + 1;
+    const int nSteps = EnvInt("TP_RANDOM_STEPS", 2000);
+    const int nFirst = EnvInt("TP_RANDOM_FIRST_SEED", 1);
+    g_bWithCompletion = true;
+    for (int seed = nFirst; seed < nFirst + nSeeds; ++seed)
+        if (!RunSeed(seed, nSteps, false, 0))
+            break;
+    g_bWithCompletion = false;
 }
 
 // Runs that once went wrong: a host replacement over lines hidden in folds
