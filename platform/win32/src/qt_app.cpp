@@ -115,7 +115,12 @@ public:
         }
         case QEvent::WindowStateChange: {
             // Maximized or minimized by Qt (title bar buttons, window manager):
-            // the styles follow, and the next WM_SIZE says how.
+            // the styles follow, and the next WM_SIZE says how. An MDI child's
+            // frame title and menu bar follow once the subwindow has taken its
+            // new state (its windowStateChanged): changed here, before the
+            // subwindow lays itself out, a menu bar that grows with the
+            // child's controls resizes the MDI client halfway through and
+            // leaves the child with its caption, neither maximized nor not.
             WindowRec* r = FindWidget(obj);
             if (!r || obj != r->outer) return false;
             Qt::WindowStates st = r->outer->windowState();
@@ -129,7 +134,6 @@ public:
             } else {
                 r->showCmd = SW_SHOWNORMAL;
             }
-            if (r->mdiChild) MdiChildStateChanged(r->hwnd);
             return false;
         }
         case QEvent::Close: {

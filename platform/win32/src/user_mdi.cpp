@@ -372,6 +372,11 @@ void MdiChildCreated(HWND client, HWND child) {
     QMdiSubWindow* sub = m->area->addSubWindow(r->body ? r->body.data() : r->widget.data());
     m->syncing = false;
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    // The frame's title and menu bar follow the child's state once the
+    // subwindow has laid itself out for it (see the state change in qt_app).
+    QObject::connect(sub, &QMdiSubWindow::windowStateChanged, sub, [child] {
+        if (Find(child)) MdiChildStateChanged(child);
+    });
     QPixmap blank(16, 16);  // no class icon is drawn: keep Qt's logo off the caption
     blank.fill(Qt::transparent);
     sub->setWindowIcon(QIcon(blank));

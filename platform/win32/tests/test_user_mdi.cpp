@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QMdiArea>
@@ -365,6 +366,56 @@ TEST_F(Mdi, AMaximizedChildShowsItsTitleAndControlsInTheFrame) {
     ASSERT_EQ(Active(), a);
     EXPECT_EQ(ChromeOf(m_frame).title, IsZoomed(a) ? "frame - [A]" : "frame");
     EXPECT_EQ(ChromeOf(m_frame).systemMenu, bool(IsZoomed(a)));
+}
+
+/* A menu bar whose text is lower than the maximized child's controls grows
+ * when they join it, and the frame's client area shrinks while the child is
+ * being maximized: the child still ends maximized, without its caption, and
+ * follows the smaller client area. */
+TEST_F(Mdi, AChildMaximizedWhileTheMenuBarGrowsFillsTheClient) {
+    HMENU menu = CreateMenu();
+    AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), "\xD4\xE0\xE9\xEB");  // "Файл"
+    // The frame's menu bar is made again when the controls come and go:
+    // every menu bar takes the small font.
+    const QFont appFont = QApplication::font("QMenuBar");
+    QFont tiny = appFont;
+    tiny.setPixelSize(4);
+    QApplication::setFont(tiny, "QMenuBar");
+    struct Restore {
+        QFont font;
+        ~Restore() { QApplication::setFont(font, "QMenuBar"); }
+    } restore{appFont};
+    ASSERT_TRUE(SetMenu(m_frame, menu));
+    auto barHeight = [&] { return tp::TopLevelMenuBar(m_frame)->height(); };
+    tp::ProcessPendingMessages();
+    HWND b = NewChild("B");
+    const int plainBar = barHeight();
+    RECT before;
+    GetClientRect(g_client, &before);
+
+    const struct { const char* name; std::function<void()> maximize; } ways[] = {
+        {"messages", [&] { SendMessageA(g_client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(b), 0); }},
+        {"system command", [&] { SendMessageA(b, WM_SYSCOMMAND, SC_MAXIMIZE, 0); }},
+        {"the subwindow", [&] { tp::OuterWidget(b)->showMaximized(); }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.name);
+        w.maximize();
+        tp::ProcessPendingMessages();
+        ASSERT_GT(barHeight(), plainBar) << "the controls make the menu bar taller";
+        RECT now;
+        GetClientRect(g_client, &now);
+        EXPECT_LT(now.bottom, before.bottom);
+        EXPECT_TRUE(IsZoomed(b));
+        EXPECT_TRUE(tp::OuterWidget(b)->isMaximized());
+        EXPECT_TRUE(FillsTheClient(b)) << "no caption, the client's size";
+        EXPECT_EQ(ChromeOf(m_frame).title, "frame - [B]");
+        SendMessageA(g_client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(b), 0);
+        tp::ProcessPendingMessages();
+        EXPECT_FALSE(IsZoomed(b));
+        EXPECT_FALSE(FillsTheClient(b));
+        EXPECT_EQ(ChromeOf(m_frame).title, "frame");
+    }
 }
 
 /* TranslateMDISysAccel: the keys of a child's system menu reach the active
