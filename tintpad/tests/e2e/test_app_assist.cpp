@@ -137,6 +137,35 @@ TEST_F(AppAssist, CompletionOpensAfterThreeLettersAndTypesTheEntryAsTheHostTypes
     EXPECT_FALSE(Active(d10));
 }
 
+// The settings file steers the list: AutoComplete=0 keeps it closed while
+// typing (Ctrl+Space still opens it), AutoCompleteChars sets how many
+// letters open it.
+TEST_F(AppAssist, TheSettingsFileChoosesWhetherAndWhenTheListOpens)
+{
+    tp_test::fs::create_directories(m_root / "base" / "Config");
+    const struct { const char* pszIni; bool bAfter2, bAfter3; } cases[] = {
+        {"", false, true},
+        {"AutoComplete=0\r\n", false, false},
+        {"AutoCompleteChars=2\r\n", true, true},
+    };
+    for (const auto& c : cases) {
+        WriteAll(m_root / "base" / "Config" / "Tintpad.ini", std::string("[Settings]\r\n") + c.pszIni);
+        AppRun r = RunScript("open Глобальный модуль\n"
+                             "type {Ctrl+End}{Enter}Пе\n"
+                             "dump " + D(0) + "\n"
+                             "type р\n"
+                             "dump " + D(1) + "\n"
+                             "type {Esc}{Ctrl+Space}\n"
+                             "dump " + D(2) + "\n");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        QJsonObject d0 = Get(0), d1 = Get(1), d2 = Get(2);
+        EXPECT_EQ(Active(d0), c.bAfter2) << c.pszIni;
+        EXPECT_EQ(Active(d1), c.bAfter3) << c.pszIni;  // a list opened at two letters stays open
+        EXPECT_TRUE(Active(d2)) << c.pszIni;
+        EXPECT_TRUE(Same(d2)) << c.pszIni;
+    }
+}
+
 // The module's names kept between two lists follow the edits: a function
 // renamed by the host and a variable declared just now are offered as they
 // are now.
