@@ -182,6 +182,24 @@ std::string LargeModule(int methods)
 // highlighted; a stray end typed into it is marked where it stands (and its
 // line gets the marker) after the relex that the typing caused, and undo
 // takes the mark away.
+// CheckBlocks=0 in the settings file: no marks and no check markers; the
+// pairing of block words stays.
+TEST_F(App, TheSettingsFileTurnsTheBlockCheckOff)
+{
+    fs::create_directories(m_root / "base" / "Config");
+    WriteAll(m_root / "base" / "Config" / "Tintpad.ini", "[Settings]\r\nCheckBlocks=0\r\n");
+    const fs::path d = m_root;
+    AppRun r = RunScript("open Глобальный модуль\n"
+                         "host-select 26 2 26 2\n"
+                         "dump " + (d / "0.json").string() + "\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Dump off(d / "0.json");
+    ASSERT_FALSE(off.control.isEmpty());
+    EXPECT_TRUE(off.Indicator(11).empty());
+    EXPECT_TRUE(off.Marker(3).empty());
+    EXPECT_EQ(off.Indicator(10).size(), 3u);
+}
+
 TEST_F(App, BlocksOfALargeModuleAsThePersonTypes)
 {
     const std::string text = LargeModule(200);
