@@ -515,7 +515,8 @@ BENCHMARK(BM_HeapPerByte3MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Under callgrind: the instructions of 50 keys of each typing case at 1k and
 // at 100k lines, each dumped as a part of its own ("<case> <lines>"), after
-// 10 keys of warm-up, and of 10 keys in a 400 KB line. The plug-in writes code patches into the host's
+// 10 keys of warm-up, of a burst of 2 000 digits into one line (view and
+// plain control), and of 10 keys in a 400 KB line. The plug-in writes code patches into the host's
 // functions, which valgrind sees only when told to look for code written
 // at run time:
 //   valgrind --tool=callgrind --instr-atstart=no --smc-check=all build/bin/bench_view
@@ -564,6 +565,32 @@ void CountInstructions()
                 DestroyWindow(plain);
                 tp::ProcessPendingMessages();
             }
+        }
+    }
+    // A burst of 2 000 digits typed as one run into an empty line (in the
+    // middle of a 1k-line module) and painted: through the view and into a
+    // plain control ("digit-burst view 2000", "digit-burst plain 2000").
+    const std::string burst = BurstText(true).substr(0, 2000);
+    for (bool plainControl : {false, true}) {
+        CFrameWnd* f = nullptr;
+        HWND plain = NULL;
+        if (plainControl) {
+            plain = PlainControl(1000);
+            SendMessageA(plain, SCI_NEWLINE, 0, 0);
+            tp::ProcessPendingMessages();
+        } else {
+            f = Open(WriteModule("cg_burst.txt", ModuleText(500) + "\r\n" + ModuleText(500)));
+            PlaceCaret(f, 500);
+        }
+        CALLGRIND_ZERO_STATS;
+        CALLGRIND_START_INSTRUMENTATION;
+        TypeBurst(burst);
+        CALLGRIND_STOP_INSTRUMENTATION;
+        CALLGRIND_DUMP_STATS_AT(plainControl ? "digit-burst plain 2000" : "digit-burst view 2000");
+        if (f) Close(f);
+        if (plain) {
+            DestroyWindow(plain);
+            tp::ProcessPendingMessages();
         }
     }
     // A key in the middle of a 400 KB line, its paint included: 10 keys of

@@ -43,6 +43,7 @@ ScintillaControl::~ScintillaControl() {
     verticalScrollBar()->disconnect(this);
     onNotify = nullptr;
     onScroll = nullptr;
+    FlushTypedRun();  // into the text alone: no one hears of it any more
     lexer_->SetRecorder(nullptr);
     delete blocks_;
     blocks_ = nullptr;
@@ -55,6 +56,9 @@ sptr_t ScintillaControl::DirectFunction(sptr_t ptr, unsigned int msg, uptr_t wPa
 }
 
 sptr_t ScintillaControl::Message(unsigned int msg, uptr_t wParam, sptr_t lParam) {
+    // Whoever asks the control anything finds the characters typed so far in it.
+    FlushTypedRun();
+    NoteForTypedRuns(msg, wParam);
     const sptr_t result = Handle(msg, wParam, lParam);
     // A message may have scrolled the view without the scroll bar noticing
     // (an offscreen control's bar has no range yet): report the new position.
@@ -459,6 +463,7 @@ bool ScintillaControl::KeyDown(unsigned int vk, int modifiers) {
     bool keypad = false;
     const int key = QtKeyOfVirtualKey(vk, &keypad);
     lastKeyConsumed_ = false;
+    if (!heldRun_.empty() && !KeyDoesNothing(vk, modifiers)) FlushTypedRun();
     if (!key) return false;
     Qt::KeyboardModifiers mods = Qt::NoModifier;
     if (modifiers & SCMOD_SHIFT) mods |= Qt::ShiftModifier;
@@ -475,6 +480,7 @@ bool ScintillaControl::KeyDown(unsigned int vk, int modifiers) {
 }
 
 void ScintillaControl::Char(unsigned char ch) {
+    if (HoldTypedChar(ch)) return;
     // Control characters are typed only when their key ran no command (as
     // Enter, Tab, Backspace and Escape do), the way Scintilla treats WM_CHAR.
     if ((ch < 0x20 || ch == 0x7F) && lastKeyConsumed_) return;

@@ -10,6 +10,7 @@
 #include <Qsci/qsciscintillabase.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "BlockWords.h"
@@ -59,7 +60,21 @@ public:
 
     int LexerId() const { return lexerId_; }
 
+    /* Inserts the characters held back from a run of typed keys (see
+     * src/TypingRun.cpp); nothing when none are held. */
+    void FlushTypedRun();
+
+protected:
+    bool event(QEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
+
 private:
+    bool HoldTypedChar(unsigned char ch);
+    bool TypesPlainly(unsigned char ch) const;
+    bool RunMayStart() const;
+    bool NextKeyTypesHere() const;
+    bool KeyDoesNothing(unsigned int vk, int modifiers) const;
+    void NoteForTypedRuns(unsigned int msg, uptr_t wParam);
     sptr_t Handle(unsigned int msg, uptr_t wParam, sptr_t lParam);
     /* Whether the point of a text position lies on a screen: Scintilla
      * places its lists and call tips by the screen under that point. */
@@ -91,6 +106,9 @@ private:
     bool inLex_ = false;
     bool lastKeyConsumed_ = false;
     sptr_t lastTop_ = 0;
+    std::string heldRun_;  // typed characters not inserted yet
+    bool recordingMacro_ = false;
+    bool printableKeyBound_ = false;  // SCI_ASSIGNCMDKEY gave a key that types a command
 };
 
 }  // namespace tp

@@ -49,6 +49,9 @@ void PublishScroll(HWND hwnd, ScintillaControl* c) {
 LRESULT CALLBACK ScintillaWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     ScintillaControl* c = ControlOf(hwnd);
     if (!c) return DefWindowProcA(hwnd, msg, wParam, lParam);
+    // Characters held back from a typed run go in before any other message
+    // than the run's own keys.
+    if (msg != WM_KEYDOWN && msg != WM_CHAR && msg != WM_KEYUP) c->FlushTypedRun();
     if (msg >= 2000 && msg < 5000) return c->Message(msg, wParam, lParam);
     switch (msg) {
     case WM_KEYDOWN:

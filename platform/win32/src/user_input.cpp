@@ -408,17 +408,54 @@ void KeyPress(UINT vk, UINT modifiers, int ch) {
     g_keys[VK_LMENU] = saved[5];
 }
 
+namespace {
+
+/* The run TypeText is typing and the index of its next key. */
+struct TypedRun {
+    std::vector<PendingKey> keys;
+    size_t next = 0;
+};
+TypedRun* g_run = nullptr;
+
+std::vector<std::function<void()>>& RunEndHandlers() {
+    static std::vector<std::function<void()>> handlers;
+    return handlers;
+}
+
+}  // namespace
+
 void TypeText(const char* cp1251) {
     if (!cp1251) return;
+    TypedRun run;
     unsigned char prev = 0;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(cp1251); *p; prev = *p, ++p) {
         unsigned char b = *p;
         if (b == '\n' && prev == '\r') continue;
         UINT vk, mods;
         detail::KeyForByte(b, &vk, &mods);
-        int ch = (b == '\n') ? '\r' : b;
-        KeyPress(vk, mods, ch);
+        run.keys.push_back(PendingKey{vk, mods, (b == '\n') ? '\r' : b});
     }
+    // A key whose handler types a run of its own: that run is the one looked at until it ends.
+    TypedRun* outer = g_run;
+    g_run = &run;
+    while (run.next < run.keys.size()) {
+        const PendingKey k = run.keys[run.next++];
+        KeyPress(k.vk, k.modifiers, k.ch);
+    }
+    g_run = outer;
+    for (const auto& handler : std::vector<std::function<void()>>(RunEndHandlers())) handler();
+}
+
+bool PeekPendingKey(size_t n, PendingKey* key) {
+    if (!g_run) return false;
+    const size_t at = g_run->next + n;
+    if (at >= g_run->keys.size()) return false;
+    if (key) *key = g_run->keys[at];
+    return true;
+}
+
+void AddTypedRunEndHandler(std::function<void()> handler) {
+    if (handler) RunEndHandlers().push_back(std::move(handler));
 }
 
 void SetPreTranslateHook(PreTranslateHook hook) { detail::g_hook = std::move(hook); }

@@ -179,6 +179,64 @@ TEST_F(Input, TypeTextTypesEachCp1251ByteAsItsKey) {
     EXPECT_EQ(downs, (std::vector<WPARAM>{'F', VK_OEM_COMMA, '1', '1', VK_RETURN}));
 }
 
+// A window may look at the keys of the run TypeText is typing that are still
+// to come (the characters as WM_CHAR will carry them), and hears when a run
+// ends; a key's handler that types a run of its own has that run looked at.
+TEST_F(Input, TypeTextShowsTheKeysOfItsRunStillToCome) {
+    struct Seen {
+        WPARAM ch;
+        std::string ahead;  // the characters of the keys still to come
+        UINT nextVk, nextMods;
+    };
+    static std::vector<Seen> seen;
+    static std::vector<size_t> endsAt;  // how many characters had been seen when a run ended
+    seen.clear();
+    endsAt.clear();
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        tp::AddTypedRunEndHandler([] { endsAt.push_back(seen.size()); });
+    }
+    tp::SetPreTranslateHook([](MSG& m) {
+        if (m.message != WM_CHAR) return false;
+        Seen s{m.wParam, "", 0, 0};
+        tp::PendingKey k;
+        for (size_t n = 0; tp::PeekPendingKey(n, &k); ++n) {
+            if (n == 0) {
+                s.nextVk = k.vk;
+                s.nextMods = k.modifiers;
+            }
+            s.ahead += static_cast<char>(k.ch);
+        }
+        seen.push_back(s);
+        // The key 'n' types a run of its own from its handler.
+        if (m.wParam == 'n') tp::TypeText("xy");
+        return false;
+    });
+    tp::TypeText("aB\r\nn!");
+    const std::vector<Seen> want = {
+        {'a', "B\rn!", 'B', tp::KM_SHIFT}, {'B', "\rn!", VK_RETURN, 0}, {'\r', "n!", 'N', 0},
+        {'n', "!", '1', tp::KM_SHIFT},      {'x', "y", 'Y', 0},         {'y', "", 0, 0},
+        {'!', "", 0, 0}};
+    ASSERT_EQ(seen.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(seen[i].ch, want[i].ch) << i;
+        EXPECT_EQ(seen[i].ahead, want[i].ahead) << i;
+        EXPECT_EQ(seen[i].nextVk, want[i].nextVk) << i;
+        EXPECT_EQ(seen[i].nextMods, want[i].nextMods) << i;
+    }
+    // The inner run ended after its "y", the outer one after its last key.
+    EXPECT_EQ(endsAt, (std::vector<size_t>{6, 7}));
+    // A key pressed on its own is no run: nothing ahead, no end.
+    seen.clear();
+    endsAt.clear();
+    tp::KeyPress('Z', 0, 'z');
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].ahead, "");
+    EXPECT_TRUE(endsAt.empty());
+    EXPECT_FALSE(tp::PeekPendingKey(0, nullptr));
+}
+
 QWidget* MakeLineEdit(HWND, QWidget* parent, const CREATESTRUCTA&) { return new QLineEdit(parent); }
 
 TEST_F(Input, QtKeyEventsAreDivertedIntoTheInputPath) {

@@ -43,6 +43,16 @@ void KeyPress(UINT vk, UINT modifiers = 0, int ch = -1);
 /* Types text given in CP1251: each byte as its key (letters, digits, Enter
  * 0x0D, Tab 0x09, Backspace 0x08 ...). */
 void TypeText(const char* cp1251);
+/* While TypeText types its run, the key strokes still to come after the one
+ * being delivered (n = 0: the next one), as KeyPress gets them: the virtual
+ * key, the KM_ bits and the byte typed. False when there is none (outside a
+ * run, or at its last key). A window may look ahead to treat a run of keys
+ * it would type one by one as one; nothing is taken from the run. */
+struct PendingKey { UINT vk; UINT modifiers; int ch; };
+bool PeekPendingKey(size_t n, PendingKey* key);
+/* Called after the last key of every run TypeText types, before it returns
+ * (for a window that held keys back from a run to give them up at its end). */
+void AddTypedRunEndHandler(std::function<void()> handler);
 /* Called with each key message before dispatch; returning true consumes it
  * (as TranslateAccelerator does). One hook per process; null removes it. */
 typedef std::function<bool(MSG& msg)> PreTranslateHook;
