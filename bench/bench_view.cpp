@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
@@ -60,6 +61,7 @@ fs::path g_root;
 CAppFrame* g_app = nullptr;
 std::map<std::string, std::string> g_figures;  // name -> printed value
 std::string g_self;                             // this program, for the resident-size runs
+std::string g_countParts;                       // under callgrind: the parts to count (all when empty)
 
 void Figure(const std::string& name, const char* fmt, double a, double b = 0, double c = 0)
 {
@@ -163,9 +165,11 @@ PaintCounter* g_paints = nullptr;
 
 void WriteIni(const fs::path& base)
 {
-    // The module language's folds on, methods folded on open.
+    // The module language's folds on, as the plain editor folds; nothing
+    // folded on open, as the plain editor folds nothing (folding methods on
+    // open is bench_scicomponent's fold_methods_on_open).
     std::ofstream(base / "Config" / "Tintpad.ini", std::ios::binary)
-        << "[Settings]\r\nFoldMethods=1\r\nFoldConditions=1\r\nFoldLoops=1\r\nFoldComments=1\r\nFoldMethodsOnOpen=1\r\n";
+        << "[Settings]\r\nFoldMethods=1\r\nFoldConditions=1\r\nFoldLoops=1\r\nFoldComments=1\r\n";
 }
 
 void MakeRoot()
@@ -696,11 +700,13 @@ BENCHMARK(BM_Resident100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 // ---------------------------------------------------------------- instruction counts
 
 // Under callgrind (valgrind --tool=callgrind --instr-atstart=no
-// --smc-check=all build/bin/bench_view; the plug-in patches the host's code
-// at run time): one open of the 100k-line module on each side, after the
-// warm-up, and 20 rounds of keys at lines 500 and 50 000 and 3 letters in
-// the 400 KB line on each side, each a part of its own whose "totals:" line
-// gives its count (bench/callgrind_counts.sh reads them).
+// --smc-check=all build/bin/bench_view [--count=open,keys,longline]; the
+// plug-in patches the host's code at run time): one open of the 100k-line
+// module on each side, after the warm-up ("open"), 20 times Enter and
+// Backspace at lines 500 and 50 000 on each side ("keys"), 3 letters and
+// their Backspaces in the 400 KB line on each side ("longline"); each a
+// part of its own whose "totals:" line gives its count
+// (bench/callgrind_counts.sh reads them).
 void Counted(const std::string& name, const std::function<void()>& work)
 {
     CALLGRIND_ZERO_STATS;
@@ -710,46 +716,58 @@ void Counted(const std::string& name, const std::function<void()>& work)
     CALLGRIND_DUMP_STATS_AT(name.c_str());
 }
 
-void CountInstructions()
+void CountInstructions(const std::string& parts)
 {
+    auto wanted = [&](const char* part) { return parts.empty() || parts.find(part) != std::string::npos; };
     const std::string& path = Module100k();
-    const std::string longPath = WriteModule("longline.txt", LongLineText(400u << 10));
-    CFrameWnd* f = nullptr;
-    QsciScintilla* ed = nullptr;
-    Counted("open/tintpad", [&] { f = Open(path); });
-    Counted("open/plain", [&] { ed = OpenPlain(path); });
-    ViewTypist v(f);
-    PlainTypist p(ed);
-    for (int line : {500, 50000}) {
+    if (wanted("open") || wanted("keys")) {
+        CFrameWnd* f = nullptr;
+        QsciScintilla* ed = nullptr;
+        if (wanted("open")) {
+            Counted("open/tintpad", [&] { f = Open(path); });
+            Counted("open/plain", [&] { ed = OpenPlain(path); });
+        } else {
+            f = Open(path);
+            ed = OpenPlain(path);
+        }
+        if (wanted("keys")) {
+            ViewTypist v(f);
+            PlainTypist p(ed);
+            for (int line : {500, 50000}) {
+                for (Typist* t : {static_cast<Typist*>(&v), static_cast<Typist*>(&p)}) {
+                    t->Place(line, 0);
+                    TypeRound(*t);
+                    Counted("enter+back at " + std::to_string(line) + (t == &v ? "/tintpad" : "/plain"), [&] {
+                        for (int k = 0; k < 20; ++k) {
+                            t->Key(VK_RETURN, '\r');
+                            t->Key(VK_BACK, '\b');
+                        }
+                    });
+                }
+            }
+        }
+        Close(f);
+        ClosePlain(ed);
+    }
+    if (wanted("longline")) {
+        const std::string longPath = WriteModule("longline.txt", LongLineText(400u << 10));
+        CFrameWnd* f = Open(longPath);
+        QsciScintilla* ed = OpenPlain(longPath);
+        ViewTypist v(f);
+        PlainTypist p(ed);
         for (Typist* t : {static_cast<Typist*>(&v), static_cast<Typist*>(&p)}) {
-            t->Place(line, 0);
-            TypeRound(*t);
-            Counted("enter+back at " + std::to_string(line) + (t == &v ? "/tintpad" : "/plain"), [&] {
-                for (int k = 0; k < 20; ++k) {
-                    t->Key(VK_RETURN, '\r');
+            t->Place(0, 200 << 10);
+            LetterAndBack(*t);
+            Counted(std::string("long-line letter") + (t == &v ? "/tintpad" : "/plain"), [&] {
+                for (int k = 0; k < 3; ++k) {
+                    t->Key('A', 'a');
                     t->Key(VK_BACK, '\b');
                 }
             });
         }
+        Close(f);
+        ClosePlain(ed);
     }
-    Close(f);
-    ClosePlain(ed);
-    f = Open(longPath);
-    ed = OpenPlain(longPath);
-    ViewTypist v2(f);
-    PlainTypist p2(ed);
-    for (Typist* t : {static_cast<Typist*>(&v2), static_cast<Typist*>(&p2)}) {
-        t->Place(0, 200 << 10);
-        LetterAndBack(*t);
-        Counted(std::string("long-line letter") + (t == &v2 ? "/tintpad" : "/plain"), [&] {
-            for (int k = 0; k < 3; ++k) {
-                t->Key('A', 'a');
-                t->Key(VK_BACK, '\b');
-            }
-        });
-    }
-    Close(f);
-    ClosePlain(ed);
 }
 
 }  // namespace
@@ -761,6 +779,8 @@ int main(int argc, char** argv)
         g_root = fs::path(argv[2]).parent_path().parent_path();
         return ResidentChild(argv[2]);
     }
+    for (int i = 1; i < argc; ++i)
+        if (!strncmp(argv[i], "--count=", 8)) g_countParts = argv[i] + 8;
     benchmark::Initialize(&argc, argv);
     MakeRoot();
     StartApp();
@@ -771,7 +791,7 @@ int main(int argc, char** argv)
     printf("control size %dx%d; module %zu bytes\n", g_controlSize.width(), g_controlSize.height(),
            (size_t)fs::file_size(Module100k()));
     if (RUNNING_ON_VALGRIND) {
-        CountInstructions();
+        CountInstructions(g_countParts);
         fflush(stdout);
         fs::remove_all(g_root);
         _exit(0);
