@@ -110,6 +110,13 @@ sptr_t ScintillaControl::Handle(unsigned int msg, uptr_t wParam, sptr_t lParam) 
         return Real(msg, wParam, lParam);
     case SCI_STYLESETFONT:
         return Real(msg, wParam, reinterpret_cast<sptr_t>(MapFaceName(reinterpret_cast<const char*>(lParam))));
+    case SCI_CONVERTEOLS:
+        // Scintilla converts character by character, with a check of each
+        // line end, even when every line end has the asked form already
+        // (a text just loaded): that costs more than the rest of the open
+        // but lexing. A count of the line-end characters tells it first.
+        if (LineEndsAre(static_cast<int>(wParam))) return 0;
+        return Real(msg, wParam, lParam);
     case SCM_SAVEFOLDSTATE:
         return SaveFoldState(wParam);
     case SCM_RESTOREFOLDSTATE:
@@ -124,6 +131,33 @@ sptr_t ScintillaControl::Handle(unsigned int msg, uptr_t wParam, sptr_t lParam) 
         return ToggleFoldTree(static_cast<Sci_Position>(wParam));
     default:
         return Real(msg, wParam, lParam);
+    }
+}
+
+/* Whether every line end of the text has the given form (SC_EOL_CRLF, _CR
+ * or _LF), so that SCI_CONVERTEOLS to it would change nothing. Scintilla
+ * counts a CR LF, a lone CR and a lone LF as one line end each: with c CRs,
+ * f LFs and n line ends, n = c + f - (CR LF pairs), so c == f == n holds
+ * only when every CR and every LF belongs to a pair. Line ends of other
+ * kinds (Unicode ones in UTF-8) make n larger and answer false. */
+bool ScintillaControl::LineEndsAre(int eolMode) const {
+    if (eolMode != SC_EOL_CRLF && eolMode != SC_EOL_CR && eolMode != SC_EOL_LF) return false;
+    const Sci_Position length = Real(SCI_GETLENGTH);
+    const char* text = reinterpret_cast<const char*>(Real(SCI_GETRANGEPOINTER, 0, length));
+    if (!text && length > 0) return false;
+    const Sci_Position lineEnds = Real(SCI_GETLINECOUNT) - 1;
+    // memchr strides over a line at a time.
+    auto count = [text, length](char c) {
+        Sci_Position n = 0;
+        const char* end = text + length;
+        for (const char* p = text; p < end && (p = static_cast<const char*>(std::memchr(p, c, end - p))); ++p) ++n;
+        return n;
+    };
+    const Sci_Position cr = count('\r'), lf = count('\n');
+    switch (eolMode) {
+    case SC_EOL_CRLF: return cr == lineEnds && lf == lineEnds;
+    case SC_EOL_CR: return lf == 0 && cr == lineEnds;
+    default: return cr == 0 && lf == lineEnds;
     }
 }
 

@@ -57,6 +57,7 @@ public:
 
 private:
     sptr_t Handle(unsigned int msg, uptr_t wParam, sptr_t lParam);
+    bool LineEndsAre(int eolMode) const;
     void LexModule(Sci_Position endPos, bool wholeMargin);
     void StyleNeeded(int position);
     void EnsureLexed();

@@ -43,6 +43,13 @@ std::string SampleText() {
     return t;
 }
 
+std::string Text(ScintillaControl& c) {
+    std::string t(static_cast<size_t>(Send(c, Q::SCI_GETLENGTH)) + 1, '\0');
+    Send(c, Q::SCI_GETTEXT, t.size(), &t[0]);
+    t.pop_back();
+    return t;
+}
+
 std::set<int> Collapsed(ScintillaControl& c) {
     std::set<int> s;
     for (int l = 0; l < Send(c, Q::SCI_GETLINECOUNT); ++l)
@@ -145,6 +152,37 @@ TEST(ComponentMessages, CharacterCountAgreesWithScintilla) {
     ASSERT_TRUE(dladdr(sym, &found));
     ASSERT_TRUE(dladdr(reinterpret_cast<void*>(&tp::ScintillaControl::DirectFunction), &ours));
     EXPECT_STREQ(found.dli_fname, ours.dli_fname);
+}
+
+// SCI_CONVERTEOLS leaves the text, the modified flag and the undo history as
+// Scintilla's own conversion does, whether every line end has the asked form
+// already (the component then answers without converting) or not.
+TEST(ComponentMessages, ConvertLineEndsAgreesWithScintilla) {
+    App();
+    const char* const texts[] = {
+        "",          "a",           "a\r\nb\r\n",  "\r\n\r\n",  "a\nb\n",   "a\rb\r",     "a\r\nb\nc",
+        "a\r\nb\rc",  "a\n\rb",      "\n\r",      "a\r\r\nb",   "a\r\n\nb", "a\r",        "\n",
+        "\r",         "a\r\n\r\nb\r"};
+    for (const char* text : texts) {
+        for (int mode : {Q::SC_EOL_CRLF, Q::SC_EOL_CR, Q::SC_EOL_LF}) {
+            for (bool undo : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "text \"" << text << "\", mode " << mode << ", undo " << undo);
+                ScintillaControl ours, real;
+                for (ScintillaControl* c : {&ours, &real}) {
+                    c->Real(Q::SCI_SETUNDOCOLLECTION, undo);
+                    c->Real(Q::SCI_SETTEXT, 0, reinterpret_cast<sptr_t>(text));
+                    c->Real(Q::SCI_EMPTYUNDOBUFFER);
+                    c->Real(Q::SCI_SETSAVEPOINT);
+                }
+                Send(ours, Q::SCI_CONVERTEOLS, static_cast<uptr_t>(mode));
+                real.Real(Q::SCI_CONVERTEOLS, static_cast<uptr_t>(mode));
+                EXPECT_EQ(Text(ours), Text(real));
+                EXPECT_EQ(Send(ours, Q::SCI_GETLINECOUNT), Send(real, Q::SCI_GETLINECOUNT));
+                EXPECT_EQ(Send(ours, Q::SCI_GETMODIFY), Send(real, Q::SCI_GETMODIFY));
+                EXPECT_EQ(Send(ours, Q::SCI_CANUNDO), Send(real, Q::SCI_CANUNDO));
+            }
+        }
+    }
 }
 
 TEST(ComponentMessages, FoldByCategoryCollapsesTheChosenKinds) {
