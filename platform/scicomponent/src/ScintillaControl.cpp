@@ -176,9 +176,17 @@ void ScintillaControl::LexModule(Sci_Position endPos, bool wholeMargin) {
     if (inLex_) return;  // a lexer run asked for styles: it is doing them
     inLex_ = true;
     const bool toggle = wholeMargin && !foldHighlight_;
+    // A whole text lexed from its start changes what every line shows, and
+    // Scintilla would ask Qt to update the view for each chunk of styles and
+    // each fold level: the updates wait, and the view is updated once.
+    QWidget* const view = viewport();
+    const bool hold = wholeMargin && endPos < 0 && view->isVisible() && view->updatesEnabled() &&
+                      Real(SCI_GETENDSTYLED) == 0;
+    if (hold) view->setUpdatesEnabled(false);
     if (toggle) Real(SCI_MARKERENABLEHIGHLIGHT, 1);
     lexer_->Lex(endPos);
     if (toggle) Real(SCI_MARKERENABLEHIGHLIGHT, 0);
+    if (hold) view->setUpdatesEnabled(true);  // updates the whole view
     inLex_ = false;
 }
 

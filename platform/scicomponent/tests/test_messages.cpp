@@ -8,6 +8,8 @@
 
 #include <dlfcn.h>
 
+#include <QPaintEvent>
+
 #include <cstring>
 #include <set>
 
@@ -183,6 +185,52 @@ TEST(ComponentMessages, ConvertLineEndsAgreesWithScintilla) {
             }
         }
     }
+}
+
+// Paints of a widget, and whether one covered all of it.
+struct PaintWatch : QObject {
+    int paints = 0;
+    bool whole = false;
+    bool eventFilter(QObject* obj, QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+            ++paints;
+            whole = whole || static_cast<QPaintEvent*>(e)->rect().contains(static_cast<QWidget*>(obj)->rect());
+        }
+        return false;
+    }
+};
+
+// A whole text lexed in a shown control (a text just opened) is painted
+// afterwards across the view, with the styles and folds of the lexer, and
+// the view takes updates again: typing after it repaints.
+TEST(ComponentMessages, WholeTextLexedInAShownControlIsPaintedOnce) {
+    App();
+    ScintillaControl c;
+    SetUpModuleLexer(c);
+    Send(c, Q::SCI_SETMARGINTYPEN, 2, Q::SC_MARGIN_SYMBOL);
+    Send(c, Q::SCI_SETMARGINMASKN, 2, static_cast<sptr_t>(Q::SC_MASK_FOLDERS));
+    Send(c, Q::SCI_SETMARGINWIDTHN, 2, 16);
+    c.resize(400, 300);
+    c.show();
+    QApplication::processEvents();
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += SampleText() + "\r\n";
+    Send(c, Q::SCI_SETTEXT, 0, text.c_str());
+    PaintWatch watch;
+    c.viewport()->installEventFilter(&watch);
+    Send(c, Q::SCI_COLOURISE, 0, -1);
+    EXPECT_TRUE(c.viewport()->updatesEnabled());
+    EXPECT_EQ(Send(c, Q::SCI_GETENDSTYLED), Send(c, Q::SCI_GETLENGTH));
+    EXPECT_TRUE(IsHeader(c, 3));
+    QApplication::processEvents();
+    EXPECT_GE(watch.paints, 1);
+    EXPECT_TRUE(watch.whole);
+    watch.paints = 0;
+    Send(c, Q::SCI_GOTOPOS, 0);
+    c.Char('x');
+    QApplication::processEvents();
+    EXPECT_GE(watch.paints, 1);
+    c.viewport()->removeEventFilter(&watch);
 }
 
 TEST(ComponentMessages, FoldByCategoryCollapsesTheChosenKinds) {
