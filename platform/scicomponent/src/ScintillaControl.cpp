@@ -62,6 +62,41 @@ sptr_t ScintillaControl::Message(unsigned int msg, uptr_t wParam, sptr_t lParam)
 }
 
 sptr_t ScintillaControl::Handle(unsigned int msg, uptr_t wParam, sptr_t lParam) {
+    switch (msg) {  // what leaves a text unstyled: setting it, the selection, and questions
+    case SCI_SETTEXT:
+    case SCI_CLEARDOCUMENTSTYLE:
+    case SCI_SETSELECTIONSTART:
+    case SCI_SETSELECTIONEND:
+    case SCI_SETSEL:
+    case SCI_GOTOPOS:
+    case SCI_SETCURRENTPOS:
+    case SCI_SETANCHOR:
+    case SCI_SCROLLCARET:
+    case SCI_GETDIRECTFUNCTION:
+    case SCI_GETDIRECTPOINTER:
+    case SCI_GETTEXT:
+    case SCI_GETLENGTH:
+    case SCI_GETTEXTLENGTH:
+    case SCI_GETLINECOUNT:
+    case SCI_GETCHARAT:
+    case SCI_POSITIONFROMLINE:
+    case SCI_LINEFROMPOSITION:
+    case SCI_GETLINEENDPOSITION:
+    case SCI_LINELENGTH:
+    case SCI_GETCURRENTPOS:
+    case SCI_GETANCHOR:
+    case SCI_GETSELECTIONSTART:
+    case SCI_GETSELECTIONEND:
+    case SCI_GETFIRSTVISIBLELINE:
+    case SCI_LINESONSCREEN:
+    case SCI_GETMODIFY:
+    case SCI_GETREADONLY:
+    case SCI_GETCODEPAGE:
+    case SCI_GETLEXER:
+        break;
+    default:
+        unstyled_ = false;
+    }
     switch (msg) {
     case SCI_GETDIRECTFUNCTION:
         return reinterpret_cast<sptr_t>(&ScintillaControl::DirectFunction);
@@ -110,6 +145,16 @@ sptr_t ScintillaControl::Handle(unsigned int msg, uptr_t wParam, sptr_t lParam) 
         return Real(msg, wParam, lParam);
     case SCI_STYLESETFONT:
         return Real(msg, wParam, reinterpret_cast<sptr_t>(MapFaceName(reinterpret_cast<const char*>(lParam))));
+    case SCI_CLEARDOCUMENTSTYLE:
+        // On a text that nothing has styled yet (one just set into a new
+        // control) Scintilla would still write a style to each character and
+        // compute each line's height; what is left of it is its mark that the
+        // whole text is styled.
+        if (unstyled_) {
+            Real(SCI_STARTSTYLING, static_cast<uptr_t>(Real(SCI_GETLENGTH)), 0);
+            return 0;
+        }
+        return Real(msg, wParam, lParam);
     case SCI_CONVERTEOLS:
         // Scintilla converts character by character, with a check of each
         // line end, even when every line end has the asked form already
@@ -175,6 +220,7 @@ bool ScintillaControl::LineEndsAre(int eolMode) const {
 void ScintillaControl::LexModule(Sci_Position endPos, bool wholeMargin) {
     if (inLex_) return;  // a lexer run asked for styles: it is doing them
     inLex_ = true;
+    unstyled_ = false;
     const bool toggle = wholeMargin && !foldHighlight_;
     // A whole text lexed from its start changes what every line shows, and
     // Scintilla would ask Qt to update the view for each chunk of styles and
@@ -190,7 +236,13 @@ void ScintillaControl::LexModule(Sci_Position endPos, bool wholeMargin) {
     inLex_ = false;
 }
 
+void ScintillaControl::paintEvent(QPaintEvent* e) {
+    unstyled_ = false;  // the paint may style what it shows
+    QsciScintillaBase::paintEvent(e);
+}
+
 void ScintillaControl::StyleNeeded(int position) {
+    unstyled_ = false;
     if (lexerId_ == kModuleLexer) {
         LexModule(position, false);  // Scintilla may be painting
         return;

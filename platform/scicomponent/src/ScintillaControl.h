@@ -55,6 +55,9 @@ public:
 
     int LexerId() const { return lexerId_; }
 
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
 private:
     sptr_t Handle(unsigned int msg, uptr_t wParam, sptr_t lParam);
     bool LineEndsAre(int eolMode) const;
@@ -80,6 +83,11 @@ private:
     ModuleLexer* lexer_ = nullptr;
     bool foldHighlight_ = false;  // SCI_MARKERENABLEHIGHLIGHT as last sent
     bool inLex_ = false;
+    /* Nothing has styled the text, set a fold level, hidden a line or put an
+     * annotation or a lexer indicator on it since the control was made: only
+     * a text set and read back, no paint, no lexer run (messages sent with
+     * Real pass unseen). SCI_CLEARDOCUMENTSTYLE has nothing to clear then. */
+    bool unstyled_ = true;
     bool lastKeyConsumed_ = false;
     sptr_t lastTop_ = 0;
 };

@@ -11,7 +11,9 @@
 #include <QPaintEvent>
 
 #include <cstring>
+#include <functional>
 #include <set>
+#include <sstream>
 
 using namespace scitest;
 using tp::ScintillaControl;
@@ -183,6 +185,95 @@ TEST(ComponentMessages, ConvertLineEndsAgreesWithScintilla) {
                 EXPECT_EQ(Send(ours, Q::SCI_GETMODIFY), Send(real, Q::SCI_GETMODIFY));
                 EXPECT_EQ(Send(ours, Q::SCI_CANUNDO), Send(real, Q::SCI_CANUNDO));
             }
+        }
+    }
+}
+
+// What SCI_CLEARDOCUMENTSTYLE clears: styles, fold levels, hidden lines and
+// lexer indicators, and how far Scintilla takes the text as styled.
+std::string StyleState(ScintillaControl& c) {
+    std::ostringstream out;
+    const sptr_t length = Send(c, Q::SCI_GETLENGTH);
+    out << "end styled " << Send(c, Q::SCI_GETENDSTYLED) << "; styles";
+    for (sptr_t i = 0; i < length; ++i) out << ' ' << Send(c, Q::SCI_GETSTYLEAT, i);
+    out << "; levels, visible";
+    for (sptr_t l = 0; l < Send(c, Q::SCI_GETLINECOUNT); ++l)
+        out << ' ' << Send(c, Q::SCI_GETFOLDLEVEL, l) << ',' << Send(c, Q::SCI_GETLINEVISIBLE, l);
+    out << "; indicator 0";
+    for (sptr_t i = 0; i < length; ++i) out << ' ' << Send(c, Q::SCI_INDICATORVALUEAT, 0, i);
+    return out.str();
+}
+
+// SCI_CLEARDOCUMENTSTYLE leaves the control as Scintilla's own does, after
+// whatever was done to the text: nothing (a text just set into a new
+// control: the component then skips the work), a lexer run, styles, levels
+// and hidden lines set by hand, a lexer indicator, a paint that styled; and
+// the same before the text was set anew.
+TEST(ComponentMessages, ClearDocumentStyleAgreesWithScintilla) {
+    App();
+    const std::string first = SampleText(), second = SampleText() + "\r\n" + Cp("Перем а;");
+    const struct {
+        const char* name;
+        std::function<void(ScintillaControl&)> work;
+    } cases[] = {
+        {"nothing", [](ScintillaControl&) {}},
+        {"selection and caret moved",
+         [](ScintillaControl& c) {
+             Send(c, Q::SCI_SETSELECTIONSTART, Send(c, Q::SCI_POSITIONFROMLINE, 3));
+             Send(c, Q::SCI_SETSELECTIONEND, Send(c, Q::SCI_GETLINEENDPOSITION, 4));
+             Send(c, Q::SCI_SCROLLCARET);
+         }},
+        {"lexer 90 ran",
+         [](ScintillaControl& c) {
+             SetUpModuleLexer(c);
+             Send(c, Q::SCI_COLOURISE, 0, -1);
+         }},
+        {"styles set",
+         [](ScintillaControl& c) {
+             Send(c, Q::SCI_STARTSTYLING, 0);
+             Send(c, Q::SCI_SETSTYLING, 5, 3);
+         }},
+        {"levels set, lines hidden",
+         [](ScintillaControl& c) {
+             Send(c, Q::SCI_SETFOLDLEVEL, 0, Q::SC_FOLDLEVELBASE | Q::SC_FOLDLEVELHEADERFLAG);
+             Send(c, Q::SCI_SETFOLDLEVEL, 1, Q::SC_FOLDLEVELBASE + 1);
+             Send(c, Q::SCI_HIDELINES, 1, 2);
+         }},
+        {"lexer indicator",
+         [](ScintillaControl& c) {
+             Send(c, Q::SCI_SETINDICATORCURRENT, 0);
+             Send(c, Q::SCI_INDICATORFILLRANGE, 2, 6);
+         }},
+        {"painted with lexer 90",
+         [](ScintillaControl& c) {
+             SetUpModuleLexer(c);
+             c.resize(300, 200);
+             c.show();
+             QApplication::processEvents();
+             c.hide();
+         }},
+        {"painted with the VBScript lexer",
+         [](ScintillaControl& c) {
+             // Set past the component, as another caller of Scintilla would.
+             c.Real(Q::SCI_SETLEXER, Q::SCLEX_VBSCRIPT);
+             c.resize(300, 200);
+             c.show();
+             QApplication::processEvents();
+             c.hide();
+         }},
+    };
+    for (bool setAnew : {false, true}) {
+        for (const auto& k : cases) {
+            SCOPED_TRACE(testing::Message() << k.name << (setAnew ? ", then the text set anew" : ""));
+            ScintillaControl ours, real;
+            for (ScintillaControl* c : {&ours, &real}) {
+                Send(*c, Q::SCI_SETTEXT, 0, first.c_str());
+                k.work(*c);
+                if (setAnew) Send(*c, Q::SCI_SETTEXT, 0, second.c_str());
+            }
+            Send(ours, Q::SCI_CLEARDOCUMENTSTYLE);
+            real.Real(Q::SCI_CLEARDOCUMENTSTYLE);
+            EXPECT_EQ(StyleState(ours), StyleState(real));
         }
     }
 }
