@@ -703,7 +703,8 @@ BENCHMARK(BM_Resident100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 // --smc-check=all build/bin/bench_view [--count=open,keys,longline]; the
 // plug-in patches the host's code at run time): one open of the 100k-line
 // module on each side, after the warm-up ("open"), 20 times Enter and
-// Backspace at lines 500 and 50 000 on each side ("keys"), 3 letters and
+// Backspace and 20 times a letter and Backspace at lines 500 and 50 000 on
+// each side ("keys"), 3 letters and
 // their Backspaces in the 400 KB line on each side ("longline"); each a
 // part of its own whose "totals:" line gives its count
 // (bench/callgrind_counts.sh reads them).
@@ -740,6 +741,12 @@ void CountInstructions(const std::string& parts)
                     Counted("enter+back at " + std::to_string(line) + (t == &v ? "/tintpad" : "/plain"), [&] {
                         for (int k = 0; k < 20; ++k) {
                             t->Key(VK_RETURN, '\r');
+                            t->Key(VK_BACK, '\b');
+                        }
+                    });
+                    Counted("letter+back at " + std::to_string(line) + (t == &v ? "/tintpad" : "/plain"), [&] {
+                        for (int k = 0; k < 20; ++k) {
+                            t->Key('A', 'a');
                             t->Key(VK_BACK, '\b');
                         }
                     });
