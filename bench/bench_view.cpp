@@ -141,9 +141,15 @@ public:
     QPointer<QWidget> editor;    // the editor control (plug-in's or plain)
     QPointer<QWidget> mdiChild;  // the MDI child holding it, if any
     long viewport = 0, editorOther = 0, mdiFrame = 0, mdiOther = 0, elsewhere = 0;
+    double viewportShare = 0;  // of the text area's paints, the parts they painted
     bool fullViewportPaint = false;
 
-    void Reset() { viewport = editorOther = mdiFrame = mdiOther = elsewhere = 0; fullViewportPaint = false; }
+    void Reset()
+    {
+        viewport = editorOther = mdiFrame = mdiOther = elsewhere = 0;
+        viewportShare = 0;
+        fullViewportPaint = false;
+    }
     bool eventFilter(QObject* obj, QEvent* e) override
     {
         if (e->type() != QEvent::Paint || !obj->isWidgetType()) return false;
@@ -151,7 +157,9 @@ public:
         QAbstractScrollArea* area = qobject_cast<QAbstractScrollArea*>(editor.data());
         if (area && w == area->viewport()) {
             ++viewport;
-            if (static_cast<QPaintEvent*>(e)->rect().contains(w->rect())) fullViewportPaint = true;
+            const QRect r = static_cast<QPaintEvent*>(e)->rect();
+            viewportShare += double(r.width()) * r.height() / (double(w->width()) * w->height());
+            if (r.contains(w->rect())) fullViewportPaint = true;
         } else if (editor && (w == editor || editor->isAncestorOf(w))) ++editorOther;
         else if (mdiChild && w == mdiChild) ++mdiFrame;
         else if (mdiChild && mdiChild->isAncestorOf(w)) ++mdiOther;
@@ -316,7 +324,7 @@ void BM_Open100k_InProcess(benchmark::State& state)
     Figure("open 100k lines, first pair of this process: Tintpad / plain editor", "%.2f (%.1f / %.1f ms)",
            firstView / firstPlain, 1e3 * firstView, 1e3 * firstPlain);
 }
-BENCHMARK(BM_Open100k_InProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_Open100k_InProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(16);
 
 // ---------------------------------------------------------------- whole processes
 
@@ -410,7 +418,7 @@ void BM_Open100k_WholeProcess(benchmark::State& state)
     Figure("peak resident size of those processes (wait4): app / plain editor", "%.2f (%.0f / %.0f kB)",
            Median(rssA) / Median(rssP), Median(rssA), Median(rssP));
 }
-BENCHMARK(BM_Open100k_WholeProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_Open100k_WholeProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // ---------------------------------------------------------------- keys
 
@@ -527,6 +535,7 @@ void BM_Keys_Lines500_50000(benchmark::State& state)
     KeyTimes view[2], plainEd[2];
     long paintsViewport = 0, paintsEditorOther = 0, paintsMdiFrame = 0, paintsMdi = 0, keys = 0;
     long plainViewport = 0, plainOther = 0, plainKeys = 0;
+    double shareView = 0, sharePlain = 0;
     for (auto _ : state) {
         CFrameWnd* f = Open(Module100k());
         {
@@ -540,6 +549,7 @@ void BM_Keys_Lines500_50000(benchmark::State& state)
                 g_paints->Reset();
                 for (int k = 0; k < 10; ++k) TypeRound(v);
                 paintsViewport += g_paints->viewport;
+                shareView += g_paints->viewportShare;
                 paintsEditorOther += g_paints->editorOther;
                 paintsMdiFrame += g_paints->mdiFrame;
                 paintsMdi += g_paints->mdiOther;
@@ -558,6 +568,7 @@ void BM_Keys_Lines500_50000(benchmark::State& state)
                 g_paints->Reset();
                 for (int k = 0; k < 10; ++k) TypeRound(p);
                 plainViewport += g_paints->viewport;
+                sharePlain += g_paints->viewportShare;
                 plainOther += g_paints->editorOther;
                 plainKeys += 40;
             }
@@ -587,6 +598,8 @@ void BM_Keys_Lines500_50000(benchmark::State& state)
            "%.2f; %.2f", (double)paintsMdiFrame / keys, (double)paintsMdi / keys);
     Figure("paint events per key, plain editor: the text area; its frame and scroll bars", "%.2f; %.2f",
            (double)plainViewport / plainKeys, (double)plainOther / plainKeys);
+    Figure("share of the text area painted per key (Enter, Backspace, letter, Backspace): Tintpad / plain editor",
+           "%.2f / %.2f", shareView / keys, sharePlain / plainKeys);
 }
 BENCHMARK(BM_Keys_Lines500_50000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
