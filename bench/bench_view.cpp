@@ -575,6 +575,25 @@ void BM_Keys_Lines500_50000(benchmark::State& state)
         }
         ClosePlain(ed);
     }
+    // The stock editor in a process of its own: there QScintilla's
+    // accessibility events count the characters from the start of the text
+    // on each key, as QScintilla ships (in this process the component
+    // answers that count for every control, the plain editor's too).
+    for (int line : lines) {
+        std::vector<std::string> args = PlainArgs(Module100k());
+        args.erase(args.begin() + 1);  // not --exit-after-paint
+        args.insert(args.end() - 1, {"--type", std::to_string(line), "--keys", "20"});
+        const Run r = RunProcess(args);
+        double enter = 0, back = 0, letter = 0;
+        const size_t at = r.out.find("enter-us");
+        if (at != std::string::npos)
+            sscanf(r.out.c_str() + at, "enter-us %lf backspace-us %lf letter-us %lf", &enter, &back, &letter);
+        const int i = line == lines[0] ? 0 : 1;
+        Figure("Enter + Backspace at line " + std::to_string(line) +
+                   ": Tintpad / stock plain editor in its own process",
+               "%.2f (%.0f / %.0f us)", Median(view[i].enterBack) / ((enter + back) * 1e-6),
+               1e6 * Median(view[i].enterBack), enter + back);
+    }
     auto us = [](const std::vector<double>& v) { return 1e6 * Median(v); };
     Figure("key (Enter + Backspace) at line 50 000 / at line 500: Tintpad", "%.2f (%.0f / %.0f us)",
            Median(view[1].enterBack) / Median(view[0].enterBack), us(view[1].enterBack), us(view[0].enterBack));
