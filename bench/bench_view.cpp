@@ -529,32 +529,39 @@ void TypeAtLines(Typist& t, const int (&lines)[2], int blocks, int perBlock, Key
     }
 }
 
+// Paint events of the keys, summed over rounds.
+struct PaintSums {
+    double viewport = 0, share = 0, editorOther = 0, mdiFrame = 0, mdiOther = 0, keys = 0;
+};
+
+// The paints of ten more rounds at each line, after one that is not counted.
+void CountPaints(Typist& t, const int (&lines)[2], PaintSums& sums)
+{
+    for (int line : lines) {
+        t.Place(line, 0);
+        TypeRound(t);
+        g_paints->Reset();
+        for (int k = 0; k < 10; ++k) TypeRound(t);
+        sums.viewport += g_paints->viewport;
+        sums.share += g_paints->viewportShare;
+        sums.editorOther += g_paints->editorOther;
+        sums.mdiFrame += g_paints->mdiFrame;
+        sums.mdiOther += g_paints->mdiOther;
+        sums.keys += 40;
+    }
+}
+
 void BM_Keys_Lines500_50000(benchmark::State& state)
 {
     const int lines[2] = {500, 50000};
     KeyTimes view[2], plainEd[2];
-    long paintsViewport = 0, paintsEditorOther = 0, paintsMdiFrame = 0, paintsMdi = 0, keys = 0;
-    long plainViewport = 0, plainOther = 0, plainKeys = 0;
-    double shareView = 0, sharePlain = 0;
+    PaintSums viewPaints, plainPaints;
     for (auto _ : state) {
         CFrameWnd* f = Open(Module100k());
         {
             ViewTypist v(f);
-            g_paints->Reset();
             TypeAtLines(v, lines, 6, 20, view);
-            // Paints of the keys alone: one more round at each line.
-            for (int line : lines) {
-                v.Place(line, 0);
-                TypeRound(v);
-                g_paints->Reset();
-                for (int k = 0; k < 10; ++k) TypeRound(v);
-                paintsViewport += g_paints->viewport;
-                shareView += g_paints->viewportShare;
-                paintsEditorOther += g_paints->editorOther;
-                paintsMdiFrame += g_paints->mdiFrame;
-                paintsMdi += g_paints->mdiOther;
-                keys += 40;
-            }
+            CountPaints(v, lines, viewPaints);
         }
         Close(f);
         g_paints->mdiChild = nullptr;
@@ -562,16 +569,7 @@ void BM_Keys_Lines500_50000(benchmark::State& state)
         {
             PlainTypist p(ed);
             TypeAtLines(p, lines, 6, 20, plainEd);
-            for (int line : lines) {
-                p.Place(line, 0);
-                TypeRound(p);
-                g_paints->Reset();
-                for (int k = 0; k < 10; ++k) TypeRound(p);
-                plainViewport += g_paints->viewport;
-                sharePlain += g_paints->viewportShare;
-                plainOther += g_paints->editorOther;
-                plainKeys += 40;
-            }
+            CountPaints(p, lines, plainPaints);
         }
         ClosePlain(ed);
     }
@@ -611,14 +609,16 @@ void BM_Keys_Lines500_50000(benchmark::State& state)
         Figure("letter" + at, "%.2f (%.0f / %.0f us)", Median(view[i].letter) / Median(plainEd[i].letter),
                us(view[i].letter), us(plainEd[i].letter));
     }
+    const PaintSums& v = viewPaints;
+    const PaintSums& p = plainPaints;
     Figure("paint events per key, Tintpad: the control's text area; its frame and scroll bars", "%.2f; %.2f",
-           (double)paintsViewport / keys, (double)paintsEditorOther / keys);
+           v.viewport / v.keys, v.editorOther / v.keys);
     Figure("paint events per key, Tintpad: the MDI child's frame (its whole repaints); its other widgets",
-           "%.2f; %.2f", (double)paintsMdiFrame / keys, (double)paintsMdi / keys);
+           "%.2f; %.2f", v.mdiFrame / v.keys, v.mdiOther / v.keys);
     Figure("paint events per key, plain editor: the text area; its frame and scroll bars", "%.2f; %.2f",
-           (double)plainViewport / plainKeys, (double)plainOther / plainKeys);
+           p.viewport / p.keys, p.editorOther / p.keys);
     Figure("share of the text area painted per key (Enter, Backspace, letter, Backspace): Tintpad / plain editor",
-           "%.2f / %.2f", shareView / keys, sharePlain / plainKeys);
+           "%.2f / %.2f", v.share / v.keys, p.share / p.keys);
 }
 BENCHMARK(BM_Keys_Lines500_50000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
