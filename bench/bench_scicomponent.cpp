@@ -127,6 +127,79 @@ Control Lexed(int lexer) {
     return c;
 }
 
+/* A control shown in a window of the size the plug-in's control has in the
+ * app, painted while empty; then the text is set, as a view opens one. */
+Control ShownOpened(int lexer) {
+    Control c = NewControl(lexer);
+    c->resize(648, 489);
+    c->show();
+    QApplication::processEvents();
+    Send(*c, Q::SCI_SETTEXT, 0, reinterpret_cast<sptr_t>(ModuleText().c_str()));
+    return c;
+}
+
+/* What lexer 90 leaves for the module text: a style byte per character and
+ * a fold level per line, with the lines' starts. */
+struct LexedResult {
+    std::vector<char> styles;
+    std::vector<int> levels;
+    std::vector<sptr_t> lineStarts;  // one more than the lines: the end
+};
+
+const LexedResult& Lexer90Result() {
+    static LexedResult r;
+    if (r.levels.empty()) {
+        Control c = Lexed(tp::kModuleLexer);
+        const sptr_t length = Send(*c, Q::SCI_GETLENGTH);
+        std::vector<char> cells(static_cast<size_t>(2 * length + 2));
+        Sci_TextRange range;
+        range.chrg.cpMin = 0;
+        range.chrg.cpMax = static_cast<Sci_PositionCR>(length);
+        range.lpstrText = cells.data();
+        Send(*c, Q::SCI_GETSTYLEDTEXT, 0, reinterpret_cast<sptr_t>(&range));
+        r.styles.resize(static_cast<size_t>(length));
+        for (sptr_t i = 0; i < length; ++i) r.styles[static_cast<size_t>(i)] = cells[static_cast<size_t>(2 * i + 1)];
+        const sptr_t lines = Send(*c, Q::SCI_GETLINECOUNT);
+        for (sptr_t l = 0; l < lines; ++l) {
+            r.levels.push_back(static_cast<int>(Send(*c, Q::SCI_GETFOLDLEVEL, static_cast<uptr_t>(l))));
+            r.lineStarts.push_back(Send(*c, Q::SCI_POSITIONFROMLINE, static_cast<uptr_t>(l)));
+        }
+        r.lineStarts.push_back(length);
+    }
+    return r;
+}
+
+/* The floor under any lexer: lexer 90's styles and fold levels handed to
+ * Scintilla the cheapest way, one SCI_SETSTYLINGEX and one SCI_SETFOLDLEVEL
+ * a line, with the fold-block highlight on meanwhile as the component has
+ * it while lexer 90 runs (Scintilla then invalidates the whole fold margin
+ * for a level, not the part below the line). */
+void HandOverStyles(ScintillaControl& c) {
+    const LexedResult& r = Lexer90Result();
+    c.Real(Q::SCI_MARKERENABLEHIGHLIGHT, 1);
+    c.Real(Q::SCI_STARTSTYLING, 0);
+    const size_t lines = r.levels.size();
+    for (size_t l = 0; l < lines; ++l) {
+        const sptr_t from = r.lineStarts[l], to = r.lineStarts[l + 1];
+        c.Real(Q::SCI_SETSTYLINGEX, static_cast<uptr_t>(to - from),
+               reinterpret_cast<sptr_t>(r.styles.data() + from));
+        c.Real(Q::SCI_SETFOLDLEVEL, l, r.levels[l]);
+    }
+    c.Real(Q::SCI_MARKERENABLEHIGHLIGHT, 0);
+}
+
+/* The same with every style in one SCI_SETSTYLINGEX: each style message
+ * makes Scintilla invalidate what it styled, so fewer and longer ones cost
+ * less (lexer 90 sends chunks of whole lines of up to 16 KiB). */
+void HandOverStylesAtOnce(ScintillaControl& c) {
+    const LexedResult& r = Lexer90Result();
+    c.Real(Q::SCI_MARKERENABLEHIGHLIGHT, 1);
+    c.Real(Q::SCI_STARTSTYLING, 0);
+    c.Real(Q::SCI_SETSTYLINGEX, r.styles.size(), reinterpret_cast<sptr_t>(r.styles.data()));
+    for (size_t l = 0; l < r.levels.size(); ++l) c.Real(Q::SCI_SETFOLDLEVEL, l, r.levels[l]);
+    c.Real(Q::SCI_MARKERENABLEHIGHLIGHT, 0);
+}
+
 long FoldHeaders(ScintillaControl& c) {
     long n = 0;
     const sptr_t lines = Send(c, Q::SCI_GETLINECOUNT);
@@ -195,11 +268,28 @@ const int k90 = tp::kModuleLexer;
 
 std::vector<Case> Cases() {
     auto lex = [](ScintillaControl& c) { LexAll(c); };
+    // In a shown control the repaint that follows is part of the work.
+    auto lexShown = [](ScintillaControl& c) { LexAll(c); QApplication::processEvents(); };
+    auto floorShown = [](ScintillaControl& c) { HandOverStyles(c); QApplication::processEvents(); };
+    auto floorAtOnceShown = [](ScintillaControl& c) { HandOverStylesAtOnce(c); QApplication::processEvents(); };
+    const int container = Q::SCLEX_CONTAINER;
     auto foldAll = [](ScintillaControl& c) { Send(c, Q::SCI_FOLDALL, Q::SC_FOLDACTION_CONTRACT); };
     return {
         {"first_lex", "VBScript / lexer 90 time, first lex of the opened text (goal >= 2.0)",
          {"vbscript", [] { return Opened(kVB); }, lex, true},
          {"lexer90", [] { return Opened(k90); }, lex, true}},
+        {"first_lex_floor", "lexer 90 / the floor (its styles and levels handed over a line at a time), first lex",
+         {"lexer90", [] { return Opened(k90); }, lex, true},
+         {"floor", [container] { Lexer90Result(); return Opened(container); }, HandOverStyles, true}},
+        {"first_lex_shown", "VBScript / lexer 90 time, first lex and its repaint in a shown control (goal >= 2.5)",
+         {"vbscript", [] { return ShownOpened(kVB); }, lexShown, true},
+         {"lexer90", [] { return ShownOpened(k90); }, lexShown, true}},
+        {"first_lex_floor_shown", "lexer 90 / the floor, first lex and its repaint in a shown control (goal <= 1.3)",
+         {"lexer90", [] { return ShownOpened(k90); }, lexShown, true},
+         {"floor", [container] { Lexer90Result(); return ShownOpened(container); }, floorShown, true}},
+        {"first_lex_floor1_shown", "lexer 90 / the floor with all styles in one message, shown control",
+         {"lexer90", [] { return ShownOpened(k90); }, lexShown, true},
+         {"floor_at_once", [container] { Lexer90Result(); return ShownOpened(container); }, floorAtOnceShown, true}},
         {"warm_relex", "VBScript / lexer 90 time, relex of the lexed, unchanged text (goal >= 3.0)",
          {"vbscript", [] { return Lexed(kVB); }, lex, false},
          {"lexer90", [] { return Lexed(k90); }, lex, false}},

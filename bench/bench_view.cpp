@@ -1,20 +1,26 @@
-// The plug-in's editor view in the stand-in Configurator, with the real
-// Tintpad.dll loaded by the plug-in host:
-//  - opening a 100k-line module in the view (host load, control, settings,
-//    lexing and fold on open) against a plain Scintilla control given the
-//    same text with SCI_SETTEXT and coloured by SCLEX_VBSCRIPT;
-//  - a letter typed through the host editor and a digit typed through the
-//    control, at 1k and at 100k lines (keys through the input path);
-//  - the caret moved with the word under it marked and without;
-//  - the heap held by the host's store and the control per byte of a 3 MB
-//    module;
-//  - long lines: a burst of 10 000 characters typed into one line (as the
-//    script command `type` types a run: every key, then one paint), through
-//    the view; a key typed in the middle of a
-//    400 KB line, through the host and through the control, each with its
-//    paint.
-// Prints the ratios at the end.
+// The plug-in's editor view in the stand-in Configurator (the real
+// Tintpad.dll loaded by the plug-in host) against the editor a person would
+// pick instead: a plain stock-QScintilla editor (bench/plain_editor.h, the
+// program tp_plain_editor). The text is a real-looking module of 100 000
+// lines (samples/Global.txt over and over, 3.6 MB).
+//  - open to the first full paint of the editor, in this process (the host's
+//    open, the plug-in's view shown / the plain editor shown), pair by pair;
+//  - the same as whole processes: the app with a script that opens the
+//    module and exits (after the paint of the open) against
+//    tp_plain_editor --exit-after-paint, both through fork/exec, interleaved;
+//    the peak resident size of each from wait4;
+//  - Enter, Backspace and a letter at lines 500 and 50 000 of the same text,
+//    in blocks that alternate between the two lines, for the plug-in and the
+//    plain editor; the paints of the editor and of the MDI child per key;
+//  - a letter in one 400 KB line, plug-in / plain editor;
+//  - resident size (VmRSS, VmHWM) and heap of a fresh process with the
+//    module open: this program re-run with the app started and the module
+//    opened, against tp_plain_editor at its first paint.
+// Prints the figures at the end. Under callgrind it counts instead the
+// instructions of one open and of the keys of each side (see CountInstructions).
 #include <benchmark/benchmark.h>
+
+#include "plain_editor.h"
 
 #include <Frame.h>
 #include <PluginHost.h>
@@ -23,24 +29,56 @@
 #include <TxtEdt.h>
 #include <tp/qtwin.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QPaintEvent>
+#include <QPointer>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
 #include <map>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <valgrind/callgrind.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
+typedef std::chrono::steady_clock Clock;
+
 fs::path g_root;
 CAppFrame* g_app = nullptr;
-std::map<std::string, double> g_figures;
+std::map<std::string, std::string> g_figures;  // name -> printed value
+std::string g_self;                             // this program, for the resident-size runs
+std::string g_countParts;                       // under callgrind: the parts to count (all when empty)
+
+void Figure(const std::string& name, const char* fmt, double a, double b = 0, double c = 0)
+{
+    char buf[200];
+    std::snprintf(buf, sizeof buf, fmt, a, b, c);
+    g_figures[name] = buf;
+}
+
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+double Median(std::vector<double> v)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
 
 std::string SampleLines()
 {
@@ -50,15 +88,13 @@ std::string SampleLines()
     return s.str();
 }
 
-// A module text of the given number of lines, the sample module over and
-// over; or of at least nBytes bytes.
-std::string ModuleText(int nLines, size_t nBytes = 0)
+// A module text of the given number of lines, the sample module over and over.
+std::string ModuleText(int nLines)
 {
     static const std::string sample = SampleLines();
     std::string out;
-    int lines = 0;
     size_t at = 0;
-    while (nBytes ? out.size() < nBytes : lines < nLines) {
+    for (int lines = 0; lines < nLines;) {
         size_t end = sample.find("\r\n", at);
         if (end == std::string::npos) {
             at = 0;
@@ -71,41 +107,102 @@ std::string ModuleText(int nLines, size_t nBytes = 0)
     return out;
 }
 
+// One line of at least nBytes of module text (its line ends made blanks),
+// then a few lines after it.
+std::string LongLineText(size_t nBytes)
+{
+    std::string line;
+    const std::string text = ModuleText(20000);
+    for (size_t i = 0; i < text.size() && line.size() < nBytes; ++i)
+        if (text[i] != '\r') line += text[i] == '\n' ? ' ' : text[i];
+    return line + "\r\n" + ModuleText(10);
+}
+
+const fs::path& ConfigDir() { static fs::path p = g_root / "config"; return p; }
+
 std::string WriteModule(const std::string& name, const std::string& text)
 {
-    fs::path p = g_root / "config" / name;
+    fs::path p = ConfigDir() / name;
     std::ofstream(p, std::ios::binary) << text;
     return p.string();
 }
 
-void Start()
+const std::string& Module100k()
 {
-    tp::EnsureApplication();
-    Scintilla_RegisterClasses(GetModuleHandleA(NULL));
+    static std::string path = WriteModule("module100k.txt", ModuleText(100000));
+    return path;
+}
+
+// ---------------------------------------------------------------- paints
+
+// Every paint event of the process, told apart by where it lands.
+class PaintCounter : public QObject {
+public:
+    QPointer<QWidget> editor;    // the editor control (plug-in's or plain)
+    QPointer<QWidget> mdiChild;  // the MDI child holding it, if any
+    long viewport = 0, editorOther = 0, mdiFrame = 0, mdiOther = 0, elsewhere = 0;
+    double viewportShare = 0;  // of the text area's paints, the parts they painted
+    bool fullViewportPaint = false;
+
+    void Reset()
+    {
+        viewport = editorOther = mdiFrame = mdiOther = elsewhere = 0;
+        viewportShare = 0;
+        fullViewportPaint = false;
+    }
+    bool eventFilter(QObject* obj, QEvent* e) override
+    {
+        if (e->type() != QEvent::Paint || !obj->isWidgetType()) return false;
+        QWidget* w = static_cast<QWidget*>(obj);
+        QAbstractScrollArea* area = qobject_cast<QAbstractScrollArea*>(editor.data());
+        if (area && w == area->viewport()) {
+            ++viewport;
+            const QRect r = static_cast<QPaintEvent*>(e)->rect();
+            viewportShare += double(r.width()) * r.height() / (double(w->width()) * w->height());
+            if (r.contains(w->rect())) fullViewportPaint = true;
+        } else if (editor && (w == editor || editor->isAncestorOf(w))) ++editorOther;
+        else if (mdiChild && w == mdiChild) ++mdiFrame;
+        else if (mdiChild && mdiChild->isAncestorOf(w)) ++mdiOther;
+        else ++elsewhere;
+        return false;
+    }
+};
+PaintCounter* g_paints = nullptr;
+
+// ---------------------------------------------------------------- the plug-in's side
+
+void WriteIni(const fs::path& base)
+{
+    // The module language's folds on, as the plain editor folds; nothing
+    // folded on open, as the plain editor folds nothing (folding methods on
+    // open is bench_scicomponent's fold_methods_on_open).
+    std::ofstream(base / "Config" / "Tintpad.ini", std::ios::binary)
+        << "[Settings]\r\nFoldMethods=1\r\nFoldConditions=1\r\nFoldLoops=1\r\nFoldComments=1\r\n";
+}
+
+void MakeRoot()
+{
     g_root = fs::temp_directory_path() / ("tintpad_bench_view_" + std::to_string(getpid()));
     fs::remove_all(g_root);
     fs::create_directories(g_root / "plugins");
     fs::create_directories(g_root / "base" / "Config");
-    fs::copy(TP_SAMPLES_DIR, g_root / "config", fs::copy_options::recursive);
+    fs::copy(TP_SAMPLES_DIR, ConfigDir(), fs::copy_options::recursive);
     fs::copy_file(TP_PLUGIN_FILE, g_root / "plugins" / "Tintpad.dll");
-    // The module language's folds on, methods folded on open.
-    std::ofstream(g_root / "base" / "Config" / "Tintpad.ini", std::ios::binary)
-        << "[Settings]\r\nFoldMethods=1\r\nFoldConditions=1\r\nFoldLoops=1\r\nFoldComments=1\r\nFoldMethodsOnOpen=1\r\n";
+    WriteIni(g_root / "base");
+}
+
+void StartApp()
+{
+    tp::EnsureApplication();
     tp::SetMessageBoxHandler([](const tp::MessageBoxRecord& box) {
         return (box.flags & 0xF) == MB_YESNOCANCEL || (box.flags & 0xF) == MB_YESNO ? IDNO : IDOK;
     });
     g_app = new CAppFrame;
-    g_app->SetStartupOptions((g_root / "config").c_str(), (g_root / "plugins").c_str(), (g_root / "base").c_str());
+    g_app->SetStartupOptions(ConfigDir().c_str(), (g_root / "plugins").c_str(), (g_root / "base").c_str());
     if (!g_app->InitInstance()) {
         fprintf(stderr, "cannot start: %s\n", (LPCSTR)g_app->GetStartupError());
         exit(1);
     }
-    tp::ProcessPendingMessages();
-    // The first text window takes the activation's one-time job.
-    CString err;
-    CFrameWnd* f = g_app->OpenModule(WriteModule("warm.txt", ModuleText(10)).c_str(), err);
-    tp::ProcessPendingMessages();
-    ::SendMessageA(f->m_hWnd, WM_CLOSE, 0, 0);
     tp::ProcessPendingMessages();
 }
 
@@ -115,6 +212,13 @@ HWND ControlOf(CFrameWnd* frame)
     POSITION pos = doc->GetFirstViewPosition();
     CView* view = doc->GetNextView(pos);
     return FindWindowExA(view->m_hWnd, NULL, "Scintilla", NULL);
+}
+
+QWidget* MdiChildOf(CFrameWnd* f)
+{
+    for (QWidget* w = tp::WidgetFromHwnd(f->m_hWnd); w; w = w->parentWidget())
+        if (qobject_cast<QMdiSubWindow*>(w)) return w;
+    return tp::WidgetFromHwnd(f->m_hWnd);
 }
 
 CFrameWnd* Open(const std::string& path)
@@ -135,471 +239,573 @@ void Close(CFrameWnd* f)
     tp::ProcessPendingMessages();
 }
 
-double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
+// The size of the plug-in's control in the app's MDI child: the plain
+// editor gets the same.
+QSize g_controlSize;
+
+void WarmUp()
 {
-    return std::chrono::duration<double>(b - a).count();
-}
-
-// Opening: both sides in each iteration, so that one run gives the ratio.
-void BM_OpenView_vs_PlainControl(benchmark::State& state)
-{
-    const std::string text = ModuleText(100000);
-    const std::string path = WriteModule("open100k.txt", text);
-    HWND hParent = g_app->GetMainFrame()->m_hWnd;
-    double tView = 0, tPlain = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        CFrameWnd* f = Open(path);
-        auto t1 = std::chrono::steady_clock::now();
-        state.PauseTiming();
-        Close(f);
-        state.ResumeTiming();
-
-        auto t2 = std::chrono::steady_clock::now();
-        HWND h = CreateWindowExA(0, "Scintilla", "", WS_CHILD | WS_VISIBLE, 0, 0, 600, 400, hParent, NULL, NULL, NULL);
-        SendMessageA(h, SCI_SETTEXT, 0, (LPARAM)text.c_str());
-        SendMessageA(h, SCI_SETLEXER, SCLEX_VBSCRIPT, 0);
-        SendMessageA(h, SCI_SETPROPERTY, (WPARAM) "fold", (LPARAM) "1");
-        SendMessageA(h, SCI_COLOURISE, 0, -1);
-        tp::ProcessPendingMessages();
-        auto t3 = std::chrono::steady_clock::now();
-        state.PauseTiming();
-        DestroyWindow(h);
-        tp::ProcessPendingMessages();
-        state.ResumeTiming();
-        tView += Seconds(t0, t1);
-        tPlain += Seconds(t2, t3);
-    }
-    state.counters["view_ms"] = 1000 * tView / state.iterations();
-    state.counters["plain_ms"] = 1000 * tPlain / state.iterations();
-    g_figures["open 100k lines: view / plain control"] = tView / tPlain;
-}
-BENCHMARK(BM_OpenView_vs_PlainControl)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// Typing in the middle of a module of state.range(0) lines; the ratio of
-// 100k to 1k lines is taken from the two runs of one program run. Each key
-// is timed with everything it sets off, its paint included. As a person
-// types, no line grows without end: after kKeysPerLine keys the caret goes
-// to the start of the next line, outside the timed part.
-const int kKeysPerLine = 40;
-std::map<std::string, double> g_keyTime;
-
-// The caret at the start of the given line, the focus in the control.
-void PlaceCaret(CFrameWnd* f, int line)
-{
-    CDocument* doc = f->GetActiveDocument();
-    POSITION pos = doc->GetFirstViewPosition();
-    CTextEditor* ed = (CTextEditor*)doc->GetNextView(pos);
-    ed->MoveCaret(CPoint(0, line), CPoint(0, line), TRUE);
-    ::SetFocus(ControlOf(f));
-    tp::ProcessPendingMessages();
-}
-
-void Typing(benchmark::State& state, UINT vk, int ch, const char* what)
-{
-    const int nLines = (int)state.range(0);
-    CFrameWnd* f = Open(WriteModule(std::string("type_") + what + std::to_string(nLines) + ".txt", ModuleText(nLines)));
-    int line = nLines / 2;
-    PlaceCaret(f, line);
-    double t = 0;
-    int n = 0;
-    for (auto _ : state) {
-        if (++n % kKeysPerLine == 0) {
-            state.PauseTiming();
-            PlaceCaret(f, ++line);
-            state.ResumeTiming();
-        }
-        auto t0 = std::chrono::steady_clock::now();
-        tp::KeyPress(vk, 0, ch);
-        tp::ProcessPendingMessages();
-        t += Seconds(t0, std::chrono::steady_clock::now());
-    }
-    g_keyTime[std::string(what) + std::to_string(nLines)] = t / state.iterations();
-    if (nLines == 100000 && g_keyTime.count(std::string(what) + "1000"))
-        g_figures[std::string(what) + ": 100k / 1k lines"] =
-            g_keyTime[std::string(what) + "100000"] / g_keyTime[std::string(what) + "1000"];
+    CFrameWnd* f = Open(WriteModule("warm.txt", ModuleText(10)));
+    g_controlSize = tp::WidgetFromHwnd(ControlOf(f))->size();
     Close(f);
-}
-
-void BM_TypeLetterThroughHost(benchmark::State& state) { Typing(state, 'A', 'a', "letter (host)"); }
-void BM_TypeDigitThroughControl(benchmark::State& state) { Typing(state, '7', '7', "digit (control)"); }
-BENCHMARK(BM_TypeLetterThroughHost)->Unit(benchmark::kMicrosecond)->Iterations(3000)->Arg(1000)->Arg(100000);
-BENCHMARK(BM_TypeDigitThroughControl)->Unit(benchmark::kMicrosecond)->Iterations(3000)->Arg(1000)->Arg(100000);
-
-// The completion list at Ctrl+Space in the middle of a module of
-// state.range(0) lines, just after a letter was typed on a line of its own
-// (the module's procedures and variables read for the first list are kept
-// and follow the edits that leave the declarations alone). The letter and
-// Esc are outside the timing.
-void BM_CompletionAtCtrlSpace(benchmark::State& state)
-{
-    const int nLines = (int)state.range(0);
-    CFrameWnd* f = Open(WriteModule("complete" + std::to_string(nLines) + ".txt", ModuleText(nLines)));
-    int line = nLines / 2;
-    PlaceCaret(f, line);
-    double t = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        PlaceCaret(f, ++line);
-        tp::KeyPress('A', 0, 'a');
-        tp::ProcessPendingMessages();
-        state.ResumeTiming();
-        auto t0 = std::chrono::steady_clock::now();
-        tp::KeyPress(VK_SPACE, tp::KM_CONTROL, -1);
-        tp::ProcessPendingMessages();
-        t += Seconds(t0, std::chrono::steady_clock::now());
-        state.PauseTiming();
-        tp::KeyPress(VK_ESCAPE, 0, 0x1B);
-        tp::ProcessPendingMessages();
-        state.ResumeTiming();
-    }
-    g_keyTime["completion" + std::to_string(nLines)] = t / state.iterations();
-    state.counters["ms"] = 1000 * t / state.iterations();
-    if (nLines == 100000 && g_keyTime.count("completion1000"))
-        g_figures["completion at Ctrl+Space: 100k / 1k lines"] = g_keyTime["completion100000"] / g_keyTime["completion1000"];
-    Close(f);
-}
-BENCHMARK(BM_CompletionAtCtrlSpace)->Unit(benchmark::kMillisecond)->Iterations(30)->Arg(1000)->Arg(100000);
-
-// The same digit typed into a plain control of the component (lexer 90,
-// folding on, no plug-in), for telling the view's share from the control's.
-HWND PlainControl(int nLines)
-{
-    const std::string text = ModuleText(nLines);
-    HWND h = CreateWindowExA(0, "Scintilla", "", WS_CHILD | WS_VISIBLE, 0, 0, 600, 400,
-                             g_app->GetMainFrame()->m_hWnd, NULL, NULL, NULL);
-    SendMessageA(h, SCI_SETTEXT, 0, (LPARAM)text.c_str());
-    SendMessageA(h, SCI_SETLEXER, 90, 0);
-    SendMessageA(h, SCI_SETPROPERTY, (WPARAM) "fold", (LPARAM) "1");
-    SendMessageA(h, SCI_SETPROPERTY, (WPARAM) "fold.methods", (LPARAM) "1");
-    SendMessageA(h, SCI_COLOURISE, 0, -1);
-    SendMessageA(h, SCI_GOTOLINE, nLines / 2, 0);
-    ::SetFocus(h);
+    QsciScintilla* ed = plain::NewEditor();
+    plain::Open(ed, QString::fromStdString(WriteModule("warm_plain.txt", ModuleText(10))));
+    ed->resize(g_controlSize);
+    ed->show();
     tp::ProcessPendingMessages();
-    return h;
+    delete ed;
+    tp::ProcessPendingMessages();
 }
 
-void BM_TypeDigitPlainControl(benchmark::State& state)
+// ---------------------------------------------------------------- the plain editor's side
+
+// The plain editor opened and shown until its first full paint.
+QsciScintilla* OpenPlain(const std::string& path)
 {
-    const int nLines = (int)state.range(0);
-    HWND h = PlainControl(nLines);
-    int line = nLines / 2;
-    double t = 0;
-    int n = 0;
+    QsciScintilla* ed = plain::NewEditor();
+    g_paints->editor = ed;
+    g_paints->mdiChild = nullptr;
+    g_paints->fullViewportPaint = false;
+    plain::Open(ed, QString::fromStdString(path));
+    ed->resize(g_controlSize);
+    ed->show();
+    while (!g_paints->fullViewportPaint) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QApplication::processEvents();
+    return ed;
+}
+
+void ClosePlain(QsciScintilla* ed)
+{
+    g_paints->editor = nullptr;
+    delete ed;
+    tp::ProcessPendingMessages();
+}
+
+// ---------------------------------------------------------------- open, in the process
+
+void BM_Open100k_InProcess(benchmark::State& state)
+{
+    const std::string& path = Module100k();
+    std::vector<double> tv, tp_, ratios;
+    double firstView = 0, firstPlain = 0;
+    bool viewFirst = true;
     for (auto _ : state) {
-        if (++n % kKeysPerLine == 0) {
-            state.PauseTiming();
-            SendMessageA(h, SCI_GOTOLINE, ++line, 0);
-            tp::ProcessPendingMessages();
-            state.ResumeTiming();
+        double sv = 0, sp = 0;
+        for (int side = 0; side < 2; ++side) {
+            if ((side == 0) == viewFirst) {
+                g_paints->editor = nullptr;
+                g_paints->Reset();
+                const Clock::time_point t0 = Clock::now();
+                CFrameWnd* f = Open(path);
+                sv = Seconds(t0, Clock::now());
+                if (!g_paints->elsewhere && !g_paints->mdiOther && !g_paints->viewport && !g_paints->editorOther) {
+                    fprintf(stderr, "the view was not painted\n");
+                    exit(1);
+                }
+                Close(f);
+            } else {
+                const Clock::time_point t0 = Clock::now();
+                QsciScintilla* ed = OpenPlain(path);
+                sp = Seconds(t0, Clock::now());
+                ClosePlain(ed);
+            }
         }
-        auto t0 = std::chrono::steady_clock::now();
-        tp::KeyPress('7', 0, '7');
-        tp::ProcessPendingMessages();
-        t += Seconds(t0, std::chrono::steady_clock::now());
+        if (tv.empty()) { firstView = sv; firstPlain = sp; }
+        viewFirst = !viewFirst;
+        state.SetIterationTime(sv + sp);
+        tv.push_back(sv);
+        tp_.push_back(sp);
+        ratios.push_back(sv / sp);
     }
-    g_keyTime["plain" + std::to_string(nLines)] = t / state.iterations();
-    if (nLines == 100000 && g_keyTime.count("plain1000"))
-        g_figures["digit (plain control, no plug-in): 100k / 1k lines"] = g_keyTime["plain100000"] / g_keyTime["plain1000"];
-    DestroyWindow(h);
-    tp::ProcessPendingMessages();
+    state.counters["tintpad_ms"] = 1e3 * Median(tv);
+    state.counters["plain_ms"] = 1e3 * Median(tp_);
+    Figure("open 100k lines to first paint, in the process: Tintpad / plain editor", "%.2f (%.1f / %.1f ms)",
+           Median(ratios), 1e3 * Median(tv), 1e3 * Median(tp_));
+    Figure("open 100k lines, first pair of this process: Tintpad / plain editor", "%.2f (%.1f / %.1f ms)",
+           firstView / firstPlain, 1e3 * firstView, 1e3 * firstPlain);
 }
-BENCHMARK(BM_TypeDigitPlainControl)->Unit(benchmark::kMicrosecond)->Iterations(3000)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_Open100k_InProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(16);
 
-// ---- Long lines -------------------------------------------------------------
+// ---------------------------------------------------------------- whole processes
 
-const int kBurstChars = 10000;
-
-// Letters and spaces, the keys the host editor types, or (bDigits) digits,
-// which the control types itself; a run of them is one line however long.
-std::string BurstText(bool bDigits)
+bool Offscreen()
 {
-    std::string s;
-    unsigned x = 12345;
-    for (int i = 0; i < kBurstChars; ++i) {
-        x = x * 1103515245u + 12345u;
-        s += bDigits ? "0123456789"[(x >> 16) % 10] : "abcdefgh "[(x >> 16) % 9];
+    const char* qpa = getenv("QT_QPA_PLATFORM");
+    return (qpa && std::string(qpa) == "offscreen") || !getenv("DISPLAY");
+}
+
+struct Run {
+    double seconds = 0;
+    long maxRssKb = 0;
+    std::string out;
+};
+
+// Runs a program to its end through fork/exec; its standard output kept.
+Run RunProcess(const std::vector<std::string>& args)
+{
+    Run r;
+    int pipefd[2];
+    if (pipe(pipefd) != 0) exit(1);
+    const Clock::time_point t0 = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipefd[1], 1);
+        close(pipefd[0]);
+        close(pipefd[1]);
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
     }
+    close(pipefd[1]);
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(pipefd[0], buf, sizeof buf)) > 0) r.out.append(buf, static_cast<size_t>(n));
+    close(pipefd[0]);
+    int status = 0;
+    struct rusage ru = {};
+    wait4(pid, &status, 0, &ru);
+    r.seconds = Seconds(t0, Clock::now());
+    r.maxRssKb = ru.ru_maxrss;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        fprintf(stderr, "%s failed (status %d)\n", args[0].c_str(), status);
+        exit(1);
+    }
+    return r;
+}
+
+std::vector<std::string> AppArgs(const std::string& module)
+{
+    const std::string script = (g_root / "open.script").string();
+    std::ofstream(script, std::ios::binary) << "open " << module << "\n";
+    std::vector<std::string> a = {TP_APP_FILE};
+    if (Offscreen()) a.push_back("--offscreen");
+    for (const std::string& s : {std::string("--plugins"), (g_root / "plugins").string(), std::string("--base"),
+                                 (g_root / "base").string(), std::string("--script"), script, ConfigDir().string()})
+        a.push_back(s);
+    return a;
+}
+
+std::vector<std::string> PlainArgs(const std::string& file)
+{
+    return {TP_PLAIN_EDITOR_FILE, "--exit-after-paint", "--size",
+            std::to_string(g_controlSize.width()) + "x" + std::to_string(g_controlSize.height()), file};
+}
+
+void BM_Open100k_WholeProcess(benchmark::State& state)
+{
+    const std::string& path = Module100k();
+    const std::vector<std::string> app = AppArgs(path), plainEd = PlainArgs(path);
+    std::vector<double> ta, tp_, ratios, rssA, rssP;
+    bool appFirst = true;
+    for (auto _ : state) {
+        Run ra, rp;
+        if (appFirst) { ra = RunProcess(app); rp = RunProcess(plainEd); }
+        else { rp = RunProcess(plainEd); ra = RunProcess(app); }
+        appFirst = !appFirst;
+        state.SetIterationTime(ra.seconds + rp.seconds);
+        ta.push_back(ra.seconds);
+        tp_.push_back(rp.seconds);
+        ratios.push_back(ra.seconds / rp.seconds);
+        rssA.push_back(static_cast<double>(ra.maxRssKb));
+        rssP.push_back(static_cast<double>(rp.maxRssKb));
+    }
+    state.counters["app_ms"] = 1e3 * Median(ta);
+    state.counters["plain_ms"] = 1e3 * Median(tp_);
+    Figure("open 100k lines, whole process (start, open, first paint, exit): app / plain editor",
+           "%.2f (%.1f / %.1f ms)", Median(ratios), 1e3 * Median(ta), 1e3 * Median(tp_));
+    Figure("peak resident size of those processes (wait4): app / plain editor", "%.2f (%.0f / %.0f kB)",
+           Median(rssA) / Median(rssP), Median(rssA), Median(rssP));
+}
+BENCHMARK(BM_Open100k_WholeProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// ---------------------------------------------------------------- keys
+
+// One side of the typing comparison: a key reaches the editor as a person's
+// key does, then everything it sets off runs (its paints included).
+struct Typist {
+    virtual ~Typist() = default;
+    virtual void Place(int line, int column) = 0;
+    virtual void Key(int vk, char ch) = 0;
+};
+
+struct ViewTypist : Typist {
+    CFrameWnd* f;
+    explicit ViewTypist(CFrameWnd* frame) : f(frame)
+    {
+        g_paints->editor = tp::WidgetFromHwnd(ControlOf(f));
+        g_paints->mdiChild = MdiChildOf(f);
+    }
+    void Place(int line, int column) override
+    {
+        CDocument* doc = f->GetActiveDocument();
+        POSITION pos = doc->GetFirstViewPosition();
+        CTextEditor* ed = (CTextEditor*)doc->GetNextView(pos);
+        ed->MoveCaret(CPoint(column, line), CPoint(column, line), TRUE);
+        ::SetFocus(ControlOf(f));
+        tp::ProcessPendingMessages();
+    }
+    void Key(int vk, char ch) override
+    {
+        tp::KeyPress(static_cast<UINT>(vk), 0, static_cast<unsigned char>(ch));
+        tp::ProcessPendingMessages();
+    }
+};
+
+struct PlainTypist : Typist {
+    QsciScintilla* ed;
+    explicit PlainTypist(QsciScintilla* e) : ed(e) {}
+    void Place(int line, int column) override
+    {
+        ed->setCursorPosition(line, column);
+        ed->setFocus();
+        tp::ProcessPendingMessages();
+    }
+    void Key(int vk, char ch) override
+    {
+        const int key = vk == VK_RETURN ? Qt::Key_Return : vk == VK_BACK ? Qt::Key_Backspace : Qt::Key_A;
+        const QString text(QChar::fromLatin1(ch));
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(ed, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(ed, &release);
+        tp::ProcessPendingMessages();
+    }
+};
+
+// The keys of one round, which leave the text as it was: Enter, Backspace,
+// a letter, Backspace.
+struct Round {
+    double enter = 0, back = 0, letter = 0, back2 = 0;
+};
+
+Round TypeRound(Typist& t)
+{
+    Round r;
+    const struct { int vk; char ch; double Round::*into; } keys[] = {
+        {VK_RETURN, '\r', &Round::enter}, {VK_BACK, '\b', &Round::back},
+        {'A', 'a', &Round::letter}, {VK_BACK, '\b', &Round::back2}};
+    for (const auto& k : keys) {
+        const Clock::time_point t0 = Clock::now();
+        t.Key(k.vk, k.ch);
+        r.*k.into = Seconds(t0, Clock::now());
+    }
+    return r;
+}
+
+// A letter, timed, and the Backspace that takes it back.
+double LetterAndBack(Typist& t)
+{
+    const Clock::time_point t0 = Clock::now();
+    t.Key('A', 'a');
+    const double s = Seconds(t0, Clock::now());
+    t.Key(VK_BACK, '\b');
     return s;
 }
 
-CTextEditor* EditorOf(CFrameWnd* f)
+struct KeyTimes {
+    std::vector<double> enter, back, letter, enterBack;
+    void Add(const Round& r)
+    {
+        enter.push_back(r.enter);
+        back.push_back(r.back);
+        letter.push_back(r.letter);
+        enterBack.push_back(r.enter + r.back);
+    }
+};
+
+// Rounds at two lines in blocks that alternate between them, the caret
+// moved (and its paint run) outside the timing.
+void TypeAtLines(Typist& t, const int (&lines)[2], int blocks, int perBlock, KeyTimes (&out)[2])
 {
-    CDocument* doc = f->GetActiveDocument();
-    POSITION pos = doc->GetFirstViewPosition();
-    return (CTextEditor*)doc->GetNextView(pos);
+    for (int b = 0; b < blocks; ++b) {
+        for (int which = 0; which < 2; ++which) {
+            const int i = b % 2 ? 1 - which : which;
+            t.Place(lines[i], 0);
+            TypeRound(t);  // the first round after a move is not counted
+            for (int k = 0; k < perBlock; ++k) out[i].Add(TypeRound(t));
+        }
+    }
 }
 
-// Seconds to type the burst as one run and paint.
-double TypeBurst(const std::string& burst)
+// Paint events of the keys, summed over rounds.
+struct PaintSums {
+    double viewport = 0, share = 0, editorOther = 0, mdiFrame = 0, mdiOther = 0, keys = 0;
+};
+
+// The paints of ten more rounds at each line, after one that is not counted.
+void CountPaints(Typist& t, const int (&lines)[2], PaintSums& sums)
 {
-    auto t0 = std::chrono::steady_clock::now();
-    tp::TypeText(burst.c_str());
-    tp::ProcessPendingMessages();
-    return Seconds(t0, std::chrono::steady_clock::now());
+    for (int line : lines) {
+        t.Place(line, 0);
+        TypeRound(t);
+        g_paints->Reset();
+        for (int k = 0; k < 10; ++k) TypeRound(t);
+        sums.viewport += g_paints->viewport;
+        sums.share += g_paints->viewportShare;
+        sums.editorOther += g_paints->editorOther;
+        sums.mdiFrame += g_paints->mdiFrame;
+        sums.mdiOther += g_paints->mdiOther;
+        sums.keys += 40;
+    }
 }
 
-// The burst typed at the start of an empty line in the middle of a 1k-line
-// module, then one paint: the whole burst is timed. Arg 0: letters (typed
-// by the host), 1: digits (typed by the control).
-void BM_Burst10kCharsOneLine(benchmark::State& state)
+void BM_Keys_Lines500_50000(benchmark::State& state)
 {
-    const bool bDigits = state.range(0) != 0;
-    const std::string burst = BurstText(bDigits);
-    const std::string path = WriteModule("burst.txt", ModuleText(500) + "\r\n" + ModuleText(500));
-    double t = 0;
+    const int lines[2] = {500, 50000};
+    KeyTimes view[2], plainEd[2];
+    PaintSums viewPaints, plainPaints;
     for (auto _ : state) {
-        state.PauseTiming();
-        CFrameWnd* f = Open(path);
-        PlaceCaret(f, 500);
-        state.ResumeTiming();
-        t += TypeBurst(burst);
-        state.PauseTiming();
-        CTextDocument* doc = (CTextDocument*)f->GetActiveDocument();
-        if (doc->GetLineLength(500) != kBurstChars) {
-            fprintf(stderr, "burst: line 500 holds %d characters\n", doc->GetLineLength(500));
-            exit(1);
+        CFrameWnd* f = Open(Module100k());
+        {
+            ViewTypist v(f);
+            TypeAtLines(v, lines, 6, 20, view);
+            CountPaints(v, lines, viewPaints);
         }
         Close(f);
-        state.ResumeTiming();
+        g_paints->mdiChild = nullptr;
+        QsciScintilla* ed = OpenPlain(Module100k());
+        {
+            PlainTypist p(ed);
+            TypeAtLines(p, lines, 6, 20, plainEd);
+            CountPaints(p, lines, plainPaints);
+        }
+        ClosePlain(ed);
     }
-    state.counters["burst_s"] = t / state.iterations();
-    g_figures[bDigits ? "burst of 10 000 digits (control) into one line (s)"
-                      : "burst of 10 000 letters (host) into one line (s)"] = t / state.iterations();
-}
-BENCHMARK(BM_Burst10kCharsOneLine)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(0)->Arg(1);
-
-// The digit burst into a plain control of the component (no plug-in): what
-// Scintilla's own typing costs, which lays the line out for every key.
-void BM_Burst10kDigitsPlainControl(benchmark::State& state)
-{
-    const std::string burst = BurstText(true);
-    double t = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        HWND h = PlainControl(1000);
-        SendMessageA(h, SCI_NEWLINE, 0, 0);
-        tp::ProcessPendingMessages();
-        state.ResumeTiming();
-        t += TypeBurst(burst);
-        state.PauseTiming();
-        DestroyWindow(h);
-        tp::ProcessPendingMessages();
-        state.ResumeTiming();
+    // The stock editor in a process of its own: there QScintilla's
+    // accessibility events count the characters from the start of the text
+    // on each key, as QScintilla ships (in this process the component
+    // answers that count for every control, the plain editor's too).
+    for (int line : lines) {
+        std::vector<std::string> args = PlainArgs(Module100k());
+        args.erase(args.begin() + 1);  // not --exit-after-paint
+        args.insert(args.end() - 1, {"--type", std::to_string(line), "--keys", "20"});
+        const Run r = RunProcess(args);
+        double enter = 0, back = 0, letter = 0;
+        const size_t at = r.out.find("enter-us");
+        if (at != std::string::npos)
+            sscanf(r.out.c_str() + at, "enter-us %lf backspace-us %lf letter-us %lf", &enter, &back, &letter);
+        const int i = line == lines[0] ? 0 : 1;
+        Figure("Enter + Backspace at line " + std::to_string(line) +
+                   ": Tintpad / stock plain editor in its own process",
+               "%.2f (%.0f / %.0f us)", Median(view[i].enterBack) / ((enter + back) * 1e-6),
+               1e6 * Median(view[i].enterBack), enter + back);
     }
-    state.counters["burst_s"] = t / state.iterations();
-    g_figures["burst of 10 000 digits, plain control, no plug-in (s)"] = t / state.iterations();
+    auto us = [](const std::vector<double>& v) { return 1e6 * Median(v); };
+    Figure("key (Enter + Backspace) at line 50 000 / at line 500: Tintpad", "%.2f (%.0f / %.0f us)",
+           Median(view[1].enterBack) / Median(view[0].enterBack), us(view[1].enterBack), us(view[0].enterBack));
+    Figure("key (Enter + Backspace) at line 50 000 / at line 500: plain editor", "%.2f (%.0f / %.0f us)",
+           Median(plainEd[1].enterBack) / Median(plainEd[0].enterBack), us(plainEd[1].enterBack),
+           us(plainEd[0].enterBack));
+    Figure("letter at line 50 000 / at line 500: Tintpad", "%.2f (%.0f / %.0f us)",
+           Median(view[1].letter) / Median(view[0].letter), us(view[1].letter), us(view[0].letter));
+    for (int i = 0; i < 2; ++i) {
+        const std::string at = " at line " + std::to_string(lines[i]) + ": Tintpad / plain editor";
+        Figure("Enter" + at, "%.2f (%.0f / %.0f us)", Median(view[i].enter) / Median(plainEd[i].enter),
+               us(view[i].enter), us(plainEd[i].enter));
+        Figure("Backspace" + at, "%.2f (%.0f / %.0f us)", Median(view[i].back) / Median(plainEd[i].back),
+               us(view[i].back), us(plainEd[i].back));
+        Figure("letter" + at, "%.2f (%.0f / %.0f us)", Median(view[i].letter) / Median(plainEd[i].letter),
+               us(view[i].letter), us(plainEd[i].letter));
+    }
+    const PaintSums& v = viewPaints;
+    const PaintSums& p = plainPaints;
+    Figure("paint events per key, Tintpad: the control's text area; its frame and scroll bars", "%.2f; %.2f",
+           v.viewport / v.keys, v.editorOther / v.keys);
+    Figure("paint events per key, Tintpad: the MDI child's frame (its whole repaints); its other widgets",
+           "%.2f; %.2f", v.mdiFrame / v.keys, v.mdiOther / v.keys);
+    Figure("paint events per key, plain editor: the text area; its frame and scroll bars", "%.2f; %.2f",
+           p.viewport / p.keys, p.editorOther / p.keys);
+    Figure("share of the text area painted per key (Enter, Backspace, letter, Backspace): Tintpad / plain editor",
+           "%.2f / %.2f", v.share / v.keys, p.share / p.keys);
 }
-BENCHMARK(BM_Burst10kDigitsPlainControl)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Keys_Lines500_50000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// A key typed in the middle of a 400 KB line (line 10 of a short module),
-// its paint included; after 40 keys the caret goes back 40 characters
-// outside the timed part, so the line stays near its size.
-const int kLongLine = 400000;
-
-// A module with a line of kLongLine bytes (line 10), the caret in its middle.
-CFrameWnd* OpenLongLine(const char* name)
+void BM_Key_LongLine400K(benchmark::State& state)
 {
-    std::string line;
-    while (line.size() < (size_t)kLongLine) line += "Sum = Sum + Price(i) * Count; ";
-    CFrameWnd* f = Open(WriteModule(name, ModuleText(10) + line + "\r\n" + ModuleText(10)));
-    EditorOf(f)->MoveCaret(CPoint(kLongLine / 2, 10), CPoint(kLongLine / 2, 10), TRUE);
-    ::SetFocus(ControlOf(f));
-    tp::ProcessPendingMessages();
-    return f;
-}
-
-void LongLineKey(benchmark::State& state, UINT vk, int ch, const char* what)
-{
-    const int nMid = kLongLine / 2;
-    CFrameWnd* f = OpenLongLine(ch == 'a' ? "longline_host.txt" : "longline_control.txt");
-    CTextEditor* ed = EditorOf(f);
-    double t = 0;
-    int n = 0;
+    const std::string path = WriteModule("longline.txt", LongLineText(400u << 10));
+    const int middle = 200 << 10;
+    std::vector<double> view, plainEd, ratios;
     for (auto _ : state) {
-        if (++n % kKeysPerLine == 0) {
-            state.PauseTiming();
-            ed->MoveCaret(CPoint(nMid, 10), CPoint(nMid, 10), TRUE);
+        CFrameWnd* f = Open(path);
+        QsciScintilla* ed = nullptr;
+        {
+            ViewTypist v(f);
+            std::vector<double> tv, tp_;
+            // The two sides' keys alternate in blocks; each side's control
+            // stays open between them.
+            ed = plain::NewEditor();
+            plain::Open(ed, QString::fromStdString(path));
+            ed->resize(g_controlSize);
+            ed->show();
             tp::ProcessPendingMessages();
-            state.ResumeTiming();
+            PlainTypist p(ed);
+            for (int b = 0; b < 4; ++b) {
+                for (int side = 0; side < 2; ++side) {
+                    Typist& t = (side == 0) == (b % 2 == 0) ? static_cast<Typist&>(v) : p;
+                    std::vector<double>& into = &t == &v ? tv : tp_;
+                    t.Place(0, middle);
+                    LetterAndBack(t);
+                    for (int k = 0; k < 4; ++k) into.push_back(LetterAndBack(t));
+                }
+            }
+            view.push_back(Median(tv));
+            plainEd.push_back(Median(tp_));
+            ratios.push_back(Median(tv) / Median(tp_));
         }
-        auto t0 = std::chrono::steady_clock::now();
-        tp::KeyPress(vk, 0, ch);
+        Close(f);
+        g_paints->editor = nullptr;
+        delete ed;
         tp::ProcessPendingMessages();
-        t += Seconds(t0, std::chrono::steady_clock::now());
     }
-    state.counters["key_ms"] = 1000 * t / state.iterations();
-    g_figures[std::string("key in a 400 KB line, ") + what + " (ms)"] = 1000 * t / state.iterations();
-    Close(f);
+    Figure("letter in one 400 KB line: Tintpad / plain editor", "%.2f (%.0f / %.0f us)", Median(ratios),
+           1e6 * Median(view), 1e6 * Median(plainEd));
 }
+BENCHMARK(BM_Key_LongLine400K)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_KeyIn400KBLineThroughHost(benchmark::State& state) { LongLineKey(state, 'A', 'a', "letter (host)"); }
-void BM_KeyIn400KBLineThroughControl(benchmark::State& state) { LongLineKey(state, '7', '7', "digit (control)"); }
-BENCHMARK(BM_KeyIn400KBLineThroughHost)->Unit(benchmark::kMillisecond)->Iterations(60);
-BENCHMARK(BM_KeyIn400KBLineThroughControl)->Unit(benchmark::kMillisecond)->Iterations(60);
-
-// The caret moved by Right through the words of the middle of a 100k-line
-// module, with the word under the caret marked (Arg 1) and without (Arg 0,
-// turned off in the editor options dialog): each key timed with its paint
-// and the marking that follows it.
-void SetHighlightWord(bool bOn)
-{
-    tp::SetModalHook([bOn](HWND dlg) {
-        HWND check = ::GetDlgItem(dlg, 1042);
-        if ((::SendMessageA(check, BM_GETCHECK, 0, 0) == BST_CHECKED) != bOn)
-            ::SendMessageA(check, BM_CLICK, 0, 0);
-        ::SendMessageA(::GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
-    });
-    ::SendMessageA(g_app->GetMainFrame()->m_hWnd, WM_COMMAND, 20091, 0);
-    tp::ProcessPendingMessages();
-    tp::SetModalHook(nullptr);
-}
-
-void BM_CaretMoveWordHighlight(benchmark::State& state)
-{
-    const bool bOn = state.range(0) != 0;
-    const int nLines = 100000;
-    CFrameWnd* f = Open(WriteModule(std::string("move") + (bOn ? "1" : "0") + ".txt", ModuleText(nLines)));
-    SetHighlightWord(bOn);
-    int line = nLines / 2;
-    PlaceCaret(f, line);
-    double t = 0;
-    int n = 0;
-    for (auto _ : state) {
-        if (++n % kKeysPerLine == 0) {
-            state.PauseTiming();
-            PlaceCaret(f, ++line);
-            state.ResumeTiming();
-        }
-        auto t0 = std::chrono::steady_clock::now();
-        tp::KeyPress(VK_RIGHT, 0, -1);
-        tp::ProcessPendingMessages();
-        t += Seconds(t0, std::chrono::steady_clock::now());
-    }
-    g_keyTime[bOn ? "move on" : "move off"] = t / state.iterations();
-    if (g_keyTime.count("move on") && g_keyTime.count("move off"))
-        g_figures["caret move, word marked / not marked (100k lines)"] = g_keyTime["move on"] / g_keyTime["move off"];
-    SetHighlightWord(true);
-    Close(f);
-}
-BENCHMARK(BM_CaretMoveWordHighlight)->Unit(benchmark::kMicrosecond)->Iterations(3000)->Arg(0)->Arg(1);
+// ---------------------------------------------------------------- resident size
 
 size_t HeapInUse()
 {
-    malloc_trim(0);
     struct mallinfo2 mi = mallinfo2();
     return mi.uordblks + mi.hblkhd;
 }
 
-// Heap held while a 3 MB module is open in the view: the host's store, the
-// control's text, styles, lines and folds, per byte of text.
-void BM_HeapPerByte3MB(benchmark::State& state)
+// In a process of its own (this program with --resident MODULE): the app
+// started with the plug-in and the module opened; prints
+// "vmrss-kb R vmhwm-kb H heap-kb B" as tp_plain_editor does at its first
+// paint.
+int ResidentChild(const std::string& module)
 {
-    const std::string text = ModuleText(0, 3u << 20);
-    const std::string path = WriteModule("heap3mb.txt", text);
-    double perByte = 0;
-    for (auto _ : state) {
-        size_t before = HeapInUse();
-        CFrameWnd* f = Open(path);
-        size_t after = HeapInUse();
-        perByte = (double)(after - before) / (double)text.size();
-        state.PauseTiming();
-        Close(f);
-        state.ResumeTiming();
-    }
-    state.counters["bytes"] = (double)text.size();
-    state.counters["heap_per_byte"] = perByte;
-    g_figures["heap per byte of a 3 MB module (host store + control)"] = perByte;
+    StartApp();
+    Open(module);
+    const plain::Resident r = plain::ReadResident();
+    printf("vmrss-kb %ld vmhwm-kb %ld heap-kb %zu\n", r.rss, r.hwm, HeapInUse() >> 10);
+    fflush(stdout);
+    _exit(0);
 }
-BENCHMARK(BM_HeapPerByte3MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Under callgrind: the instructions of 50 keys of each typing case at 1k and
-// at 100k lines, each dumped as a part of its own ("<case> <lines>"), after
-// 10 keys of warm-up, of a burst of 2 000 digits into one line (view and
-// plain control), and of 10 keys in a 400 KB line. The plug-in writes code patches into the host's
-// functions, which valgrind sees only when told to look for code written
-// at run time:
-//   valgrind --tool=callgrind --instr-atstart=no --smc-check=all build/bin/bench_view
-// and each part's "totals:" line gives its count.
-struct CountCase {
-    const char* name;
-    UINT vk;
-    int ch;
-    bool plain;
+struct Resident {
+    double rss = 0, hwm = 0, heap = 0;
 };
 
-// nWarm keys, then nCounted keys counted and dumped as the part `part`.
-void CountKeys(const CountCase& c, int nWarm, int nCounted, const std::string& part)
+Resident ParseResident(const std::string& out)
 {
-    for (int i = 0; i < nWarm; ++i) {
-        tp::KeyPress(c.vk, 0, c.ch);
-        tp::ProcessPendingMessages();
+    Resident r;
+    long rss = 0, hwm = 0;
+    size_t heap = 0;
+    const size_t at = out.find("vmrss-kb");
+    if (at != std::string::npos && sscanf(out.c_str() + at, "vmrss-kb %ld vmhwm-kb %ld heap-kb %zu", &rss, &hwm, &heap) == 3) {
+        r.rss = (double)rss;
+        r.hwm = (double)hwm;
+        r.heap = (double)heap;
     }
-    CALLGRIND_ZERO_STATS;
-    CALLGRIND_START_INSTRUMENTATION;
-    for (int i = 0; i < nCounted; ++i) {
-        tp::KeyPress(c.vk, 0, c.ch);
-        tp::ProcessPendingMessages();
-    }
-    CALLGRIND_STOP_INSTRUMENTATION;
-    CALLGRIND_DUMP_STATS_AT(part.c_str());
+    return r;
 }
 
-void CountInstructions()
+void BM_Resident100k(benchmark::State& state)
 {
-    const CountCase cases[] = {
-        {"letter-host", 'A', 'a', false}, {"digit-control", '7', '7', false}, {"digit-plain", '7', '7', true}};
-    for (const CountCase& c : cases) {
-        for (int nLines : {1000, 100000}) {
-            CFrameWnd* f = nullptr;
-            HWND plain = NULL;
-            if (c.plain) {
-                plain = PlainControl(nLines);
-            } else {
-                f = Open(WriteModule(std::string("cg_") + c.name + std::to_string(nLines) + ".txt", ModuleText(nLines)));
-                PlaceCaret(f, nLines / 2);
-            }
-            CountKeys(c, 10, 50, std::string(c.name) + " " + std::to_string(nLines));
-            if (f) Close(f);
-            if (plain) {
-                DestroyWindow(plain);
-                tp::ProcessPendingMessages();
-            }
+    const std::string& path = Module100k();
+    std::vector<double> rss[2], hwm[2], heap[2];
+    int n = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            const int side = (k + n) % 2;
+            const Run r = side == 0 ? RunProcess({g_self, "--resident", path}) : RunProcess(PlainArgs(path));
+            const Resident v = ParseResident(r.out);
+            rss[side].push_back(v.rss);
+            hwm[side].push_back(v.hwm);
+            heap[side].push_back(v.heap);
         }
+        ++n;
     }
-    // A burst of 2 000 digits typed as one run into an empty line (in the
-    // middle of a 1k-line module) and painted: through the view and into a
-    // plain control ("digit-burst view 2000", "digit-burst plain 2000").
-    const std::string burst = BurstText(true).substr(0, 2000);
-    for (bool plainControl : {false, true}) {
+    Figure("resident size with the 100k-line module open (VmRSS): Tintpad / plain editor", "%.2f (%.0f / %.0f kB)",
+           Median(rss[0]) / Median(rss[1]), Median(rss[0]), Median(rss[1]));
+    Figure("peak resident size of the same (VmHWM): Tintpad / plain editor", "%.2f (%.0f / %.0f kB)",
+           Median(hwm[0]) / Median(hwm[1]), Median(hwm[0]), Median(hwm[1]));
+    Figure("heap in use in the same: Tintpad / plain editor", "%.2f (%.0f / %.0f kB)",
+           Median(heap[0]) / Median(heap[1]), Median(heap[0]), Median(heap[1]));
+}
+BENCHMARK(BM_Resident100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---------------------------------------------------------------- instruction counts
+
+// Under callgrind (valgrind --tool=callgrind --instr-atstart=no
+// --smc-check=all build/bin/bench_view [--count=open,keys,longline]; the
+// plug-in patches the host's code at run time): one open of the 100k-line
+// module on each side, after the warm-up ("open"), 20 times Enter and
+// Backspace and 20 times a letter and Backspace at lines 500 and 50 000 on
+// each side ("keys"), 3 letters and
+// their Backspaces in the 400 KB line on each side ("longline"); each a
+// part of its own whose "totals:" line gives its count
+// (bench/callgrind_counts.sh reads them).
+void Counted(const std::string& name, const std::function<void()>& work)
+{
+    CALLGRIND_ZERO_STATS;
+    CALLGRIND_START_INSTRUMENTATION;
+    work();
+    CALLGRIND_STOP_INSTRUMENTATION;
+    CALLGRIND_DUMP_STATS_AT(name.c_str());
+}
+
+void CountInstructions(const std::string& parts)
+{
+    auto wanted = [&](const char* part) { return parts.empty() || parts.find(part) != std::string::npos; };
+    const std::string& path = Module100k();
+    if (wanted("open") || wanted("keys")) {
         CFrameWnd* f = nullptr;
-        HWND plain = NULL;
-        if (plainControl) {
-            plain = PlainControl(1000);
-            SendMessageA(plain, SCI_NEWLINE, 0, 0);
-            tp::ProcessPendingMessages();
+        QsciScintilla* ed = nullptr;
+        if (wanted("open")) {
+            Counted("open/tintpad", [&] { f = Open(path); });
+            Counted("open/plain", [&] { ed = OpenPlain(path); });
         } else {
-            f = Open(WriteModule("cg_burst.txt", ModuleText(500) + "\r\n" + ModuleText(500)));
-            PlaceCaret(f, 500);
+            f = Open(path);
+            ed = OpenPlain(path);
         }
-        CALLGRIND_ZERO_STATS;
-        CALLGRIND_START_INSTRUMENTATION;
-        TypeBurst(burst);
-        CALLGRIND_STOP_INSTRUMENTATION;
-        CALLGRIND_DUMP_STATS_AT(plainControl ? "digit-burst plain 2000" : "digit-burst view 2000");
-        if (f) Close(f);
-        if (plain) {
-            DestroyWindow(plain);
-            tp::ProcessPendingMessages();
+        if (wanted("keys")) {
+            ViewTypist v(f);
+            PlainTypist p(ed);
+            for (int line : {500, 50000}) {
+                for (Typist* t : {static_cast<Typist*>(&v), static_cast<Typist*>(&p)}) {
+                    t->Place(line, 0);
+                    TypeRound(*t);
+                    Counted("enter+back at " + std::to_string(line) + (t == &v ? "/tintpad" : "/plain"), [&] {
+                        for (int k = 0; k < 20; ++k) {
+                            t->Key(VK_RETURN, '\r');
+                            t->Key(VK_BACK, '\b');
+                        }
+                    });
+                    Counted("letter+back at " + std::to_string(line) + (t == &v ? "/tintpad" : "/plain"), [&] {
+                        for (int k = 0; k < 20; ++k) {
+                            t->Key('A', 'a');
+                            t->Key(VK_BACK, '\b');
+                        }
+                    });
+                }
+            }
         }
-    }
-    // A key in the middle of a 400 KB line, its paint included: 10 keys of
-    // each case after 2 of warm-up ("<case> 400KB").
-    for (const CountCase& c : cases) {
-        if (c.plain) continue;
-        CFrameWnd* f = OpenLongLine("cg_longline.txt");
-        CountKeys(c, 2, 10, std::string(c.name) + " 400KB");
         Close(f);
+        ClosePlain(ed);
+    }
+    if (wanted("longline")) {
+        const std::string longPath = WriteModule("longline.txt", LongLineText(400u << 10));
+        CFrameWnd* f = Open(longPath);
+        QsciScintilla* ed = OpenPlain(longPath);
+        ViewTypist v(f);
+        PlainTypist p(ed);
+        for (Typist* t : {static_cast<Typist*>(&v), static_cast<Typist*>(&p)}) {
+            t->Place(0, 200 << 10);
+            LetterAndBack(*t);
+            Counted(std::string("long-line letter") + (t == &v ? "/tintpad" : "/plain"), [&] {
+                for (int k = 0; k < 3; ++k) {
+                    t->Key('A', 'a');
+                    t->Key(VK_BACK, '\b');
+                }
+            });
+        }
+        Close(f);
+        ClosePlain(ed);
     }
 }
 
@@ -607,18 +813,31 @@ void CountInstructions()
 
 int main(int argc, char** argv)
 {
+    g_self = fs::canonical("/proc/self/exe").string();
+    if (argc == 3 && std::string(argv[1]) == "--resident") {
+        g_root = fs::path(argv[2]).parent_path().parent_path();
+        return ResidentChild(argv[2]);
+    }
+    for (int i = 1; i < argc; ++i)
+        if (!strncmp(argv[i], "--count=", 8)) g_countParts = argv[i] + 8;
     benchmark::Initialize(&argc, argv);
-    Start();
+    MakeRoot();
+    StartApp();
+    plain::RegisterFonts(TP_PLAIN_FONT_DIR);
+    g_paints = new PaintCounter;
+    qApp->installEventFilter(g_paints);
+    WarmUp();
+    printf("control size %dx%d; module %zu bytes\n", g_controlSize.width(), g_controlSize.height(),
+           (size_t)fs::file_size(Module100k()));
     if (RUNNING_ON_VALGRIND) {
-        CountInstructions();
+        CountInstructions(g_countParts);
         fflush(stdout);
         fs::remove_all(g_root);
         _exit(0);
     }
     benchmark::RunSpecifiedBenchmarks();
     printf("\nfigures of this run:\n");
-    for (const auto& f : g_figures)
-        printf("  %-58s %.2f\n", f.first.c_str(), f.second);
+    for (const auto& f : g_figures) printf("  %-100s %s\n", f.first.c_str(), f.second.c_str());
     fflush(stdout);
     g_app->ExitInstance();
     delete g_app;

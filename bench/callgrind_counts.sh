@@ -1,21 +1,30 @@
 #!/bin/sh
-# Instruction counts of each side of each comparison in bench_scicomponent,
-# and their ratios: the figures that do not move with the machine's load.
-#   bench/callgrind_counts.sh [path/to/bench_scicomponent]
+# Instruction counts of each side of each comparison of a benchmark program
+# run under callgrind, and their ratios: the figures that do not move with
+# the machine's load.
+#   bench/callgrind_counts.sh [path/to/bench_scicomponent | path/to/bench_view [--count=PARTS]]
 set -eu
 bench=${1:-build/bin/bench_scicomponent}
+[ $# -gt 0 ] && shift
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} valgrind --tool=callgrind --callgrind-out-file="$out/cg" \
-    "$bench" >/dev/null 2>"$out/log" || { cat "$out/log" >&2; exit 1; }
-# Each dump names its side in its trigger line and gives its total in
-# its summary line.
+# bench_view counts only its parts (the plug-in writes code at run time).
+case "$bench" in
+*bench_view) flags="--instr-atstart=no --smc-check=all" ;;
+*) flags="" ;;
+esac
+# shellcheck disable=SC2086
+XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$out} QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} \
+    valgrind --tool=callgrind $flags --callgrind-out-file="$out/cg" "$bench" "$@" >/dev/null 2>"$out/log" ||
+    { cat "$out/log" >&2; exit 1; }
+# Each dump names its side in its trigger line ("case/side") and gives its
+# total in its totals line.
 i=1
 while [ -f "$out/cg.$i" ]; do
     f="$out/cg.$i"
     i=$((i + 1))
-    name=$(sed -n 's/^desc: Trigger: Client Request: //p' "$f")
-    total=$(sed -n 's/^summary: //p' "$f")
+    name=$(sed -n 's/^desc: Trigger: Client Request: //p' "$f" | tr ' ' '_')
+    total=$(sed -n 's/^totals: //p' "$f")
     [ -n "$name" ] && echo "$name $total"
 done | awk '
     { split($1, p, "/"); c = p[1]; if (!(c in first)) { first[c] = $2; firstName[c] = p[2]; order[++n] = c }

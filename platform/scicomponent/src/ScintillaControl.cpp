@@ -73,6 +73,41 @@ sptr_t ScintillaControl::Message(unsigned int msg, uptr_t wParam, sptr_t lParam)
 }
 
 sptr_t ScintillaControl::Handle(unsigned int msg, uptr_t wParam, sptr_t lParam) {
+    switch (msg) {  // what leaves a text unstyled: setting it, the selection, and questions
+    case SCI_SETTEXT:
+    case SCI_CLEARDOCUMENTSTYLE:
+    case SCI_SETSELECTIONSTART:
+    case SCI_SETSELECTIONEND:
+    case SCI_SETSEL:
+    case SCI_GOTOPOS:
+    case SCI_SETCURRENTPOS:
+    case SCI_SETANCHOR:
+    case SCI_SCROLLCARET:
+    case SCI_GETDIRECTFUNCTION:
+    case SCI_GETDIRECTPOINTER:
+    case SCI_GETTEXT:
+    case SCI_GETLENGTH:
+    case SCI_GETTEXTLENGTH:
+    case SCI_GETLINECOUNT:
+    case SCI_GETCHARAT:
+    case SCI_POSITIONFROMLINE:
+    case SCI_LINEFROMPOSITION:
+    case SCI_GETLINEENDPOSITION:
+    case SCI_LINELENGTH:
+    case SCI_GETCURRENTPOS:
+    case SCI_GETANCHOR:
+    case SCI_GETSELECTIONSTART:
+    case SCI_GETSELECTIONEND:
+    case SCI_GETFIRSTVISIBLELINE:
+    case SCI_LINESONSCREEN:
+    case SCI_GETMODIFY:
+    case SCI_GETREADONLY:
+    case SCI_GETCODEPAGE:
+    case SCI_GETLEXER:
+        break;
+    default:
+        unstyled_ = false;
+    }
     switch (msg) {
     case SCI_GETDIRECTFUNCTION:
         return reinterpret_cast<sptr_t>(&ScintillaControl::DirectFunction);
@@ -126,6 +161,23 @@ sptr_t ScintillaControl::Handle(unsigned int msg, uptr_t wParam, sptr_t lParam) 
         return Real(msg, wParam, lParam);
     case SCI_STYLESETFONT:
         return Real(msg, wParam, reinterpret_cast<sptr_t>(Cp1251FontFace(reinterpret_cast<const char*>(lParam))));
+    case SCI_CLEARDOCUMENTSTYLE:
+        // On a text that nothing has styled yet (one just set into a new
+        // control) Scintilla would still write a style to each character and
+        // compute each line's height; what is left of it is its mark that the
+        // whole text is styled.
+        if (unstyled_) {
+            Real(SCI_STARTSTYLING, static_cast<uptr_t>(Real(SCI_GETLENGTH)), 0);
+            return 0;
+        }
+        return Real(msg, wParam, lParam);
+    case SCI_CONVERTEOLS:
+        // Scintilla converts character by character, with a check of each
+        // line end, even when every line end has the asked form already
+        // (a text just loaded): that costs more than the rest of the open
+        // but lexing. A count of the line-end characters tells it first.
+        if (LineEndsAre(static_cast<int>(wParam))) return 0;
+        return Real(msg, wParam, lParam);
     case SCM_SAVEFOLDSTATE:
         return SaveFoldState(wParam);
     case SCM_RESTOREFOLDSTATE:
@@ -167,6 +219,33 @@ bool ScintillaControl::PositionOnScreen(Sci_Position pos) const {
     return QGuiApplication::screenAt(viewport()->mapToGlobal(QPoint(x, y))) != nullptr;
 }
 
+/* Whether every line end of the text has the given form (SC_EOL_CRLF, _CR
+ * or _LF), so that SCI_CONVERTEOLS to it would change nothing. Scintilla
+ * counts a CR LF, a lone CR and a lone LF as one line end each: with c CRs,
+ * f LFs and n line ends, n = c + f - (CR LF pairs), so c == f == n holds
+ * only when every CR and every LF belongs to a pair. Line ends of other
+ * kinds (Unicode ones in UTF-8) make n larger and answer false. */
+bool ScintillaControl::LineEndsAre(int eolMode) const {
+    if (eolMode != SC_EOL_CRLF && eolMode != SC_EOL_CR && eolMode != SC_EOL_LF) return false;
+    const Sci_Position length = Real(SCI_GETLENGTH);
+    const char* text = reinterpret_cast<const char*>(Real(SCI_GETRANGEPOINTER, 0, length));
+    if (!text && length > 0) return false;
+    const Sci_Position lineEnds = Real(SCI_GETLINECOUNT) - 1;
+    // memchr strides over a line at a time.
+    auto count = [text, length](char c) {
+        Sci_Position n = 0;
+        const char* end = text + length;
+        for (const char* p = text; p < end && (p = static_cast<const char*>(std::memchr(p, c, end - p))); ++p) ++n;
+        return n;
+    };
+    const Sci_Position cr = count('\r'), lf = count('\n');
+    switch (eolMode) {
+    case SC_EOL_CRLF: return cr == lineEnds && lf == lineEnds;
+    case SC_EOL_CR: return lf == 0 && cr == lineEnds;
+    default: return cr == 0 && lf == lineEnds;
+    }
+}
+
 // ------------------------------------------------------------------ lexing
 
 /* Lexer 90 up to endPos (-1: the whole text). Each fold level that
@@ -181,14 +260,29 @@ bool ScintillaControl::PositionOnScreen(Sci_Position pos) const {
 void ScintillaControl::LexModule(Sci_Position endPos, bool wholeMargin) {
     if (inLex_) return;  // a lexer run asked for styles: it is doing them
     inLex_ = true;
+    unstyled_ = false;
     const bool toggle = wholeMargin && !foldHighlight_;
+    // A whole text lexed from its start changes what every line shows, and
+    // Scintilla would ask Qt to update the view for each chunk of styles and
+    // each fold level: the updates wait, and the view is updated once.
+    QWidget* const view = viewport();
+    const bool hold = wholeMargin && endPos < 0 && view->isVisible() && view->updatesEnabled() &&
+                      Real(SCI_GETENDSTYLED) == 0;
+    if (hold) view->setUpdatesEnabled(false);
     if (toggle) Real(SCI_MARKERENABLEHIGHLIGHT, 1);
     lexer_->Lex(endPos);
     if (toggle) Real(SCI_MARKERENABLEHIGHLIGHT, 0);
+    if (hold) view->setUpdatesEnabled(true);  // updates the whole view
     inLex_ = false;
 }
 
+void ScintillaControl::paintEvent(QPaintEvent* e) {
+    unstyled_ = false;  // the paint may style what it shows
+    QsciScintillaBase::paintEvent(e);
+}
+
 void ScintillaControl::StyleNeeded(int position) {
+    unstyled_ = false;
     if (lexerId_ == kModuleLexer) {
         LexModule(position, false);  // Scintilla may be painting
         return;

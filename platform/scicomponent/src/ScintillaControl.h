@@ -67,6 +67,7 @@ public:
 protected:
     bool event(QEvent* e) override;
     bool viewportEvent(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     bool HoldTypedChar(unsigned char ch);
@@ -79,6 +80,7 @@ private:
     /* Whether the point of a text position lies on a screen: Scintilla
      * places its lists and call tips by the screen under that point. */
     bool PositionOnScreen(Sci_Position pos) const;
+    bool LineEndsAre(int eolMode) const;
     void LexModule(Sci_Position endPos, bool wholeMargin);
     void StyleNeeded(int position);
     void EnsureLexed();
@@ -104,6 +106,11 @@ private:
     BlockWords* blocks_ = nullptr;
     bool foldHighlight_ = false;  // SCI_MARKERENABLEHIGHLIGHT as last sent
     bool inLex_ = false;
+    /* Nothing has styled the text, set a fold level, hidden a line or put an
+     * annotation or a lexer indicator on it since the control was made: only
+     * a text set and read back, no paint, no lexer run (messages sent with
+     * Real pass unseen). SCI_CLEARDOCUMENTSTYLE has nothing to clear then. */
+    bool unstyled_ = true;
     bool lastKeyConsumed_ = false;
     sptr_t lastTop_ = 0;
     std::string heldRun_;  // typed characters not inserted yet

@@ -8,8 +8,12 @@
 
 #include <dlfcn.h>
 
+#include <QPaintEvent>
+
 #include <cstring>
+#include <functional>
 #include <set>
+#include <sstream>
 
 using namespace scitest;
 using tp::ScintillaControl;
@@ -40,6 +44,13 @@ const int kLines = 16;
 std::string SampleText() {
     std::string t;
     for (int i = 0; i < kLines; ++i) t += Cp(kSample[i]) + (i + 1 < kLines ? "\r\n" : "");
+    return t;
+}
+
+std::string Text(ScintillaControl& c) {
+    std::string t(static_cast<size_t>(Send(c, Q::SCI_GETLENGTH)) + 1, '\0');
+    Send(c, Q::SCI_GETTEXT, t.size(), &t[0]);
+    t.pop_back();
     return t;
 }
 
@@ -145,6 +156,172 @@ TEST(ComponentMessages, CharacterCountAgreesWithScintilla) {
     ASSERT_TRUE(dladdr(sym, &found));
     ASSERT_TRUE(dladdr(reinterpret_cast<void*>(&tp::ScintillaControl::DirectFunction), &ours));
     EXPECT_STREQ(found.dli_fname, ours.dli_fname);
+}
+
+// SCI_CONVERTEOLS leaves the text, the modified flag and the undo history as
+// Scintilla's own conversion does, whether every line end has the asked form
+// already (the component then answers without converting) or not.
+TEST(ComponentMessages, ConvertLineEndsAgreesWithScintilla) {
+    App();
+    const char* const texts[] = {
+        "",          "a",           "a\r\nb\r\n",  "\r\n\r\n",  "a\nb\n",   "a\rb\r",     "a\r\nb\nc",
+        "a\r\nb\rc",  "a\n\rb",      "\n\r",      "a\r\r\nb",   "a\r\n\nb", "a\r",        "\n",
+        "\r",         "a\r\n\r\nb\r"};
+    for (const char* text : texts) {
+        for (int mode : {Q::SC_EOL_CRLF, Q::SC_EOL_CR, Q::SC_EOL_LF}) {
+            for (bool undo : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "text \"" << text << "\", mode " << mode << ", undo " << undo);
+                ScintillaControl ours, real;
+                for (ScintillaControl* c : {&ours, &real}) {
+                    c->Real(Q::SCI_SETUNDOCOLLECTION, undo);
+                    c->Real(Q::SCI_SETTEXT, 0, reinterpret_cast<sptr_t>(text));
+                    c->Real(Q::SCI_EMPTYUNDOBUFFER);
+                    c->Real(Q::SCI_SETSAVEPOINT);
+                }
+                Send(ours, Q::SCI_CONVERTEOLS, static_cast<uptr_t>(mode));
+                real.Real(Q::SCI_CONVERTEOLS, static_cast<uptr_t>(mode));
+                EXPECT_EQ(Text(ours), Text(real));
+                EXPECT_EQ(Send(ours, Q::SCI_GETLINECOUNT), Send(real, Q::SCI_GETLINECOUNT));
+                EXPECT_EQ(Send(ours, Q::SCI_GETMODIFY), Send(real, Q::SCI_GETMODIFY));
+                EXPECT_EQ(Send(ours, Q::SCI_CANUNDO), Send(real, Q::SCI_CANUNDO));
+            }
+        }
+    }
+}
+
+// What SCI_CLEARDOCUMENTSTYLE clears: styles, fold levels, hidden lines and
+// lexer indicators, and how far Scintilla takes the text as styled.
+std::string StyleState(ScintillaControl& c) {
+    std::ostringstream out;
+    const sptr_t length = Send(c, Q::SCI_GETLENGTH);
+    out << "end styled " << Send(c, Q::SCI_GETENDSTYLED) << "; styles";
+    for (sptr_t i = 0; i < length; ++i) out << ' ' << Send(c, Q::SCI_GETSTYLEAT, i);
+    out << "; levels, visible";
+    for (sptr_t l = 0; l < Send(c, Q::SCI_GETLINECOUNT); ++l)
+        out << ' ' << Send(c, Q::SCI_GETFOLDLEVEL, l) << ',' << Send(c, Q::SCI_GETLINEVISIBLE, l);
+    out << "; indicator 0";
+    for (sptr_t i = 0; i < length; ++i) out << ' ' << Send(c, Q::SCI_INDICATORVALUEAT, 0, i);
+    return out.str();
+}
+
+// SCI_CLEARDOCUMENTSTYLE leaves the control as Scintilla's own does, after
+// whatever was done to the text: nothing (a text just set into a new
+// control: the component then skips the work), a lexer run, styles, levels
+// and hidden lines set by hand, a lexer indicator, a paint that styled; and
+// the same before the text was set anew.
+TEST(ComponentMessages, ClearDocumentStyleAgreesWithScintilla) {
+    App();
+    const std::string first = SampleText(), second = SampleText() + "\r\n" + Cp("Перем а;");
+    const struct {
+        const char* name;
+        std::function<void(ScintillaControl&)> work;
+    } cases[] = {
+        {"nothing", [](ScintillaControl&) {}},
+        {"selection and caret moved",
+         [](ScintillaControl& c) {
+             Send(c, Q::SCI_SETSELECTIONSTART, Send(c, Q::SCI_POSITIONFROMLINE, 3));
+             Send(c, Q::SCI_SETSELECTIONEND, Send(c, Q::SCI_GETLINEENDPOSITION, 4));
+             Send(c, Q::SCI_SCROLLCARET);
+         }},
+        {"lexer 90 ran",
+         [](ScintillaControl& c) {
+             SetUpModuleLexer(c);
+             Send(c, Q::SCI_COLOURISE, 0, -1);
+         }},
+        {"styles set",
+         [](ScintillaControl& c) {
+             Send(c, Q::SCI_STARTSTYLING, 0);
+             Send(c, Q::SCI_SETSTYLING, 5, 3);
+         }},
+        {"levels set, lines hidden",
+         [](ScintillaControl& c) {
+             Send(c, Q::SCI_SETFOLDLEVEL, 0, Q::SC_FOLDLEVELBASE | Q::SC_FOLDLEVELHEADERFLAG);
+             Send(c, Q::SCI_SETFOLDLEVEL, 1, Q::SC_FOLDLEVELBASE + 1);
+             Send(c, Q::SCI_HIDELINES, 1, 2);
+         }},
+        {"lexer indicator",
+         [](ScintillaControl& c) {
+             Send(c, Q::SCI_SETINDICATORCURRENT, 0);
+             Send(c, Q::SCI_INDICATORFILLRANGE, 2, 6);
+         }},
+        {"painted with lexer 90",
+         [](ScintillaControl& c) {
+             SetUpModuleLexer(c);
+             c.resize(300, 200);
+             c.show();
+             QApplication::processEvents();
+             c.hide();
+         }},
+        {"painted with the VBScript lexer",
+         [](ScintillaControl& c) {
+             // Set past the component, as another caller of Scintilla would.
+             c.Real(Q::SCI_SETLEXER, Q::SCLEX_VBSCRIPT);
+             c.resize(300, 200);
+             c.show();
+             QApplication::processEvents();
+             c.hide();
+         }},
+    };
+    for (bool setAnew : {false, true}) {
+        for (const auto& k : cases) {
+            SCOPED_TRACE(testing::Message() << k.name << (setAnew ? ", then the text set anew" : ""));
+            ScintillaControl ours, real;
+            for (ScintillaControl* c : {&ours, &real}) {
+                Send(*c, Q::SCI_SETTEXT, 0, first.c_str());
+                k.work(*c);
+                if (setAnew) Send(*c, Q::SCI_SETTEXT, 0, second.c_str());
+            }
+            Send(ours, Q::SCI_CLEARDOCUMENTSTYLE);
+            real.Real(Q::SCI_CLEARDOCUMENTSTYLE);
+            EXPECT_EQ(StyleState(ours), StyleState(real));
+        }
+    }
+}
+
+// Paints of a widget, and whether one covered all of it.
+struct PaintWatch : QObject {
+    int paints = 0;
+    bool whole = false;
+    bool eventFilter(QObject* obj, QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+            ++paints;
+            whole = whole || static_cast<QPaintEvent*>(e)->rect().contains(static_cast<QWidget*>(obj)->rect());
+        }
+        return false;
+    }
+};
+
+// A whole text lexed in a shown control (a text just opened) is painted
+// afterwards across the view, with the styles and folds of the lexer, and
+// the view takes updates again: typing after it repaints.
+TEST(ComponentMessages, WholeTextLexedInAShownControlIsPaintedOnce) {
+    App();
+    ScintillaControl c;
+    SetUpModuleLexer(c);
+    Send(c, Q::SCI_SETMARGINTYPEN, 2, Q::SC_MARGIN_SYMBOL);
+    Send(c, Q::SCI_SETMARGINMASKN, 2, static_cast<sptr_t>(Q::SC_MASK_FOLDERS));
+    Send(c, Q::SCI_SETMARGINWIDTHN, 2, 16);
+    c.resize(400, 300);
+    c.show();
+    QApplication::processEvents();
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += SampleText() + "\r\n";
+    Send(c, Q::SCI_SETTEXT, 0, text.c_str());
+    PaintWatch watch;
+    c.viewport()->installEventFilter(&watch);
+    Send(c, Q::SCI_COLOURISE, 0, -1);
+    EXPECT_TRUE(c.viewport()->updatesEnabled());
+    EXPECT_EQ(Send(c, Q::SCI_GETENDSTYLED), Send(c, Q::SCI_GETLENGTH));
+    EXPECT_TRUE(IsHeader(c, 3));
+    QApplication::processEvents();
+    EXPECT_GE(watch.paints, 1);
+    EXPECT_TRUE(watch.whole);
+    watch.paints = 0;
+    Send(c, Q::SCI_GOTOPOS, 0);
+    c.Char('x');
+    QApplication::processEvents();
+    EXPECT_GE(watch.paints, 1);
+    c.viewport()->removeEventFilter(&watch);
 }
 
 TEST(ComponentMessages, FoldByCategoryCollapsesTheChosenKinds) {

@@ -1341,7 +1341,12 @@ static QRect ToQRect(const RECT& rc) {
 }
 
 /* Adds to the update region and asks Qt to repaint it (null window: all
- * top-level windows). The erase flag always holds: Qt repaints whole areas. */
+ * top-level windows). The erase flag always holds: Qt repaints whole areas.
+ * Child windows as Win32 has them: a window with WS_CLIPCHILDREN leaves the
+ * parts under its visible children out of its update region, and those
+ * children are not invalidated with it; without the style, an area that lies
+ * entirely under one child window makes neither window repaint; otherwise the
+ * children in the area repaint after the parent (Qt paints them over it). */
 BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL) {
     if (!hWnd || hWnd == DesktopHandle()) {
         for (HWND t : std::vector<HWND>(Reg().tops)) InvalidateRect(t, nullptr, TRUE);
@@ -1352,8 +1357,18 @@ BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL) {
     if (!r->widget) return TRUE;
     QRect area = lpRect ? ToQRect(*lpRect) & r->widget->rect() : r->widget->rect();
     if (area.isEmpty()) return TRUE;
-    r->invalid += area;
-    r->widget->update(area);
+    QRegion exposed(area);
+    const bool clipChildren = (r->style & WS_CLIPCHILDREN) != 0;
+    for (HWND c : r->children) {
+        WindowRec* k = Find(c);
+        if (!k || !k->outer || !k->outer->isVisible() || !r->widget->isAncestorOf(k->outer)) continue;
+        const QRect under(k->outer->mapTo(r->widget, QPoint(0, 0)), k->outer->size());
+        if (clipChildren) exposed -= under;
+        else if (under.contains(area)) return TRUE;
+    }
+    if (exposed.isEmpty()) return TRUE;
+    r->invalid += exposed;
+    r->widget->update(exposed);
     return TRUE;
 }
 

@@ -13,6 +13,7 @@
 #include <QScreen>
 
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace {
@@ -132,6 +133,60 @@ TEST_F(Gdi, APaintWithoutEndPaintIsClosedWithItsEvent) {
         EXPECT_EQ(img.pixelColor(5, 5), QColor(Qt::black)) << "round " << i;
     }
     DestroyWindow(h);
+}
+
+std::map<HWND, int> g_paints;
+std::map<HWND, RECT> g_painted;
+LRESULT CALLBACK CountingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m != WM_PAINT) return DefWindowProcA(h, m, w, l);
+    PAINTSTRUCT ps;
+    BeginPaint(h, &ps);
+    ++g_paints[h];
+    g_painted[h] = ps.rcPaint;
+    EndPaint(h, &ps);
+    return 0;
+}
+
+// InvalidateRect of a parent and its child windows, as Win32 has them: with
+// WS_CLIPCHILDREN the children are left out of the parent's update region
+// and do not repaint; without it, an area entirely under one child repaints
+// neither window, and children in a larger area repaint with the parent.
+TEST_F(Gdi, InvalidatingAParentRepaintsItsChildrenAsWin32Does) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = CountingProc;
+    wc.lpszClassName = "TestCountingPaint";
+    RegisterClassA(&wc);
+    const struct {
+        const char* name;
+        DWORD parentStyle;
+        RECT child;  // in the parent's 300 x 200 client area
+        bool parentPaints, childPaints;
+        LONG paintedFrom;  // left edge of the parent's painted rectangle
+    } cases[] = {
+        {"child covering all, no clip", 0, {-2, -2, 302, 202}, false, false, 0},
+        {"child covering all, clip", WS_CLIPCHILDREN, {-2, -2, 302, 202}, false, false, 0},
+        {"child on the left half, no clip", 0, {0, 0, 150, 200}, true, true, 0},
+        {"child on the left half, clip", WS_CLIPCHILDREN, {0, 0, 150, 200}, true, false, 150},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        HWND parent = CreateWindowExA(0, "TestCountingPaint", "", WS_POPUP | WS_VISIBLE | k.parentStyle, 0, 0, 300,
+                                      200, nullptr, nullptr, nullptr, nullptr);
+        HWND child = CreateWindowExA(0, "TestCountingPaint", "", WS_CHILD | WS_VISIBLE, k.child.left, k.child.top,
+                                     k.child.right - k.child.left, k.child.bottom - k.child.top, parent, nullptr,
+                                     nullptr, nullptr);
+        tp::ProcessPendingMessages();
+        g_paints.clear();
+        InvalidateRect(parent, nullptr, TRUE);
+        tp::ProcessPendingMessages();
+        EXPECT_EQ(g_paints[parent] > 0, k.parentPaints);
+        EXPECT_EQ(g_paints[child] > 0, k.childPaints);
+        if (k.parentPaints) {
+            EXPECT_EQ(g_painted[parent].left, k.paintedFrom);
+        }
+        DestroyWindow(parent);
+        tp::ProcessPendingMessages();
+    }
 }
 
 TEST_F(Gdi, MemoryDcDrawsOnItsBitmapAndBlits) {
