@@ -10,6 +10,7 @@ pkgs=(
   libgtest-dev libbenchmark-dev
   g++-multilib
   xvfb xauth imagemagick
+  strace
 )
 missing=()
 for p in "${pkgs[@]}"; do
