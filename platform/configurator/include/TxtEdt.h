@@ -124,6 +124,9 @@ protected:
     void _Replace(LPCSTR lpszText);
 
 private:
+    // One undo (bUndo) or redo, with the steps joined to it (a replace-all).
+    void StepHistory(bool bUndo);
+
     struct Impl;
     Impl* m_pStore;
 };

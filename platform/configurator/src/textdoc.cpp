@@ -323,30 +323,19 @@ BOOL CTextDocument::CanRedo() { return m_pStore->store.CanRedo(); }
 // not clamped: the step's range may end between a CR and its LF. The
 // edits of one undo group (a replace-all) go back and forth together, each
 // through Replace.
-void CTextDocument::Undo()
-{
-    Impl& d = *m_pStore;
-    while (d.store.CanUndo()) {
-        bool more = d.store.UndoJoinsPrevious();
-        tp::TextStore::Step s = d.store.PeekUndo();
-        d.selFirst = s.start;
-        d.selSecond = s.end;
-        d.pending = Impl::Undo;
-        Replace(s.text.c_str());
-        d.pending = Impl::None;
-        if (!more) break;
-    }
-}
+void CTextDocument::Undo() { StepHistory(true); }
 
-void CTextDocument::Redo()
+void CTextDocument::Redo() { StepHistory(false); }
+
+void CTextDocument::StepHistory(bool bUndo)
 {
     Impl& d = *m_pStore;
-    while (d.store.CanRedo()) {
-        bool more = d.store.RedoJoinsNext();
-        tp::TextStore::Step s = d.store.PeekRedo();
+    while (bUndo ? d.store.CanUndo() : d.store.CanRedo()) {
+        bool more = bUndo ? d.store.UndoJoinsPrevious() : d.store.RedoJoinsNext();
+        tp::TextStore::Step s = bUndo ? d.store.PeekUndo() : d.store.PeekRedo();
         d.selFirst = s.start;
         d.selSecond = s.end;
-        d.pending = Impl::Redo;
+        d.pending = bUndo ? Impl::Undo : Impl::Redo;
         Replace(s.text.c_str());
         d.pending = Impl::None;
         if (!more) break;
