@@ -17,6 +17,8 @@
 // Prints the ratios at the end.
 #include <benchmark/benchmark.h>
 
+#include "bench_common.h"
+
 #include <Frame.h>
 #include <PluginHost.h>
 #include <Scintilla.h>
@@ -39,106 +41,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path g_root;
-CAppFrame* g_app = nullptr;
+using namespace tp_bench;
+
 std::map<std::string, double> g_figures;
-
-std::string SampleLines()
-{
-    std::ifstream in(fs::path(TP_SAMPLES_DIR) / "Global.txt", std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// A module text of the given number of lines, the sample module over and
-// over; or of at least nBytes bytes.
-std::string ModuleText(int nLines, size_t nBytes = 0)
-{
-    static const std::string sample = SampleLines();
-    std::string out;
-    int lines = 0;
-    size_t at = 0;
-    while (nBytes ? out.size() < nBytes : lines < nLines) {
-        size_t end = sample.find("\r\n", at);
-        if (end == std::string::npos) {
-            at = 0;
-            continue;
-        }
-        out.append(sample, at, end + 2 - at);
-        at = end + 2;
-        ++lines;
-    }
-    return out;
-}
-
-std::string WriteModule(const std::string& name, const std::string& text)
-{
-    fs::path p = g_root / "config" / name;
-    std::ofstream(p, std::ios::binary) << text;
-    return p.string();
-}
 
 void Start()
 {
     tp::EnsureApplication();
     Scintilla_RegisterClasses(GetModuleHandleA(NULL));
-    g_root = fs::temp_directory_path() / ("tintpad_bench_view_" + std::to_string(getpid()));
-    fs::remove_all(g_root);
-    fs::create_directories(g_root / "plugins");
-    fs::create_directories(g_root / "base" / "Config");
-    fs::copy(TP_SAMPLES_DIR, g_root / "config", fs::copy_options::recursive);
-    fs::copy_file(TP_PLUGIN_FILE, g_root / "plugins" / "Tintpad.dll");
     // The module language's folds on, methods folded on open.
-    std::ofstream(g_root / "base" / "Config" / "Tintpad.ini", std::ios::binary)
-        << "[Settings]\r\nFoldMethods=1\r\nFoldConditions=1\r\nFoldLoops=1\r\nFoldComments=1\r\nFoldMethodsOnOpen=1\r\n";
-    tp::SetMessageBoxHandler([](const tp::MessageBoxRecord& box) {
-        return (box.flags & 0xF) == MB_YESNOCANCEL || (box.flags & 0xF) == MB_YESNO ? IDNO : IDOK;
-    });
-    g_app = new CAppFrame;
-    g_app->SetStartupOptions((g_root / "config").c_str(), (g_root / "plugins").c_str(), (g_root / "base").c_str());
-    if (!g_app->InitInstance()) {
-        fprintf(stderr, "cannot start: %s\n", (LPCSTR)g_app->GetStartupError());
-        exit(1);
-    }
-    tp::ProcessPendingMessages();
+    MakeRoot("FoldMethods=1\r\nFoldConditions=1\r\nFoldLoops=1\r\nFoldComments=1\r\nFoldMethodsOnOpen=1\r\n");
+    StartApp();
     // The first text window takes the activation's one-time job.
     CString err;
     CFrameWnd* f = g_app->OpenModule(WriteModule("warm.txt", ModuleText(10)).c_str(), err);
     tp::ProcessPendingMessages();
     ::SendMessageA(f->m_hWnd, WM_CLOSE, 0, 0);
     tp::ProcessPendingMessages();
-}
-
-HWND ControlOf(CFrameWnd* frame)
-{
-    CDocument* doc = frame->GetActiveDocument();
-    POSITION pos = doc->GetFirstViewPosition();
-    CView* view = doc->GetNextView(pos);
-    return FindWindowExA(view->m_hWnd, NULL, "Scintilla", NULL);
-}
-
-CFrameWnd* Open(const std::string& path)
-{
-    CString err;
-    CFrameWnd* f = g_app->OpenModule(path.c_str(), err);
-    tp::ProcessPendingMessages();
-    if (!f || !ControlOf(f)) {
-        fprintf(stderr, "no plug-in view for %s: %s\n", path.c_str(), (LPCSTR)err);
-        exit(1);
-    }
-    return f;
-}
-
-void Close(CFrameWnd* f)
-{
-    ::SendMessageA(f->m_hWnd, WM_CLOSE, 0, 0);
-    tp::ProcessPendingMessages();
-}
-
-double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
 }
 
 // Opening: both sides in each iteration, so that one run gives the ratio.

@@ -20,6 +20,7 @@
 // instructions of one open and of the keys of each side (see CountInstructions).
 #include <benchmark/benchmark.h>
 
+#include "bench_common.h"
 #include "plain_editor.h"
 
 #include <Frame.h>
@@ -55,10 +56,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using namespace tp_bench;
+
 typedef std::chrono::steady_clock Clock;
 
-fs::path g_root;
-CAppFrame* g_app = nullptr;
 std::map<std::string, std::string> g_figures;  // name -> printed value
 std::string g_self;                             // this program, for the resident-size runs
 std::string g_countParts;                       // under callgrind: the parts to count (all when empty)
@@ -70,41 +71,12 @@ void Figure(const std::string& name, const char* fmt, double a, double b = 0, do
     g_figures[name] = buf;
 }
 
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
 double Median(std::vector<double> v)
 {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     const size_t m = v.size() / 2;
     return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
-
-std::string SampleLines()
-{
-    std::ifstream in(fs::path(TP_SAMPLES_DIR) / "Global.txt", std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// A module text of the given number of lines, the sample module over and over.
-std::string ModuleText(int nLines)
-{
-    static const std::string sample = SampleLines();
-    std::string out;
-    size_t at = 0;
-    for (int lines = 0; lines < nLines;) {
-        size_t end = sample.find("\r\n", at);
-        if (end == std::string::npos) {
-            at = 0;
-            continue;
-        }
-        out.append(sample, at, end + 2 - at);
-        at = end + 2;
-        ++lines;
-    }
-    return out;
 }
 
 // One line of at least nBytes of module text (its line ends made blanks),
@@ -119,13 +91,6 @@ std::string LongLineText(size_t nBytes)
 }
 
 const fs::path& ConfigDir() { static fs::path p = g_root / "config"; return p; }
-
-std::string WriteModule(const std::string& name, const std::string& text)
-{
-    fs::path p = ConfigDir() / name;
-    std::ofstream(p, std::ios::binary) << text;
-    return p.string();
-}
 
 const std::string& Module100k()
 {
@@ -171,72 +136,16 @@ PaintCounter* g_paints = nullptr;
 
 // ---------------------------------------------------------------- the plug-in's side
 
-void WriteIni(const fs::path& base)
-{
-    // The module language's folds on, as the plain editor folds; nothing
-    // folded on open, as the plain editor folds nothing (folding methods on
-    // open is bench_scicomponent's fold_methods_on_open).
-    std::ofstream(base / "Config" / "Tintpad.ini", std::ios::binary)
-        << "[Settings]\r\nFoldMethods=1\r\nFoldConditions=1\r\nFoldLoops=1\r\nFoldComments=1\r\n";
-}
-
-void MakeRoot()
-{
-    g_root = fs::temp_directory_path() / ("tintpad_bench_view_" + std::to_string(getpid()));
-    fs::remove_all(g_root);
-    fs::create_directories(g_root / "plugins");
-    fs::create_directories(g_root / "base" / "Config");
-    fs::copy(TP_SAMPLES_DIR, ConfigDir(), fs::copy_options::recursive);
-    fs::copy_file(TP_PLUGIN_FILE, g_root / "plugins" / "Tintpad.dll");
-    WriteIni(g_root / "base");
-}
-
-void StartApp()
-{
-    tp::EnsureApplication();
-    tp::SetMessageBoxHandler([](const tp::MessageBoxRecord& box) {
-        return (box.flags & 0xF) == MB_YESNOCANCEL || (box.flags & 0xF) == MB_YESNO ? IDNO : IDOK;
-    });
-    g_app = new CAppFrame;
-    g_app->SetStartupOptions(ConfigDir().c_str(), (g_root / "plugins").c_str(), (g_root / "base").c_str());
-    if (!g_app->InitInstance()) {
-        fprintf(stderr, "cannot start: %s\n", (LPCSTR)g_app->GetStartupError());
-        exit(1);
-    }
-    tp::ProcessPendingMessages();
-}
-
-HWND ControlOf(CFrameWnd* frame)
-{
-    CDocument* doc = frame->GetActiveDocument();
-    POSITION pos = doc->GetFirstViewPosition();
-    CView* view = doc->GetNextView(pos);
-    return FindWindowExA(view->m_hWnd, NULL, "Scintilla", NULL);
-}
+// The module language's folds on, as the plain editor folds; nothing folded
+// on open, as the plain editor folds nothing (folding methods on open is
+// bench_scicomponent's fold_methods_on_open).
+const char kSettings[] = "FoldMethods=1\r\nFoldConditions=1\r\nFoldLoops=1\r\nFoldComments=1\r\n";
 
 QWidget* MdiChildOf(CFrameWnd* f)
 {
     for (QWidget* w = tp::WidgetFromHwnd(f->m_hWnd); w; w = w->parentWidget())
         if (qobject_cast<QMdiSubWindow*>(w)) return w;
     return tp::WidgetFromHwnd(f->m_hWnd);
-}
-
-CFrameWnd* Open(const std::string& path)
-{
-    CString err;
-    CFrameWnd* f = g_app->OpenModule(path.c_str(), err);
-    tp::ProcessPendingMessages();
-    if (!f || !ControlOf(f)) {
-        fprintf(stderr, "no plug-in view for %s: %s\n", path.c_str(), (LPCSTR)err);
-        exit(1);
-    }
-    return f;
-}
-
-void Close(CFrameWnd* f)
-{
-    ::SendMessageA(f->m_hWnd, WM_CLOSE, 0, 0);
-    tp::ProcessPendingMessages();
 }
 
 // The size of the plug-in's control in the app's MDI child: the plain
@@ -821,7 +730,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         if (!strncmp(argv[i], "--count=", 8)) g_countParts = argv[i] + 8;
     benchmark::Initialize(&argc, argv);
-    MakeRoot();
+    MakeRoot(kSettings);
     StartApp();
     plain::RegisterFonts(TP_PLAIN_FONT_DIR);
     g_paints = new PaintCounter;

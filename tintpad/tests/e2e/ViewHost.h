@@ -10,12 +10,15 @@
 #include <PluginHost.h>
 #include <Seven.h>
 #include <TxtEdt.h>
+#include <tp/cp1251.h>
 #include <tp/qtwin.h>
 #include <Scintilla.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ViewHost {
@@ -82,5 +85,65 @@ void ClickMargin(const TextWindow& w, int nMargin, int nLine, bool bCtrl = false
 
 // A command sent to the main frame as its menu or accelerator sends it.
 void Command(UINT nID);
+
+// A UTF-8 text as CP1251 bytes; a text that does not convert fails the test.
+inline std::string C(const char* utf8)
+{
+    std::string out;
+    EXPECT_TRUE(tp::Utf8ToCp1251(utf8, out)) << utf8;
+    return out;
+}
+
+// The ranges [start, end) an indicator covers in the control.
+inline std::vector<std::pair<int, int>> IndicatorRanges(HWND hSci, int nIndicator)
+{
+    std::vector<std::pair<int, int>> r;
+    int len = (int)Sci(hSci, SCI_GETLENGTH);
+    for (int p = 0; p < len;) {
+        int end = (int)Sci(hSci, SCI_INDICATOREND, nIndicator, p);
+        if (end <= p)
+            end = len;
+        if (Sci(hSci, SCI_INDICATORVALUEAT, nIndicator, p))
+            r.push_back({p, end});
+        p = end;
+    }
+    return r;
+}
+
+// Runs open(), which opens a modal dialog, with inDialog acting in the
+// first dialog shown; whether one was shown.
+inline bool InDialog(const std::function<void()>& open, const std::function<void(HWND)>& inDialog)
+{
+    bool opened = false;
+    tp::SetModalHook([&](HWND dlg) {
+        if (opened)
+            return;
+        opened = true;
+        inDialog(dlg);
+    });
+    open();
+    Pump();
+    tp::SetModalHook(nullptr);
+    return opened;
+}
+
+// Clicks a button of a dialog.
+inline void ClickDialogItem(HWND dlg, int id)
+{
+    ::SendMessageA(::GetDlgItem(dlg, id), BM_CLICK, 0, 0);
+    Pump();
+}
+
+// Starts the host once for the test program with these settings (see
+// ViewHost::Start) and stops it at the end.
+class ViewHostEnvironment : public ::testing::Environment {
+public:
+    explicit ViewHostEnvironment(std::string settings) : m_settings(std::move(settings)) {}
+    void SetUp() override { ViewHost::Start(m_settings); }
+    void TearDown() override { ViewHost::Stop(); }
+
+private:
+    std::string m_settings;
+};
 
 #endif

@@ -3,7 +3,7 @@
 // scripts as a person drives it: completion as words are typed and at
 // Ctrl+Space, the procedure list (Ctrl+F12), F12 to a procedure's header and
 // Shift+F12 back. Every dump shows the host's and the control's copies.
-#include "../AppProcess.h"
+#include "AppDump.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -18,25 +18,10 @@ using tp_test::AppRun;
 using tp_test::ReadAll;
 using tp_test::WriteAll;
 using App = tp_test::AppProcessTest;
-
-QJsonObject Dump(const std::string& p)
-{
-    std::string bytes = ReadAll(p);
-    return QJsonDocument::fromJson(QByteArray(bytes.data(), (int)bytes.size())).object();
-}
-
-// The host's text and selection are the control's.
-::testing::AssertionResult Same(const QJsonObject& d)
-{
-    QJsonObject host = d["host"].toObject(), control = d["control"].toObject();
-    if (control.isEmpty())
-        return ::testing::AssertionFailure() << "no control in the dump";
-    if (host["text"].toString() != control["text"].toString())
-        return ::testing::AssertionFailure() << "the texts differ";
-    if (host["editorSelection"].toArray() != control["selection"].toArray())
-        return ::testing::AssertionFailure() << "the selections differ";
-    return ::testing::AssertionSuccess();
-}
+using tp_test::Dump;
+using tp_test::DumpPath;
+using tp_test::HostText;
+using tp_test::Same;
 
 QJsonObject List(const QJsonObject& d)
 {
@@ -56,11 +41,6 @@ bool Active(const QJsonObject& d)
     return List(d)["active"].toBool();
 }
 
-QString HostText(const QJsonObject& d)
-{
-    return d["host"].toObject()["text"].toString();
-}
-
 QJsonArray Caret(int line, int col)
 {
     return QJsonArray{QJsonArray{line, col}, QJsonArray{line, col}};
@@ -73,7 +53,7 @@ QJsonArray Sel(const QJsonObject& d)
 
 class AppAssist : public App {
 protected:
-    std::string D(int n) { return (m_root / ("d" + std::to_string(n) + ".json")).string(); }
+    std::string D(int n) { return DumpPath(m_root, n); }
     QJsonObject Get(int n) { return Dump(D(n)); }
 };
 

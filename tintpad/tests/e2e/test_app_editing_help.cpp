@@ -3,7 +3,7 @@
 // toggle and its Ctrl+Z, the word under the caret, the editor options
 // dialog and the settings dialog taking effect in the open window, on the
 // sample configuration and on a module of several thousand lines.
-#include "../AppProcess.h"
+#include "AppDump.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -23,23 +23,11 @@ using tp_test::AppRun;
 using tp_test::ReadAll;
 using tp_test::WriteAll;
 using App = tp_test::AppProcessTest;
-
-QJsonObject Dump(const std::string& p)
-{
-    std::string bytes = ReadAll(p);
-    return QJsonDocument::fromJson(QByteArray(bytes.data(), (int)bytes.size())).object();
-}
-
-QString HostTextOf(const QJsonObject& d) { return d["host"].toObject()["text"].toString(); }
-
-// The host's text and selection are the control's.
-void ExpectSame(const QJsonObject& d, const char* what)
-{
-    QJsonObject host = d["host"].toObject(), control = d["control"].toObject();
-    ASSERT_FALSE(control.isEmpty()) << what << ": no Scintilla control in the dump";
-    EXPECT_EQ(host["text"].toString(), control["text"].toString()) << what;
-    EXPECT_EQ(host["editorSelection"].toArray(), control["selection"].toArray()) << what;
-}
+using tp_test::Dump;
+using tp_test::DumpPath;
+using tp_test::ExpectSame;
+using tp_test::HostText;
+using tp_test::Sel;
 
 // The texts the word-highlight indicator covers (one character per CP1251
 // byte, so the offsets count characters of the dump's text).
@@ -55,14 +43,9 @@ QStringList MarkedWords(const QJsonObject& d)
     return words;
 }
 
-QJsonArray Sel(int l1, int c1, int l2, int c2)
-{
-    return QJsonArray{QJsonArray{l1, c1}, QJsonArray{l2, c2}};
-}
-
 TEST_F(App, EditingHelpOnTheSampleModule)
 {
-    auto dump = [&](int n) { return (m_root / ("d" + std::to_string(n) + ".json")).string(); };
+    auto dump = [&](int n) { return DumpPath(m_root, n); };
     // Line 25 of the sample: "\tПрефикс = "";", lines 24 to 26 the start
     // of the procedure ЗаписатьВЖурнал.
     AppRun r = RunScript("open Глобальный модуль\n"
@@ -95,7 +78,7 @@ TEST_F(App, EditingHelpOnTheSampleModule)
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err.find("message box"), std::string::npos) << r.err;
 
-    const QString original = HostTextOf(Dump(dump(0)));
+    const QString original = HostText(Dump(dump(0)));
     QJsonObject d1 = Dump(dump(1));
     ExpectSame(d1, "caret in a word");
     const QStringList marked = MarkedWords(d1);
@@ -105,7 +88,7 @@ TEST_F(App, EditingHelpOnTheSampleModule)
 
     QJsonObject d2 = Dump(dump(2));
     ExpectSame(d2, "Ctrl+K");
-    QStringList lines2 = HostTextOf(d2).split("\r\n"), lines0 = original.split("\r\n");
+    QStringList lines2 = HostText(d2).split("\r\n"), lines0 = original.split("\r\n");
     ASSERT_EQ(lines2.size(), lines0.size());
     for (int l = 24; l <= 26; ++l)
         EXPECT_EQ(lines2[l], "//" + lines0[l]) << l;
@@ -114,10 +97,10 @@ TEST_F(App, EditingHelpOnTheSampleModule)
 
     QJsonObject d3 = Dump(dump(3)), d4 = Dump(dump(4));
     ExpectSame(d3, "Ctrl+Z");
-    EXPECT_EQ(HostTextOf(d3), original);
+    EXPECT_EQ(HostText(d3), original);
     EXPECT_FALSE(d3["modified"].toBool());
     ExpectSame(d4, "the menu command");
-    EXPECT_EQ(HostTextOf(d4), HostTextOf(d2));
+    EXPECT_EQ(HostText(d4), HostText(d2));
 
     // Off in the options dialog: no mark.
     QJsonObject d5 = Dump(dump(5));
@@ -130,7 +113,7 @@ TEST_F(App, EditingHelpOnTheSampleModule)
     // style 7; COLORREF 0x008000 for RGB 0, 128, 0).
     QJsonObject d6 = Dump(dump(6));
     EXPECT_EQ(d6["control"].toObject()["styles"].toArray()[7].toArray()[0].toInt(), 0x008000);
-    EXPECT_EQ(HostTextOf(d6), original);
+    EXPECT_EQ(HostText(d6), original);
     EXPECT_NE(ReadAll(m_root / "base" / "Config" / "Tintpad.ini").find("TabWidth=8"), std::string::npos);
 }
 
@@ -173,7 +156,7 @@ TEST_F(App, EditingHelpOnAModuleOfThousandsOfLines)
 
     QJsonObject d1 = Dump(dump(1));
     ExpectSame(d1, "every line commented");
-    const QStringList lines = HostTextOf(d1).split("\r\n");
+    const QStringList lines = HostText(d1).split("\r\n");
     ASSERT_EQ(lines.size(), 6001);
     for (int l = 0; l < 6000; ++l)
         ASSERT_TRUE(lines[l].startsWith("//")) << l;
@@ -183,7 +166,7 @@ TEST_F(App, EditingHelpOnAModuleOfThousandsOfLines)
 
     QJsonObject d2 = Dump(dump(2));
     ExpectSame(d2, "undone");
-    EXPECT_TRUE(HostTextOf(d2) == QTextCodec::codecForName("Windows-1251")->toUnicode(text.data(), (int)text.size()));
+    EXPECT_TRUE(HostText(d2) == QTextCodec::codecForName("Windows-1251")->toUnicode(text.data(), (int)text.size()));
     EXPECT_FALSE(d2["modified"].toBool());
 
     // The caret in "сумма" of line 5995: its visible lines are marked, in
@@ -194,7 +177,7 @@ TEST_F(App, EditingHelpOnAModuleOfThousandsOfLines)
     for (const QString& w : marked)
         EXPECT_EQ(w.toLower(), QString::fromUtf8("сумма"));
     const QJsonArray ranges = d3["control"].toObject()["indicators"].toObject()["9"].toArray();
-    const int nStartOf5900 = (int)HostTextOf(d3).split("\r\n").mid(0, 5900).join("\r\n").size();
+    const int nStartOf5900 = (int)HostText(d3).split("\r\n").mid(0, 5900).join("\r\n").size();
     EXPECT_GT(ranges[0].toArray()[0].toInt(), nStartOf5900);
 
     // The settings dialog's OK in the open window of 6000 lines (loop
@@ -203,7 +186,7 @@ TEST_F(App, EditingHelpOnAModuleOfThousandsOfLines)
     // their new colour, the text stays.
     QJsonObject d4 = Dump(dump(4));
     ExpectSame(d4, "settings at OK");
-    EXPECT_EQ(HostTextOf(d4), HostTextOf(d3));
+    EXPECT_EQ(HostText(d4), HostText(d3));
     EXPECT_EQ(d4["control"].toObject()["collapsed"].toArray(), QJsonArray{5994});
     EXPECT_EQ(d4["control"].toObject()["styles"].toArray()[7].toArray()[0].toInt(), 0x008000);
     EXPECT_EQ(d4["control"].toObject()["hidden"].toArray().size(), 5);

@@ -2,7 +2,7 @@
 // program with the plug-in loaded, driven by a script as a person drives
 // them: each dump shows the host's text and selection and the control's,
 // which must be the same.
-#include "../AppProcess.h"
+#include "AppDump.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -16,30 +16,14 @@ namespace {
 using tp_test::AppRun;
 using tp_test::ReadAll;
 using App = tp_test::AppProcessTest;
-
-QJsonObject Dump(const std::string& p)
-{
-    std::string bytes = ReadAll(p);
-    return QJsonDocument::fromJson(QByteArray(bytes.data(), (int)bytes.size())).object();
-}
-
-// The host's text and selection are the control's.
-void ExpectSame(const QJsonObject& d, const char* what)
-{
-    QJsonObject host = d["host"].toObject(), control = d["control"].toObject();
-    ASSERT_FALSE(control.isEmpty()) << what << ": no Scintilla control in the dump";
-    EXPECT_EQ(host["text"].toString(), control["text"].toString()) << what;
-    EXPECT_EQ(host["editorSelection"].toArray(), control["selection"].toArray()) << what;
-}
-
-QJsonArray Sel(int l1, int c1, int l2, int c2)
-{
-    return QJsonArray{QJsonArray{l1, c1}, QJsonArray{l2, c2}};
-}
+using tp_test::Dump;
+using tp_test::DumpPath;
+using tp_test::ExpectSame;
+using tp_test::Sel;
 
 TEST_F(App, FindReplaceAndGoToLineThroughTheirDialogs)
 {
-    auto dump = [&](int n) { return (m_root / ("d" + std::to_string(n) + ".json")).string(); };
+    auto dump = [&](int n) { return DumpPath(m_root, n); };
     AppRun r = RunScript("open Глобальный модуль\n"
                          "dump " + dump(0) + "\n"
                          "type {Ctrl+F}\n"

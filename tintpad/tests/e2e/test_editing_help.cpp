@@ -19,38 +19,10 @@ namespace {
 using tp::KM_CONTROL;
 using tp::KM_SHIFT;
 
-std::string C(const char* utf8)
-{
-    std::string out;
-    EXPECT_TRUE(tp::Utf8ToCp1251(utf8, out)) << utf8;
-    return out;
-}
-
-class HostEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { ViewHost::Start("FoldMethods=1\r\nFoldConditions=1\r\nFoldLoops=1\r\n"); }
-    void TearDown() override { ViewHost::Stop(); }
-};
-
-const ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new HostEnvironment);
+const ::testing::Environment* const g_env =
+    ::testing::AddGlobalTestEnvironment(new ViewHostEnvironment("FoldMethods=1\r\nFoldConditions=1\r\nFoldLoops=1\r\n"));
 
 typedef std::vector<std::pair<int, int>> Ranges;
-
-// The ranges of an indicator in the control.
-Ranges IndicatorRanges(HWND hSci, int nIndicator)
-{
-    Ranges r;
-    int len = (int)Sci(hSci, SCI_GETLENGTH);
-    for (int p = 0; p < len;) {
-        int end = (int)Sci(hSci, SCI_INDICATOREND, nIndicator, p);
-        if (end <= p)
-            end = len;
-        if (Sci(hSci, SCI_INDICATORVALUEAT, nIndicator, p))
-            r.push_back({p, end});
-        p = end;
-    }
-    return r;
-}
 
 class EditingHelpTest : public ::testing::Test {
 protected:
@@ -81,23 +53,9 @@ protected:
     // A command that opens a modal dialog; inDialog acts in it.
     bool Dialog(UINT nCommand, const std::function<void(HWND)>& inDialog)
     {
-        bool opened = false;
-        tp::SetModalHook([&](HWND dlg) {
-            if (opened)
-                return;
-            opened = true;
-            inDialog(dlg);
-        });
-        Command(nCommand);
-        Pump();
-        tp::SetModalHook(nullptr);
-        return opened;
+        return InDialog([&] { Command(nCommand); }, inDialog);
     }
-    static void Click(HWND dlg, int id)
-    {
-        ::SendMessageA(::GetDlgItem(dlg, id), BM_CLICK, 0, 0);
-        Pump();
-    }
+    static void Click(HWND dlg, int id) { ClickDialogItem(dlg, id); }
     static void SetCheck(HWND dlg, int id, bool on)
     {
         if ((::SendDlgItemMessageA(dlg, id, BM_GETCHECK, 0, 0) == BST_CHECKED) != on)

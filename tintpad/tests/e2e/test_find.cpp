@@ -14,13 +14,6 @@ namespace {
 using tp::KM_CONTROL;
 using tp::KM_SHIFT;
 
-std::string C(const char* utf8)
-{
-    std::string out;
-    EXPECT_TRUE(tp::Utf8ToCp1251(utf8, out)) << utf8;
-    return out;
-}
-
 const char kText[] = "Процедура А()\r\n"
                      "\tЕсли Стр = \"\" Тогда\r\n"
                      "\t\tСтр = СтрЗаменить(стр, \"а\", \"б\");\r\n"
@@ -31,13 +24,8 @@ const char kText[] = "Процедура А()\r\n"
                      "\tстр = 1;\r\n"
                      "КонецПроцедуры\r\n";
 
-class HostEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { ViewHost::Start("FoldMethods=1\r\nFoldConditions=1\r\n"); }
-    void TearDown() override { ViewHost::Stop(); }
-};
-
-const ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new HostEnvironment);
+const ::testing::Environment* const g_env =
+    ::testing::AddGlobalTestEnvironment(new ViewHostEnvironment("FoldMethods=1\r\nFoldConditions=1\r\n"));
 
 class FindTest : public ::testing::Test {
 protected:
@@ -62,24 +50,11 @@ protected:
     // The keys open a dialog; `inDialog` acts in it.
     bool Dialog(UINT vk, UINT mods, const std::function<void(HWND)>& inDialog)
     {
-        bool opened = false;
-        tp::SetModalHook([&](HWND dlg) {
-            if (opened)
-                return;
-            opened = true;
-            inDialog(dlg);
-        });
-        Key(vk, mods);
-        Pump();
-        tp::SetModalHook(nullptr);
+        const bool opened = InDialog([&] { Key(vk, mods); }, inDialog);
         Paint(w);
         return opened;
     }
-    void Click(HWND dlg, int id)
-    {
-        ::SendMessageA(::GetDlgItem(dlg, id), BM_CLICK, 0, 0);
-        Pump();
-    }
+    void Click(HWND dlg, int id) { ClickDialogItem(dlg, id); }
     // The control's selection as host points.
     std::pair<CPoint, CPoint> Sel()
     {

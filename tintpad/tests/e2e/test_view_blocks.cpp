@@ -12,38 +12,11 @@
 
 namespace {
 
-std::string C(const char* utf8)
-{
-    std::string out;
-    EXPECT_TRUE(tp::Utf8ToCp1251(utf8, out)) << utf8;
-    return out;
-}
-
-class HostEnvironment : public ::testing::Environment {
-public:
-    // No fold switch: the blocks are known whatever folds.
-    void SetUp() override { ViewHost::Start("EmbedMenu=1\r\n"); }
-    void TearDown() override { ViewHost::Stop(); }
-};
-
-const ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new HostEnvironment);
+// No fold switch: the blocks are known whatever folds.
+const ::testing::Environment* const g_env =
+    ::testing::AddGlobalTestEnvironment(new ViewHostEnvironment("EmbedMenu=1\r\n"));
 
 typedef std::vector<std::pair<int, int>> Spans;
-
-Spans Runs(HWND hSci, int nIndicator)
-{
-    Spans s;
-    const int nLength = (int)Sci(hSci, SCI_GETLENGTH);
-    for (int p = 0; p < nLength;) {
-        int e = (int)Sci(hSci, SCI_INDICATOREND, nIndicator, p);
-        if (e <= p)
-            e = nLength;
-        if (Sci(hSci, SCI_INDICATORVALUEAT, nIndicator, p))
-            s.push_back({p, e});
-        p = e;
-    }
-    return s;
-}
 
 std::pair<int, int> Word(const std::string& text, const char* utf8, int n = 0)
 {
@@ -90,7 +63,7 @@ TEST(ViewBlocks, MenuItemsKeysAndCommands)
     const Spans loop = {Word(text, "Пока"), Word(text, "Цикл"), Word(text, "КонецЦикла", 1)};
     Sci(w.hSci, SCI_GOTOPOS, loop[0].second);
     Paint(w);
-    EXPECT_EQ(Runs(w.hSci, 10), loop);
+    EXPECT_EQ(IndicatorRanges(w.hSci, 10), loop);
     Key(VK_F11);
     Paint(w);
     EXPECT_EQ(Sci(w.hSci, SCI_GETCURRENTPOS), loop[1].first);
@@ -100,11 +73,11 @@ TEST(ViewBlocks, MenuItemsKeysAndCommands)
     Key(VK_F11);
     Paint(w);
     EXPECT_EQ(Sci(w.hSci, SCI_GETCURRENTPOS), loop[0].first);
-    EXPECT_EQ(Runs(w.hSci, 10), loop);
+    EXPECT_EQ(IndicatorRanges(w.hSci, 10), loop);
     // Off a block word nothing is highlighted, and F11 does nothing.
     Sci(w.hSci, SCI_GOTOPOS, Word(text, "Тогда").first + 2);
     Paint(w);
-    EXPECT_TRUE(Runs(w.hSci, 10).empty());
+    EXPECT_TRUE(IndicatorRanges(w.hSci, 10).empty());
     const sptr_t nAt = Sci(w.hSci, SCI_GETCURRENTPOS);
     Key(VK_F11);
     Paint(w);
@@ -113,7 +86,7 @@ TEST(ViewBlocks, MenuItemsKeysAndCommands)
     // The marks: the stray КонецЕсли and the condition that Процедура Б's
     // end closes; F8 and the command go round them; marker 3 on their lines.
     const Spans marks = {Word(text, "КонецЕсли", 2), Word(text, "Если", 4)};
-    EXPECT_EQ(Runs(w.hSci, 11), marks);
+    EXPECT_EQ(IndicatorRanges(w.hSci, 11), marks);
     EXPECT_EQ(Sci(w.hSci, SCI_MARKERNEXT, 0, 1 << 3), 8);
     EXPECT_EQ(Sci(w.hSci, SCI_MARKERNEXT, 9, 1 << 3), 10);
     EXPECT_EQ(Sci(w.hSci, SCI_MARKERNEXT, 11, 1 << 3), -1);
