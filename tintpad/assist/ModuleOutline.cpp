@@ -159,6 +159,208 @@ bool IsWordByte(unsigned char c)
     return Bytes().word[c];
 }
 
+// Reads the module's declarations from its text and the lexer's styles: a
+// state machine over the tokens of code (words, and the operators among
+// them) that finds each procedure's or function's header, its name,
+// parameters, body and end, and the Перем variables inside and outside
+// the methods.
+class OutlineReader
+{
+public:
+    OutlineReader(CScintillaWnd& wnd, const char* pText, int nLength, std::vector<OutlineMethod>& methods,
+                  std::vector<std::string>& moduleVars)
+        : m_wnd(wnd), m_styles(wnd, nLength), m_pText(pText), m_nLength(nLength), m_methods(methods),
+          m_moduleVars(moduleVars)
+    {
+    }
+
+    // The whole text, then the ends of a method or a header cut off by it.
+    void Read()
+    {
+        Scan();
+        if (m_nOpen >= 0)
+            m_methods[(size_t)m_nOpen].nEndPos = m_nLength;
+        if (m_nCurrent >= 0 && m_methods[(size_t)m_nCurrent].nEndPos == 0)
+            m_methods[(size_t)m_nCurrent].nEndPos = m_nLength;
+    }
+
+private:
+    enum State { S_CODE, S_NAME, S_OPEN, S_PARAMS, S_AFTER_PARAMS, S_VAR_NAME, S_VAR_AFTER };
+
+    // The tokens of code in text order. Between declarations only the words
+    // that may start one are looked at.
+    void Scan()
+    {
+        for (int i = 0; i < m_nLength;) {
+            const unsigned char c = (unsigned char)m_pText[i];
+            if (m_nState == S_CODE) {
+                // Between declarations only the words that start one count:
+                // the raw text is searched for them and only a word that reads
+                // like one is asked for its style.
+                int j = i;
+                if (!NextDeclarationWord(m_pText, m_nLength, i, j)) {
+                    i = j;
+                    continue;
+                }
+                if ((m_wnd.SendSciMessage(SCI_GETSTYLEAT, (WPARAM)i) & 0xFF) == SCE_MODULE_KEYWORD) {
+                    int b = i - 1;
+                    while (b >= 0 && (m_pText[b] == ' ' || m_pText[b] == '\t'))
+                        --b;
+                    m_chPrev = b >= 0 && m_pText[b] == '.' ? '.' : 0;
+                    Token t = {i, j - i, true, true, 0};
+                    Take(t);
+                    m_chPrev = 0;
+                }
+                i = j;
+                continue;
+            }
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+                ++i;
+                continue;
+            }
+            const int nStyle = m_styles.StyleAt(i);
+            if (!IsCodeStyle(nStyle)) {
+                ++i;
+                continue;
+            }
+            Token t = {i, 1, false, false, 0};
+            if (IsWordByte(c) && !(c >= '0' && c <= '9')) {
+                int j = i + 1;
+                while (j < m_nLength && IsWordByte((unsigned char)m_pText[j]))
+                    ++j;
+                t.nLen = j - i;
+                t.bWord = true;
+                t.bKeyWord = nStyle == SCE_MODULE_KEYWORD;
+            } else if (nStyle == SCE_MODULE_OPERATOR) {
+                t.ch = (char)c;
+            } else {
+                ++i;
+                continue;
+            }
+            Take(t);
+            m_chPrev = t.bWord ? 0 : t.ch;
+            i += t.nLen;
+        }
+    }
+
+    // One token through the state machine; a state that does not take the
+    // token hands it to the next (continue).
+    void Take(const Token& t)
+    {
+        Word nWord = t.bWord && t.bKeyWord ? KeyWordOf(m_pText + t.nPos, t.nLen) : W_NONE;
+        for (;;) {
+            switch (m_nState) {
+            case S_CODE:
+                if ((nWord == W_METHOD || nWord == W_FUNCTION) && m_chPrev != '.') {
+                    if (m_nOpen >= 0)
+                        m_methods[(size_t)m_nOpen].nEndPos = t.nPos;  // its end never came
+                    m_nOpen = -1;
+                    OutlineMethod m;
+                    m.bFunction = nWord == W_FUNCTION;
+                    m.nHeaderPos = t.nPos;
+                    m_methods.push_back(m);
+                    m_nCurrent = (int)m_methods.size() - 1;
+                    m_nState = S_NAME;
+                } else if (nWord == W_END_METHOD && m_chPrev != '.') {
+                    if (m_nOpen >= 0)
+                        m_methods[(size_t)m_nOpen].nEndPos = t.nPos + t.nLen;
+                    m_nOpen = -1;
+                } else if (nWord == W_VAR) {
+                    m_nState = S_VAR_NAME;
+                }
+                return;
+            case S_NAME:
+                if (t.bWord) {
+                    OutlineMethod& m = m_methods[(size_t)m_nCurrent];
+                    m.strName.assign(m_pText + t.nPos, (size_t)t.nLen);
+                    m.nNamePos = t.nPos;
+                    m_nState = S_OPEN;
+                    return;
+                }
+                // A header without a name is none.
+                m_methods.pop_back();
+                m_nCurrent = -1;
+                m_nState = S_CODE;
+                continue;
+            case S_OPEN:
+                if (!t.bWord && t.ch == '(') {
+                    m_nState = S_PARAMS;
+                    m_bExpectParam = true;
+                    return;
+                }
+                m_nState = S_AFTER_PARAMS;
+                continue;
+            case S_PARAMS:
+                if (t.bWord) {
+                    if (nWord != W_VAL && m_bExpectParam) {
+                        m_methods[(size_t)m_nCurrent].aParams.emplace_back(m_pText + t.nPos, (size_t)t.nLen);
+                        m_bExpectParam = false;
+                    }
+                } else if (t.ch == ',') {
+                    m_bExpectParam = true;
+                } else if (t.ch == ')') {
+                    m_nState = S_AFTER_PARAMS;
+                } else if (t.ch == ';') {
+                    m_nState = S_AFTER_PARAMS;
+                    continue;
+                }
+                return;
+            case S_AFTER_PARAMS:
+                if (nWord == W_EXPORT)
+                    return;
+                if (nWord == W_FORWARD) {
+                    OutlineMethod& m = m_methods[(size_t)m_nCurrent];
+                    m.bForward = true;
+                    m.nEndPos = t.nPos + t.nLen;
+                    m_nCurrent = -1;
+                    m_nState = S_CODE;
+                    return;
+                }
+                // The body starts.
+                m_nOpen = m_nCurrent;
+                m_nCurrent = -1;
+                m_nState = S_CODE;
+                continue;
+            case S_VAR_NAME:
+                if (t.bWord && nWord == W_NONE) {
+                    std::string strName(m_pText + t.nPos, (size_t)t.nLen);
+                    if (m_nOpen >= 0)
+                        m_methods[(size_t)m_nOpen].aLocals.push_back(strName);
+                    else
+                        m_moduleVars.push_back(strName);
+                    m_nState = S_VAR_AFTER;
+                    return;
+                }
+                m_nState = S_CODE;
+                continue;
+            case S_VAR_AFTER:
+                if (!t.bWord && t.ch == ',') {
+                    m_nState = S_VAR_NAME;
+                    return;
+                }
+                if (nWord == W_EXPORT || (!t.bWord && (t.ch == '[' || t.ch == ']')))
+                    return;
+                m_nState = S_CODE;
+                if (!t.bWord && t.ch == ';')
+                    return;
+                continue;
+            }
+        }
+    }
+
+    CScintillaWnd& m_wnd;
+    StyleReader m_styles;
+    const char* m_pText;
+    const int m_nLength;
+    std::vector<OutlineMethod>& m_methods;
+    std::vector<std::string>& m_moduleVars;
+    State m_nState = S_CODE;
+    bool m_bExpectParam = false;
+    int m_nOpen = -1;     // the method whose body is open, or -1
+    int m_nCurrent = -1;  // the method whose header is being read
+    char m_chPrev = 0;    // the operator before the current token, 0 after a word
+};
+
 void CModuleOutline::Build(CScintillaWnd& wnd)
 {
     m_aMethods.clear();
@@ -171,171 +373,7 @@ void CModuleOutline::Build(CScintillaWnd& wnd)
     const char* pText = (const char*)wnd.pDirectFunction(wnd.pDirectPointer, SCI_GETCHARACTERPOINTER, 0, 0);
     if (pText == NULL || nLength <= 0)
         return;
-    StyleReader styles(wnd, nLength);
-
-    enum State { S_CODE, S_NAME, S_OPEN, S_PARAMS, S_AFTER_PARAMS, S_VAR_NAME, S_VAR_AFTER };
-    State nState = S_CODE;
-    bool bExpectParam = false;
-    int nOpen = -1;       // the method whose body is open, or -1
-    int nCurrent = -1;    // the method whose header is being read
-    char chPrev = 0;      // the operator before the current token, 0 after a word
-
-    auto takeToken = [&](const Token& t) {
-        Word nWord = t.bWord && t.bKeyWord ? KeyWordOf(pText + t.nPos, t.nLen) : W_NONE;
-        for (;;) {
-            switch (nState) {
-            case S_CODE:
-                if ((nWord == W_METHOD || nWord == W_FUNCTION) && chPrev != '.') {
-                    if (nOpen >= 0)
-                        m_aMethods[(size_t)nOpen].nEndPos = t.nPos;  // its end never came
-                    nOpen = -1;
-                    OutlineMethod m;
-                    m.bFunction = nWord == W_FUNCTION;
-                    m.nHeaderPos = t.nPos;
-                    m_aMethods.push_back(m);
-                    nCurrent = (int)m_aMethods.size() - 1;
-                    nState = S_NAME;
-                } else if (nWord == W_END_METHOD && chPrev != '.') {
-                    if (nOpen >= 0)
-                        m_aMethods[(size_t)nOpen].nEndPos = t.nPos + t.nLen;
-                    nOpen = -1;
-                } else if (nWord == W_VAR) {
-                    nState = S_VAR_NAME;
-                }
-                return;
-            case S_NAME:
-                if (t.bWord) {
-                    OutlineMethod& m = m_aMethods[(size_t)nCurrent];
-                    m.strName.assign(pText + t.nPos, (size_t)t.nLen);
-                    m.nNamePos = t.nPos;
-                    nState = S_OPEN;
-                    return;
-                }
-                // A header without a name is none.
-                m_aMethods.pop_back();
-                nCurrent = -1;
-                nState = S_CODE;
-                continue;
-            case S_OPEN:
-                if (!t.bWord && t.ch == '(') {
-                    nState = S_PARAMS;
-                    bExpectParam = true;
-                    return;
-                }
-                nState = S_AFTER_PARAMS;
-                continue;
-            case S_PARAMS:
-                if (t.bWord) {
-                    if (nWord != W_VAL && bExpectParam) {
-                        m_aMethods[(size_t)nCurrent].aParams.emplace_back(pText + t.nPos, (size_t)t.nLen);
-                        bExpectParam = false;
-                    }
-                } else if (t.ch == ',') {
-                    bExpectParam = true;
-                } else if (t.ch == ')') {
-                    nState = S_AFTER_PARAMS;
-                } else if (t.ch == ';') {
-                    nState = S_AFTER_PARAMS;
-                    continue;
-                }
-                return;
-            case S_AFTER_PARAMS:
-                if (nWord == W_EXPORT)
-                    return;
-                if (nWord == W_FORWARD) {
-                    OutlineMethod& m = m_aMethods[(size_t)nCurrent];
-                    m.bForward = true;
-                    m.nEndPos = t.nPos + t.nLen;
-                    nCurrent = -1;
-                    nState = S_CODE;
-                    return;
-                }
-                // The body starts.
-                nOpen = nCurrent;
-                nCurrent = -1;
-                nState = S_CODE;
-                continue;
-            case S_VAR_NAME:
-                if (t.bWord && nWord == W_NONE) {
-                    std::string strName(pText + t.nPos, (size_t)t.nLen);
-                    if (nOpen >= 0)
-                        m_aMethods[(size_t)nOpen].aLocals.push_back(strName);
-                    else
-                        m_aModuleVars.push_back(strName);
-                    nState = S_VAR_AFTER;
-                    return;
-                }
-                nState = S_CODE;
-                continue;
-            case S_VAR_AFTER:
-                if (!t.bWord && t.ch == ',') {
-                    nState = S_VAR_NAME;
-                    return;
-                }
-                if (nWord == W_EXPORT || (!t.bWord && (t.ch == '[' || t.ch == ']')))
-                    return;
-                nState = S_CODE;
-                if (!t.bWord && t.ch == ';')
-                    return;
-                continue;
-            }
-        }
-    };
-
-    for (int i = 0; i < nLength;) {
-        const unsigned char c = (unsigned char)pText[i];
-        if (nState == S_CODE) {
-            // Between declarations only the words that start one count:
-            // the raw text is searched for them and only a word that reads
-            // like one is asked for its style.
-            int j = i;
-            if (!NextDeclarationWord(pText, nLength, i, j)) {
-                i = j;
-                continue;
-            }
-            if ((wnd.SendSciMessage(SCI_GETSTYLEAT, (WPARAM)i) & 0xFF) == SCE_MODULE_KEYWORD) {
-                int b = i - 1;
-                while (b >= 0 && (pText[b] == ' ' || pText[b] == '\t'))
-                    --b;
-                chPrev = b >= 0 && pText[b] == '.' ? '.' : 0;
-                Token t = {i, j - i, true, true, 0};
-                takeToken(t);
-                chPrev = 0;
-            }
-            i = j;
-            continue;
-        }
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-            ++i;
-            continue;
-        }
-        const int nStyle = styles.StyleAt(i);
-        if (!IsCodeStyle(nStyle)) {
-            ++i;
-            continue;
-        }
-        Token t = {i, 1, false, false, 0};
-        if (IsWordByte(c) && !(c >= '0' && c <= '9')) {
-            int j = i + 1;
-            while (j < nLength && IsWordByte((unsigned char)pText[j]))
-                ++j;
-            t.nLen = j - i;
-            t.bWord = true;
-            t.bKeyWord = nStyle == SCE_MODULE_KEYWORD;
-        } else if (nStyle == SCE_MODULE_OPERATOR) {
-            t.ch = (char)c;
-        } else {
-            ++i;
-            continue;
-        }
-        takeToken(t);
-        chPrev = t.bWord ? 0 : t.ch;
-        i += t.nLen;
-    }
-    if (nOpen >= 0)
-        m_aMethods[(size_t)nOpen].nEndPos = nLength;
-    if (nCurrent >= 0 && m_aMethods[(size_t)nCurrent].nEndPos == 0)
-        m_aMethods[(size_t)nCurrent].nEndPos = nLength;
+    OutlineReader(wnd, pText, nLength, m_aMethods, m_aModuleVars).Read();
 }
 
 void CModuleOutline::Shift(int nPos, int nDelta)
