@@ -1,6 +1,7 @@
 #include "tp/configmodel.h"
 
 #include <tp/cp1251.h>
+#include <tp/syserror.h>
 #include <tp/tempfiles.h>
 
 #include <algorithm>
@@ -49,7 +50,7 @@ std::string PathText(const std::string& native)
 }
 
 // The system's text for an error number.
-std::string SystemText(int err) { return PathText(strerror(err)); }
+std::string SystemText(int err) { return tp::SystemErrorText(err); }
 
 void SetMessage(std::string* error, const std::string& utf8)
 {

@@ -3,6 +3,7 @@
 #include "PluginHost.h"
 
 #include <tp/cp1251.h>
+#include <tp/syserror.h>
 #include <tp/modules.h>
 
 #include <QCryptographicHash>
@@ -110,7 +111,7 @@ BOOL CConvigHost::SetBaseDirectory(LPCSTR lpszNativeDir, CString& strError)
     if (!ec) fs::create_directories(base / "Config", ec);
     if (!ec && !fs::is_directory(base / "Config", ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
     if (ec) {
-        strError = HostText("не удалось создать папку установки " + base.string() + ": " + ec.message()).c_str();
+        strError = HostText("не удалось создать папку установки " + base.string() + ": " + tp::SystemErrorText(ec.value())).c_str();
         return FALSE;
     }
     m_strBase = WindowsForm(base.string());
@@ -142,12 +143,10 @@ void CConvigHost::SetToolBarSink(void (*pfn)(void*, const ToolBar&), void* ctx)
 static std::string ErrnoReason(int err)
 {
     switch (err) {
-    case ELOOP: return "символические ссылки образуют петлю";
     case ENOENT: return "файла нет (ссылка ведёт на отсутствующий файл)";
     case EACCES:
     case EPERM: return "нет прав на чтение";
-    case EISDIR: return "это папка";
-    default: return strerror(err);
+    default: return tp::SystemErrorText(err);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "tp/configmodel.h"
 
 #include <tp/cp1251.h>
+#include <tp/syserror.h>
 #include <tp/modules.h>
 
 #include <cstring>
@@ -165,7 +166,7 @@ BOOL CTextDocument::OnSaveDocument(LPCTSTR lpszPathName)
     std::error_code ec;
     if (d.moduleId > 0) std::filesystem::create_directories(std::filesystem::path(lpszPathName).parent_path(), ec);
     if (ec) {
-        AfxMessageBox(T_CANT_SAVE + PathText(lpszPathName) + T_NO_FOLDER + PathText(ec.message().c_str()), MB_ICONEXCLAMATION);
+        AfxMessageBox(T_CANT_SAVE + PathText(lpszPathName) + T_NO_FOLDER + PathText(tp::SystemErrorText(ec.value()).c_str()), MB_ICONEXCLAMATION);
         return FALSE;
     }
     std::string why;

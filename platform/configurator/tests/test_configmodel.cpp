@@ -1,6 +1,7 @@
 #include "tp/configmodel.h"
 
 #include <tp/cp1251.h>
+#include <tp/syserror.h>
 
 #include <gtest/gtest.h>
 
@@ -151,11 +152,11 @@ TEST(Configuration, BadListsAreRefusedWithTheirLine)
         {"[Module1]\nKind=Global\nPath=a\nFile=C:\\cfg\\Global.txt\n", "Config.ini:4: [Module1]: File=C:\\cfg\\Global.txt: путь с именем диска"},
         {"[Module1]\nKind=Global\nPath=a\nFile=/etc/hostname\n", "Config.ini:4: [Module1]: File=/etc/hostname: полный путь"},
         {"[Module1]\nKind=Global\nPath=a\nFile=pipe.txt\n", "Config.ini:4: [Module1]: File=pipe.txt: это не обычный файл"},
-        {"[Module1]\nKind=Global\nPath=a\nFile=Global.txt/a.txt\n", "Config.ini:4: [Module1]: File=Global.txt/a.txt: не удалось открыть файл: Not a directory"},
+        {"[Module1]\nKind=Global\nPath=a\nFile=Global.txt/a.txt\n", "Config.ini:4: [Module1]: File=Global.txt/a.txt: не удалось открыть файл: часть пути не папка"},
         {"[Module1]\nKind=Global\nPath=a\nFile=loop.txt\n",
-         "Config.ini:4: [Module1]: File=loop.txt: ссылка не ведёт к файлу: Too many levels of symbolic links"},
+         "Config.ini:4: [Module1]: File=loop.txt: ссылка не ведёт к файлу: символические ссылки образуют петлю"},
         {"[Module1]\nKind=Global\nPath=a\nFile=loopdir/a.txt\n",
-         "Config.ini:4: [Module1]: File=loopdir/a.txt: не удалось открыть файл: Too many levels of symbolic links"},
+         "Config.ini:4: [Module1]: File=loopdir/a.txt: не удалось открыть файл: символические ссылки образуют петлю"},
         // A link that leads out of the folder: saving would write there.
         {"[Module1]\nKind=Global\nPath=a\nFile=out.txt\n", "Config.ini:4: [Module1]: File=out.txt: это ссылка на {out}/x.txt, вне папки конфигурации"},
         {"[Module1]\nKind=Global\nPath=a\nFile=gone.txt\n", "Config.ini:4: [Module1]: File=gone.txt: это ссылка на {out}/none.txt, вне папки"},
@@ -191,14 +192,14 @@ TEST(Configuration, AConfigIniThatIsNoPlainFileIsRefused)
         {"a folder", [&] { fs::create_directories(ini); }, ini + ": это папка, а не файл"},
         {"a pipe", [&] { ASSERT_EQ(mkfifo(ini.c_str(), 0644), 0); }, ini + ": это не обычный файл"},
         {"a link loop", [&] { fs::create_symlink("Config.ini", ini); },
-         ini + ": не удалось открыть файл: Too many levels of symbolic links"},
+         ini + ": не удалось открыть файл: символические ссылки образуют петлю"},
         {"unreadable",
          [&] {
              ASSERT_TRUE(tp::WriteFileBytes(ini, "[Module1]\n"));
              fs::permissions(ini, fs::perms::none);
          },
-         geteuid() == 0 ? std::string() : ini + ": не удалось открыть файл: Permission denied"},
-        {"no folder", [&] { fs::remove_all(dir); }, "не папка конфигурации: " + dir.string() + " (No such file or directory)"},
+         geteuid() == 0 ? std::string() : ini + ": не удалось открыть файл: нет прав доступа"},
+        {"no folder", [&] { fs::remove_all(dir); }, "не папка конфигурации: " + dir.string() + " (нет такого файла или папки)"},
         {"a file for a folder",
          [&] {
              fs::remove_all(dir);
@@ -528,7 +529,7 @@ TEST(WriteFile, AFailedWriteSaysWhyAndLeavesTheFileWhole)
         signal(SIGXFSZ, SIG_IGN);  // the write fails instead
         std::string err;
         const bool failed = tp::WriteFile(file, std::string(10000, 'n'), &err) == tp::WriteError::Failed;
-        _exit(failed && tp::Cp1251ToUtf8(err) == "не удалось записать файл: " + std::string(strerror(EFBIG)) ? 0 : 1);
+        _exit(failed && tp::Cp1251ToUtf8(err) == "не удалось записать файл: " + tp::SystemErrorText(EFBIG) ? 0 : 1);
     }
     int status = 0;
     waitpid(pid, &status, 0);

@@ -461,8 +461,8 @@ TEST(TextDocument, UnusableFilesAreRefusedAndFailedSavesSayWhy)
         std::string path, says;
     };
     const Case cases[] = {
-        {0, dir + "/missing/out.txt", "Не удалось сохранить " + dir + "/missing/out.txt: не удалось создать файл: No such file or directory"},
-        {1, dir + "/in.txt/sub/out.txt", "Не удалось сохранить " + dir + "/in.txt/sub/out.txt: не удалось создать папку файла: Not a directory"},
+        {0, dir + "/missing/out.txt", "Не удалось сохранить " + dir + "/missing/out.txt: не удалось создать файл: нет такого файла или папки"},
+        {1, dir + "/in.txt/sub/out.txt", "Не удалось сохранить " + dir + "/in.txt/sub/out.txt: не удалось создать папку файла: часть пути не папка"},
         {0, dir + "/folder.txt", "Не удалось сохранить " + dir + "/folder.txt: под этим именем не файл."},
     };
     for (const Case& c : cases) {
