@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "EditingHelp.h"
+#include "HostObjects.h"
 #include "ModuleName.h"
 #include "../res/resource.h"
 #include "../settings/SettingsDlg.h"
@@ -37,11 +38,6 @@ const struct { UINT nID; const char* pszText; } kEmbeddedItems[] = {
                                "\xF0\xE0\xF1\xEA\xEE\xEC\xEC\xE5\xED\xF2\xE8\xF0\xEE\xE2\xE0\xF2\xFC "
                                "\xF1\xF2\xF0\xEE\xEA\xE8 (Ctrl+K)"},
 };
-
-bool ClassNameIs(const CObject* pObject, const char* pszName)
-{
-    return pObject != NULL && strcmp(pObject->GetRuntimeClass()->m_lpszClassName, pszName) == 0;
-}
 
 }  // namespace
 
@@ -150,40 +146,14 @@ void CTintpadView::OnInitialUpdate()
 
     // 5.
     CTextDocument* pDoc = (CTextDocument*)CView::GetDocument();
-    m_bModuleDoc = ClassNameIs(pDoc, "CWBModuleDoc");
+    m_bModuleDoc = IsClassNamed(pDoc, "CWBModuleDoc");
 
     // 6.
     if (g_pSettings != NULL && g_pSettings->EmbedMenu != 0)
         EmbedMenuItems(pDoc);
 
-    // 7. The text, with the settings applied to the loaded control. The
-    // settings convert the line ends to CR LF; the host gets that change
-    // afterwards as one edit of its own (one undo step), not one per line.
-    const bool bHostText = pDoc != NULL && pDoc->IsKindOf(RUNTIME_CLASS(CTextDocument));
-    CString strText;
-    {
-        CEchoGuard guard(m_bSendEditsToHost);
-        if (bHostText) {
-            pDoc->GetText(strText);
-            LoadControlText(strText);
-        }
-        m_wndScintilla.ApplySettings(*g_pSettings);
-    }
-    if (bHostText && GetScintillaWnd() != NULL)
-        WriteConvertedLineEnds(pDoc, strText);
-
-    // Scintilla keeps the lines of a fold whose header or end changes
-    // visible as the new levels say (without it, lines that leave a
-    // collapsed fold stay hidden with no header to show them again).
-    if (GetScintillaWnd() != NULL) {
-        SendSciMessage(SCI_SETAUTOMATICFOLD, SC_AUTOMATICFOLD_CHANGE);
-        // Scintilla keeps by default one line layout for every line, so
-        // each paint measures the caret's line again however long it is;
-        // a page of layouts keeps the caret's line apart from the others.
-        SendSciMessage(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
-    }
-    m_bTextLoaded = true;
-    m_assist.OnTextLoaded(this);
+    // 7. The text, with the settings applied to the loaded control.
+    LoadHostText(pDoc);
 
     // 8.
     m_strModuleName = GetDocumentModuleName(pDoc);
@@ -209,6 +179,38 @@ void CTintpadView::OnInitialUpdate()
     RegisterOpenView(this);
     if (GetScintillaWnd() != NULL)
         SetUpWordIndicator();
+}
+
+// The host document's text into the control, with the settings applied to
+// it. The settings convert the line ends to CR LF; the host gets that change
+// afterwards as one edit of its own (one undo step), not one per line.
+void CTintpadView::LoadHostText(CTextDocument* pDoc)
+{
+    const bool bHostText = pDoc != NULL && pDoc->IsKindOf(RUNTIME_CLASS(CTextDocument));
+    CString strText;
+    {
+        CEchoGuard guard(m_bSendEditsToHost);
+        if (bHostText) {
+            pDoc->GetText(strText);
+            LoadControlText(strText);
+        }
+        m_wndScintilla.ApplySettings(*g_pSettings);
+    }
+    if (bHostText && GetScintillaWnd() != NULL)
+        WriteConvertedLineEnds(pDoc, strText);
+
+    // Scintilla keeps the lines of a fold whose header or end changes
+    // visible as the new levels say (without it, lines that leave a
+    // collapsed fold stay hidden with no header to show them again).
+    if (GetScintillaWnd() != NULL) {
+        SendSciMessage(SCI_SETAUTOMATICFOLD, SC_AUTOMATICFOLD_CHANGE);
+        // Scintilla keeps by default one line layout for every line, so
+        // each paint measures the caret's line again however long it is;
+        // a page of layouts keeps the caret's line apart from the others.
+        SendSciMessage(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
+    }
+    m_bTextLoaded = true;
+    m_assist.OnTextLoaded(this);
 }
 
 void CTintpadView::EmbedMenuItems(CDocument* pDoc)

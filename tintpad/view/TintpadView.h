@@ -256,6 +256,9 @@ protected:
     void StyleInsertedLine(const SCNotification* pNotify);
     // Puts the host's text into the control byte for byte (NUL bytes too).
     void LoadControlText(const CString& strText);
+    // Step 7 of the first load: the host's text in the control, the
+    // settings applied, the converted line ends handed to the host.
+    void LoadHostText(CTextDocument* pDoc);
     // The control converted the loaded text's line ends to CR LF: writes
     // the change into the host as one replacement (one per run between NUL
     // bytes, which a replacement cannot carry).
