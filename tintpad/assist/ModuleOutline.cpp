@@ -55,7 +55,7 @@ struct ByteTables
     {
         for (int c = 0; c < 256; ++c) {
             lower[c] = tp::Cp1251Lower((unsigned char)c);
-            word[c] = c == '_' || (c >= '0' && c <= '9') || tp::Cp1251IsLetter((unsigned char)c);
+            word[c] = tp::Cp1251IsWordByte((unsigned char)c);
         }
     }
 };

@@ -69,14 +69,18 @@ void CTintpadView::UpdateBlockHighlight(const SCNotification* pNotify)
     if (!(pNotify->updated & (SC_UPDATE_CONTENT | SC_UPDATE_SELECTION)))
         return;
     const int nCaret = (int)SendSciMessage(SCI_GETCURRENTPOS);
-    const std::vector<Sci_Position> words = BlockWordsAt(this, nCaret);
+    std::vector<Sci_Position> words = BlockWordsAt(this, nCaret);
+    // The caret moving within the same block changes nothing on the screen
+    // (after an edit the marks are set anew: the text under them changed).
+    if (!(pNotify->updated & SC_UPDATE_CONTENT) && words == m_aBlockWordsShown)
+        return;
     const int nCurrent = (int)SendSciMessage(SCI_GETINDICATORCURRENT);
     SendSciMessage(SCI_SETINDICATORCURRENT, kBlockWordsIndicator);
-    if (m_bBlockWordsShown)
+    if (!m_aBlockWordsShown.empty())
         SendSciMessage(SCI_INDICATORCLEARRANGE, 0, SendSciMessage(SCI_GETLENGTH));
     for (size_t i = 0; i + 1 < words.size(); i += 2)
         SendSciMessage(SCI_INDICATORFILLRANGE, (WPARAM)words[i], (LPARAM)(words[i + 1] - words[i]));
-    m_bBlockWordsShown = !words.empty();
+    m_aBlockWordsShown.swap(words);
     SendSciMessage(SCI_SETINDICATORCURRENT, nCurrent);
 }
 

@@ -223,7 +223,7 @@ public:
     void UpdateBlockHighlight(const SCNotification* pNotify);
     bool OnBlockKey(UINT nChar);  // F11, F8: the block commands
     afx_msg void OnBlockCommand(UINT nID);
-    bool m_bBlockWordsShown = false;
+    std::vector<Sci_Position> m_aBlockWordsShown;  // the block words the indicator marks (start, end pairs)
     bool m_bWordHighlightPending;
     // What the last marking was made for: marking only when one of them
     // changed keeps the indicator's own redraw from asking again.

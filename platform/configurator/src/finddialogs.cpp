@@ -144,8 +144,8 @@ std::string SelectionOrWord(CTextEditor* ed, bool selectWord)
     if (lo.line == hi.line && lo != hi) return store.GetRange(lo, hi);
     std::string t(store.Line(hi.line));
     int b = hi.col, e = hi.col;
-    while (b > 0 && IsFindWordByte((unsigned char)t[b - 1])) --b;
-    while (e < (int)t.size() && IsFindWordByte((unsigned char)t[e])) ++e;
+    while (b > 0 && tp::Cp1251IsWordByte((unsigned char)t[b - 1])) --b;
+    while (e < (int)t.size() && tp::Cp1251IsWordByte((unsigned char)t[e])) ++e;
     if (b == e) return std::string();
     if (selectWord) ed->MoveCaret(CPoint(b, hi.line), CPoint(e, hi.line), FALSE);
     return t.substr(b, e - b);

@@ -116,10 +116,7 @@ std::string ExpandVisible(std::string_view line, int left, int count)
     return out;
 }
 
-bool IsWordByte(unsigned char c)
-{
-    return c == '_' || (c >= '0' && c <= '9') || tp::Cp1251IsLetter(c);
-}
+bool IsWordByte(unsigned char c) { return tp::Cp1251IsWordByte(c); }
 
 unsigned char Lower(unsigned char c) { return tp::Cp1251Lower(c); }
 

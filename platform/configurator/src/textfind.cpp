@@ -11,7 +11,6 @@ FindState& SharedFindState()
     return state;
 }
 
-bool IsFindWordByte(unsigned char c) { return c == '_' || (c >= '0' && c <= '9') || Cp1251IsLetter(c); }
 
 bool MatchesAt(std::string_view line, size_t at, std::string_view what, const FindOptions& options)
 {
@@ -24,8 +23,8 @@ bool MatchesAt(std::string_view line, size_t at, std::string_view what, const Fi
     }
     if (options.wholeWord) {
         size_t end = at + what.size();
-        if (at > 0 && IsFindWordByte((unsigned char)line[at - 1])) return false;
-        if (end < line.size() && IsFindWordByte((unsigned char)line[end])) return false;
+        if (at > 0 && Cp1251IsWordByte((unsigned char)line[at - 1])) return false;
+        if (end < line.size() && Cp1251IsWordByte((unsigned char)line[end])) return false;
     }
     return true;
 }

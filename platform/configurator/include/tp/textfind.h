@@ -32,8 +32,6 @@ struct FindState {
 };
 FindState& SharedFindState();
 
-bool IsFindWordByte(unsigned char c);
-
 /* Whether `what` stands in the line at byte `at` under the options. */
 bool MatchesAt(std::string_view line, size_t at, std::string_view what, const FindOptions& options);
 

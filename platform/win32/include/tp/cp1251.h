@@ -31,6 +31,9 @@ unsigned char Cp1251Upper(unsigned char c);
 bool Cp1251IsLetter(unsigned char c);
 bool Cp1251IsUpper(unsigned char c);
 bool Cp1251IsLower(unsigned char c);
+/* A byte of a word (an identifier) of the module language: a letter of
+ * the code page, a digit or '_'. */
+inline bool Cp1251IsWordByte(unsigned char c) { return c == '_' || (c >= '0' && c <= '9') || Cp1251IsLetter(c); }
 /* Byte strings equal but for letter case. */
 bool Cp1251EqualNoCase(const std::string& a, const std::string& b);
 
