@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -410,9 +411,11 @@ void BM_ControlHeap(benchmark::State& state) {
 
 #ifdef TP_HAVE_CALLGRIND
 /* Under callgrind: each side of each case once, its statistics zeroed
- * before and dumped after, named "<case>/<side>". */
-void CountInstructions() {
+ * before and dumped after, named "<case>/<side>". `--count=A,B` counts
+ * only the cases named. */
+void CountInstructions(const std::string& only) {
     for (const Case& k : Cases()) {
+        if (!only.empty() && ("," + only + ",").find("," + std::string(k.name) + ",") == std::string::npos) continue;
         for (const Side* s : {&k.a, &k.b}) {
             Control c = s->prepare();
             if (!s->fresh) s->op(*c);  // a kept control has run once before
@@ -432,7 +435,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
 #ifdef TP_HAVE_CALLGRIND
     if (RUNNING_ON_VALGRIND) {
-        CountInstructions();
+        std::string only;
+        for (int i = 1; i < argc; ++i)
+            if (!std::strncmp(argv[i], "--count=", 8)) only = argv[i] + 8;
+        CountInstructions(only);
         return 0;
     }
 #endif

@@ -616,8 +616,8 @@ private:
 
 /* Whether the text from p (a line start) holds nothing but a "//" comment
  * that is no custom block's mark. */
-bool IsCommentLineAt(const unsigned char* p, const unsigned char* end, const FoldOptions& opts) {
-    while (p < end && T().cls[*p] == C_BLANK) ++p;
+bool IsCommentLineAt(const Tables& t, const unsigned char* p, const unsigned char* end, const FoldOptions& opts) {
+    while (p < end && t.cls[*p] == C_BLANK) ++p;
     if (end - p < 2 || p[0] != '/' || p[1] != '/') return false;
     if (!opts.custom || end - p < 3 || p[2] == '\r' || p[2] == '\n') return true;
     return p[2] != opts.openChar && p[2] != opts.closeChar;
@@ -629,7 +629,7 @@ bool IsCommentLineAt(const unsigned char* p, const unsigned char* end, const Fol
 class LineStyler {
 public:
     LineStyler(const WordTable& words, const FoldOptions& opts, BlockStep& blocks, bool inString)
-        : words_(words), opts_(opts), blocks_(blocks), inString_(inString) {}
+        : t_(T()), words_(words), opts_(opts), blocks_(blocks), inString_(inString) {}
 
     /* A string is open at the end of the last line styled. */
     bool InString() const { return inString_; }
@@ -638,7 +638,7 @@ public:
      * moves the position past it. Returns whether the line holds nothing
      * but a comment (a custom block's mark is none). */
     TP_LEX_INLINE bool Line(StyleBuffer& buf) {
-        const Tables& t = T();
+        const Tables& t = t_;
         const unsigned char* const s = buf.Text();
         char* const st = buf.Styles();
         const Sci_Position n = buf.Size();
@@ -686,8 +686,13 @@ public:
             if (cls == C_EOL) break;
             const Sci_Position b = i;
             if (cls == C_BLANK) {
-                // Blanks are not tokens: a run of them is skipped in one go.
-                do ++i; while (t.cls[s[i]] == C_BLANK);
+                // Blanks are not tokens: a run of them is skipped in one go,
+                // an indentation of spaces eight at a time.
+                if (first) {
+                    uint64_t w;
+                    while (i + 8 <= n && (std::memcpy(&w, s + i, 8), w == 0x2020202020202020ull)) i += 8;
+                }
+                while (t.cls[s[i]] == C_BLANK) ++i;
                 continue;
             }
             bool dot = false;
@@ -789,6 +794,7 @@ public:
     }
 
 private:
+    const Tables& t_;
     const WordTable& words_;
     const FoldOptions opts_;
     BlockStep& blocks_;
@@ -799,12 +805,20 @@ private:
  * written once the next line's level is known, so that its header flag
  * matches; Scintilla is asked first whether a value differs only for lines
  * that have had a state before (lines from `known` on have not been lexed
- * since the text came, and Scintilla tells only a change). */
+ * since the text came, and Scintilla tells only a change).
+ *
+ * Scintilla's store of line states grows by one line for each state set
+ * past its end, moving and clearing memory each time. When the run reaches
+ * past the known lines, the state of its last line is set first (to the 0
+ * that a line past the store's end reads as): the store then has its final
+ * size at once, and the lines of the run whose state is 0 need no message. */
 class LevelWriter {
 public:
-    LevelWriter(SciCall sci, Sci_Position line)
+    LevelWriter(SciCall sci, Sci_Position line, Sci_Position lastLine, bool dry)
         : sci_(sci), known_(sci(Q::SCI_GETMAXLINESTATE)), pendLine_(line - 1),
-          pendLevel_(line > 0 ? static_cast<int>(sci(Q::SCI_GETFOLDLEVEL, static_cast<uptr_t>(line - 1))) : 0) {}
+          pendLevel_(line > 0 ? static_cast<int>(sci(Q::SCI_GETFOLDLEVEL, static_cast<uptr_t>(line - 1))) : 0) {
+        if (!dry && lastLine >= known_) sci_(Q::SCI_SETLINESTATE, static_cast<uptr_t>(lastLine), 0);
+    }
 
     TP_LEX_INLINE void Line(Sci_Position cur, const LineLevel& l, uint32_t state) {
         if (pendLine_ >= 0) {
@@ -818,7 +832,7 @@ public:
         pendLine_ = cur;
         pendLevel_ = (Q::SC_FOLDLEVELBASE + l.level) | (l.header ? Q::SC_FOLDLEVELHEADERFLAG : 0);
         pendFromRun_ = true;
-        if (cur >= known_ || static_cast<uint32_t>(sci_(Q::SCI_GETLINESTATE, static_cast<uptr_t>(cur))) != state)
+        if (cur >= known_ ? state != 0 : static_cast<uint32_t>(sci_(Q::SCI_GETLINESTATE, static_cast<uptr_t>(cur))) != state)
             sci_(Q::SCI_SETLINESTATE, static_cast<uptr_t>(cur), static_cast<sptr_t>(static_cast<int32_t>(state)));
     }
     /* Writes the last line's level. */
@@ -1018,8 +1032,9 @@ void ModuleLexer::RunLines(Sci_Position line, Sci_Position lastLine, bool dry, B
     BlockStep blocks(tree_, opts_, before.node, before.headerCont, rec);
     if (rec) rec->Begin(line, tree_[before.node].depth);
     LineStyler styler(words_, opts_, blocks, before.string);
-    LevelWriter levels(sci, line);
+    LevelWriter levels(sci, line, lastLine, dry);
     const bool foldComments = opts_.fold && opts_.comments;
+    const Tables& tables = T();
     bool prevComment = before.commentLine;
     for (Sci_Position cur = line; cur <= lastLine; ++cur) {
         buf.StartLine(cur == lastLine);
@@ -1027,7 +1042,7 @@ void ModuleLexer::RunLines(Sci_Position line, Sci_Position lastLine, bool dry, B
         LineState after;
         after.commentLine = styler.Line(buf);
         if (foldComments && after.commentLine) {
-            const bool nextComment = cur + 1 < lineCount && IsCommentLineAt(buf.Text() + buf.Pos(), buf.End(), opts_);
+            const bool nextComment = cur + 1 < lineCount && IsCommentLineAt(tables, buf.Text() + buf.Pos(), buf.End(), opts_);
             blocks.CommentLine(prevComment, nextComment);
         }
         const LineLevel level = blocks.EndLine();

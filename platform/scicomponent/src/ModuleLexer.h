@@ -76,8 +76,26 @@ private:
         for (size_t i = hash & mask;; i = (i + 1) & mask) {
             const Slot& s = slots_[i];
             if (!s.hash) return i;
-            if (s.hash == hash && s.len == len && std::memcmp(pool_.data() + s.offset, lower, len) == 0) return i;
+            if (s.hash == hash && s.len == len && Equal(pool_.data() + s.offset, lower, len)) return i;
         }
+    }
+    /* Whether n bytes are equal. Words are short, and a call of memcmp
+     * costs more than the few loads that cover them (overlapping at the
+     * ends). */
+    static bool Equal(const char* a, const unsigned char* b, size_t n) {
+        if (n >= 8 && n <= 16) {
+            uint64_t x, y, u, v;
+            std::memcpy(&x, a, 8); std::memcpy(&y, b, 8);
+            std::memcpy(&u, a + n - 8, 8); std::memcpy(&v, b + n - 8, 8);
+            return ((x ^ y) | (u ^ v)) == 0;
+        }
+        if (n >= 4 && n < 8) {
+            uint32_t x, y, u, v;
+            std::memcpy(&x, a, 4); std::memcpy(&y, b, 4);
+            std::memcpy(&u, a + n - 4, 4); std::memcpy(&v, b + n - 4, 4);
+            return ((x ^ y) | (u ^ v)) == 0;
+        }
+        return std::memcmp(a, b, n) == 0;
     }
     std::vector<Slot> slots_;
     std::string pool_;
