@@ -64,7 +64,8 @@
  * SC_FOLDLEVELHEADERFLAG exactly when the next line is deeper. A line that
  * closes a block and opens another (a branch word) sits at the lower level.
  *
- * Line state (SCI_SETLINESTATE), per line, as the line leaves things:
+ * Line state, per line, as the line leaves things (the lexer keeps it; the
+ * control answers SCI_GETLINESTATE with it):
  *   bit 0 a string open at the line end (whether it goes on is the next
  *   lines' business), bit 1 comment-only line, bit 2 a method header's
  *   parameter list still open, bits 3-7 category of the block the line heads,
@@ -76,6 +77,12 @@
  *   SCI_GETENDSTYLED with the state of the line before it (one line earlier
  *   when that line is a comment line, whose level depends on the line after
  *   it), so an edit restyles from the last line whose state is known.
+ *   Scintilla lowers SCI_GETENDSTYLED to every change of the text, and each
+ *   run states every line it styles: the lines before the line of
+ *   SCI_GETENDSTYLED have neither moved nor changed since their states were
+ *   kept. Scintilla's own line states are not used: each one set costs a
+ *   message and a modification that redraws the whole view, for a value
+ *   nothing but this lexer reads.
  *
  * Code: a run (LexRun) takes each line through four steps, each a small
  * class below: the StyleBuffer hands out the text and gathers the styles of
@@ -308,7 +315,7 @@ struct SciCall {
     sptr_t operator()(unsigned msg, uptr_t wp = 0, sptr_t lp = 0) const { return fn(ptr, msg, wp, lp); }
 };
 
-/* What a line's state (SCI_SETLINESTATE) keeps for the lines after it. */
+/* What a line's state keeps for the lines after it. */
 struct LineState {
     uint32_t node = 0;
     bool string = false;
@@ -686,13 +693,8 @@ public:
             if (cls == C_EOL) break;
             const Sci_Position b = i;
             if (cls == C_BLANK) {
-                // Blanks are not tokens: a run of them is skipped in one go,
-                // an indentation of spaces eight at a time.
-                if (first) {
-                    uint64_t w;
-                    while (i + 8 <= n && (std::memcpy(&w, s + i, 8), w == 0x2020202020202020ull)) i += 8;
-                }
-                while (t.cls[s[i]] == C_BLANK) ++i;
+                // Blanks are not tokens: a run of them is skipped in one go.
+                do ++i; while (t.cls[s[i]] == C_BLANK);
                 continue;
             }
             bool dot = false;
@@ -801,23 +803,27 @@ private:
     bool inString_;
 };
 
-/* The level writer: each line's fold level and state. A line's level is
- * written once the next line's level is known, so that its header flag
- * matches; Scintilla is asked first whether a value differs only for lines
- * that have had a state before (lines from `known` on have not been lexed
- * since the text came, and Scintilla tells only a change).
+/* The level writer: each line's fold level, and its state into the
+ * lexer's store. A line's level is written once the next line's level is
+ * known, so that its header flag matches; Scintilla is asked first whether
+ * a level differs only for lines that have been lexed before (lines from
+ * `known` on have not been lexed since the text came, and Scintilla tells
+ * only a change).
  *
- * Scintilla's store of line states grows by one line for each state set
- * past its end, moving and clearing memory each time. When the run reaches
- * past the known lines, the state of its last line is set first (to the 0
- * that a line past the store's end reads as): the store then has its final
- * size at once, and the lines of the run whose state is 0 need no message. */
+ * With `mirror` the states go to Scintilla's line states too (SCI_SETLINESTATE),
+ * asked first in the same way. Scintilla's store grows by one line for each
+ * state set past its end, moving and clearing memory each time: when the run
+ * reaches past it, the state of the run's last line is set first (to the 0
+ * that a line past the store's end reads as), so the store has its final
+ * size at once and the lines past it whose state is 0 need no message. */
 class LevelWriter {
 public:
-    LevelWriter(SciCall sci, Sci_Position line, Sci_Position lastLine, bool dry)
-        : sci_(sci), known_(sci(Q::SCI_GETMAXLINESTATE)), pendLine_(line - 1),
+    LevelWriter(SciCall sci, Sci_Position line, Sci_Position lastLine, Sci_Position known, uint32_t* states,
+                bool mirror)
+        : sci_(sci), known_(known), states_(states), mirror_(mirror),
+          sciKnown_(mirror ? sci(Q::SCI_GETMAXLINESTATE) : 0), pendLine_(line - 1),
           pendLevel_(line > 0 ? static_cast<int>(sci(Q::SCI_GETFOLDLEVEL, static_cast<uptr_t>(line - 1))) : 0) {
-        if (!dry && lastLine >= known_) sci_(Q::SCI_SETLINESTATE, static_cast<uptr_t>(lastLine), 0);
+        if (mirror_ && lastLine >= sciKnown_) sci_(Q::SCI_SETLINESTATE, static_cast<uptr_t>(lastLine), 0);
     }
 
     TP_LEX_INLINE void Line(Sci_Position cur, const LineLevel& l, uint32_t state) {
@@ -832,7 +838,9 @@ public:
         pendLine_ = cur;
         pendLevel_ = (Q::SC_FOLDLEVELBASE + l.level) | (l.header ? Q::SC_FOLDLEVELHEADERFLAG : 0);
         pendFromRun_ = true;
-        if (cur >= known_ ? state != 0 : static_cast<uint32_t>(sci_(Q::SCI_GETLINESTATE, static_cast<uptr_t>(cur))) != state)
+        states_[cur] = state;
+        if (mirror_ &&
+            (cur >= sciKnown_ ? state != 0 : static_cast<uint32_t>(sci_(Q::SCI_GETLINESTATE, static_cast<uptr_t>(cur))) != state))
             sci_(Q::SCI_SETLINESTATE, static_cast<uptr_t>(cur), static_cast<sptr_t>(static_cast<int32_t>(state)));
     }
     /* Writes the last line's level. */
@@ -846,6 +854,9 @@ private:
 
     SciCall sci_;
     const Sci_Position known_;
+    uint32_t* const states_;
+    const bool mirror_;
+    const Sci_Position sciKnown_;
     Sci_Position pendLine_;
     int pendLevel_;
     bool pendFromRun_ = false;
@@ -934,11 +945,11 @@ void ModuleLexer::Invalidate() {
 }
 
 bool ModuleLexer::IsBranch(Sci_Position line) const {
-    return (static_cast<uint32_t>(Call(Q::SCI_GETLINESTATE, line)) & LS_BRANCH) != 0;
+    return (StateOfLine(line) & LS_BRANCH) != 0;
 }
 
 int ModuleLexer::HeaderCategory(Sci_Position line) const {
-    return static_cast<int>((static_cast<uint32_t>(Call(Q::SCI_GETLINESTATE, line)) >> LS_CATSHIFT) & 31u);
+    return static_cast<int>((StateOfLine(line) >> LS_CATSHIFT) & 31u);
 }
 
 void ModuleLexer::Lex(Sci_Position endPos) {
@@ -966,7 +977,7 @@ void ModuleLexer::LexRun(Sci_Position endPos) {
     const Sci_Position len = Call(Q::SCI_GETLENGTH);
     if (endPos < 0 || endPos > len) endPos = len;
     Sci_Position line = Call(Q::SCI_LINEFROMPOSITION, Call(Q::SCI_GETENDSTYLED));
-    if (line > 0 && (static_cast<uint32_t>(Call(Q::SCI_GETLINESTATE, line - 1)) & LS_COMMENTLINE)) --line;
+    if (line > 0 && (StateOfLine(line - 1) & LS_COMMENTLINE)) --line;
     Sci_Position lastLine = Call(Q::SCI_LINEFROMPOSITION, endPos);
     if (lastLine < line) lastLine = line;
     RunLines(line, lastLine, false, recorder_);
@@ -986,13 +997,13 @@ void ModuleLexer::Record(Sci_Position firstLine, Sci_Position lastLine, BlockRec
 
 uint16_t ModuleLexer::EndDepth(Sci_Position line) const {
     if (line < 0) return 0;
-    const uint32_t node = (static_cast<uint32_t>(Call(Q::SCI_GETLINESTATE, line)) >> LS_NODESHIFT) & LS_NODEMASK;
+    const uint32_t node = (StateOfLine(line) >> LS_NODESHIFT) & LS_NODEMASK;
     return node < tree_.Size() ? tree_[node].depth : 0;
 }
 
 uint16_t ModuleLexer::MinDepth(Sci_Position line) const {
     if (line < 0) return 0;
-    if (static_cast<uint32_t>(Call(Q::SCI_GETLINESTATE, line)) & LS_DIP) return 0;
+    if (StateOfLine(line) & LS_DIP) return 0;
     return std::min(EndDepth(line - 1), EndDepth(line));
 }
 
@@ -1024,7 +1035,7 @@ void ModuleLexer::RunLines(Sci_Position line, Sci_Position lastLine, bool dry, B
         Call(Q::SCI_GETRANGEPOINTER, static_cast<uptr_t>(start), peekEnd - start));
     if (!text && peekEnd > start) return;
 
-    LineState before = LineState::Of(line > 0 ? static_cast<uint32_t>(Call(Q::SCI_GETLINESTATE, line - 1)) : 0u);
+    LineState before = LineState::Of(StateOfLine(line - 1));
     // A state from before the tree was reset: start from the top.
     if (before.node >= tree_.Size()) before = LineState();
 
@@ -1032,7 +1043,11 @@ void ModuleLexer::RunLines(Sci_Position line, Sci_Position lastLine, bool dry, B
     BlockStep blocks(tree_, opts_, before.node, before.headerCont, rec);
     if (rec) rec->Begin(line, tree_[before.node].depth);
     LineStyler styler(words_, opts_, blocks, before.string);
-    LevelWriter levels(sci, line, lastLine, dry);
+    // The store holds a state for each line of the text (0 for the lines
+    // never lexed); lines past the text's end are gone.
+    const Sci_Position known = static_cast<Sci_Position>(lineStates_.size());
+    if (!dry) lineStates_.resize(static_cast<size_t>(lineCount), 0u);
+    LevelWriter levels(sci, line, lastLine, known, lineStates_.data(), mirror_ && !dry);
     const bool foldComments = opts_.fold && opts_.comments;
     const Tables& tables = T();
     bool prevComment = before.commentLine;

@@ -1,8 +1,8 @@
 /* Lexer 90: colours and folds module-language texts (CP1251) in a
  * Scintilla control whose own lexer is the container lexer. It reads the
- * text through SCI_GETRANGEPOINTER, writes styles with SCI_SETSTYLINGEX,
- * fold levels with SCI_SETFOLDLEVEL and its per-line state with
- * SCI_SETLINESTATE, always through the control's real direct function. */
+ * text through SCI_GETRANGEPOINTER, writes styles with SCI_SETSTYLINGEX
+ * and fold levels with SCI_SETFOLDLEVEL, always through the control's real
+ * direct function, and keeps a state for each line itself. */
 #ifndef TP_SCICOMPONENT_MODULELEXER_H
 #define TP_SCICOMPONENT_MODULELEXER_H
 
@@ -189,6 +189,17 @@ public:
     /* Whether a lexed line is a branch of the block before it (Иначе,
      * ИначеЕсли, Исключение): it closes one part and opens the next. */
     bool IsBranch(Sci_Position line) const;
+    /* The state the lexer keeps for a line (0 for a line never lexed): what
+     * the control answers SCI_GETLINESTATE with. Valid for lexed lines. */
+    uint32_t StateOfLine(Sci_Position line) const {
+        return line >= 0 && static_cast<size_t>(line) < lineStates_.size() ? lineStates_[static_cast<size_t>(line)] : 0u;
+    }
+    /* Whether the states go to Scintilla's line states too (SCI_SETLINESTATE,
+     * on unless turned off): a control that answers SCI_GETLINESTATE with
+     * StateOfLine needs none of them. */
+    void SetStatesInScintilla(bool on) { mirror_ = on; }
+    /* The number of lines the store of states holds. */
+    Sci_Position StateLines() const { return static_cast<Sci_Position>(lineStates_.size()); }
     /* Number of block stacks the lexer's tree holds. */
     size_t StackCount() const { return tree_.Size(); }
 
@@ -221,10 +232,12 @@ private:
     FoldOptions opts_;
     bool lexing_ = false;
     bool recording_ = false;
+    bool mirror_ = true;
     BlockRecorder* recorder_ = nullptr;
     BlockTree tree_;
     std::vector<char> styles_;         // one chunk of styles, all default between runs
     std::vector<unsigned char> text_;  // the last line with a line end after it
+    std::vector<uint32_t> lineStates_; // per line of the text, as lexed
 };
 
 }  // namespace tp

@@ -25,6 +25,7 @@ ScintillaControl::ScintillaControl(QWidget* parent) : QsciScintillaBase(parent) 
     realFn_ = reinterpret_cast<SciFnDirect>(SendScintillaPtrResult(SCI_GETDIRECTFUNCTION));
     realPtr_ = reinterpret_cast<sptr_t>(SendScintillaPtrResult(SCI_GETDIRECTPOINTER));
     lexer_ = new ModuleLexer(realFn_, realPtr_);
+    lexer_->SetStatesInScintilla(false);  // SCI_GETLINESTATE is answered from the lexer
     blocks_ = new BlockWords(realFn_, realPtr_, *lexer_, [this](Sci_Position pos) {
         if (pos > Real(SCI_GETENDSTYLED)) LexModule(pos, true);
     });
@@ -156,6 +157,12 @@ sptr_t ScintillaControl::Handle(unsigned int msg, uptr_t wParam, sptr_t lParam) 
             lexer_->Invalidate();
         return r;
     }
+    case SCI_GETLINESTATE:
+    case SCI_GETMAXLINESTATE:
+        // Lexer 90 keeps its line states itself.
+        if (lexerId_ != kModuleLexer) return Real(msg, wParam, lParam);
+        return msg == SCI_GETLINESTATE ? static_cast<sptr_t>(static_cast<int32_t>(lexer_->StateOfLine(static_cast<Sci_Position>(wParam))))
+                                       : lexer_->StateLines();
     case SCI_MARKERENABLEHIGHLIGHT:
         foldHighlight_ = wParam == 1;  // as Scintilla takes it
         return Real(msg, wParam, lParam);

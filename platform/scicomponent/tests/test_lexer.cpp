@@ -553,6 +553,71 @@ TEST(ModuleLexer, EditsDecideWhetherAStringGoesOn) {
     }
 }
 
+/* Sequences of edits, each followed by a lex of part of the text (from
+ * where the styling stopped to a few lines past the edit, as a view asks
+ * for what it shows) or of none of it, the whole text lexed at the end:
+ * every line's state (SCI_GETLINESTATE, but for the stack's id), level and
+ * style is what a fresh control gives the final text. The edits move lines above and below lines
+ * already lexed, so a state kept for a line that has since moved or
+ * changed would show. */
+TEST(ModuleLexer, StatesAndLevelsFollowEditsAboveAndBelow) {
+    App();
+    struct Edit { const char* at; int remove; const char* insert; int lexLines; };  // lexLines < 0: no lex
+    struct Case { const char* what; const char* text; std::vector<Edit> edits; };
+    const char* const module =
+        "// о модуле\r\n// и ещё\r\nПроцедура А()\r\n  Если а Тогда\r\n    Пока б Цикл\r\n    КонецЦикла;\r\n"
+        "  Иначе\r\n    в = \"\r\n    |г\";\r\n  КонецЕсли;\r\nКонецПроцедуры\r\n//{ Блок\r\n"
+        "Функция Б(а,\r\n  б) Экспорт\r\n  Попытка\r\n  Исключение\r\n  КонецПопытки;\r\nКонецФункции\r\n//}\r\n";
+    const Case cases[] = {
+        {"a header taken away, then put back lower down", module,
+         {{"Процедура А()\r\n", 15, "", 1}, {"  Иначе", 0, "Процедура А()\r\n", 2}}},
+        {"blocks opened above lexed lines, closed below them", module,
+         {{"Процедура", 0, "Если х Тогда\r\n", 0}, {"//{", 0, "Пока у Цикл\r\n", 1}, {"//}", 0, "КонецЦикла;\r\n", 0}}},
+        {"lines deleted across a block's end, nothing lexed between", module,
+         {{"    КонецЦикла;", 40, "", -1}, {"Функция", 0, "КонецЕсли;\r\n", -1}}},
+        {"a comment block split and joined again", module,
+         {{"// и ещё", 0, "а = 1;\r\n", 1}, {"а = 1;\r\n", 8, "", 0}}},
+        {"a string opened above and closed below", module,
+         {{"  Если а", 0, "с = \"\r\n", 2}, {"  КонецЕсли;", 0, "|\";\r\n", 0}}},
+        {"lines joined and split in the lexed part", module,
+         {{"\r\n    Пока", 2, " ", 0}, {"    КонецЦикла;", 0, "\r\n", 1}, {"Б(а,\r\n", 8, "", 0}}},
+        {"the custom block's marks swapped", module,
+         {{"//{", 3, "//}", 0}, {"//}\r\n", 3, "//{", 1}}},
+    };
+    for (const Case& k : cases) {
+        ScintillaControl live;
+        SetUpModuleLexer(live);
+        Send(live, Q::SCI_SETTEXT, 0, Cp(k.text).c_str());
+        LexAll(live);
+        for (const Edit& e : k.edits) {
+            const std::string now = TextOf(live);
+            const size_t at = now.find(Cp(e.at));
+            ASSERT_NE(at, std::string::npos) << k.what << ": " << e.at;
+            if (e.remove) Send(live, Q::SCI_DELETERANGE, at, e.remove);
+            Send(live, Q::SCI_INSERTTEXT, at, Cp(e.insert).c_str());
+            if (e.lexLines < 0) continue;
+            const Sci_Position lines = Send(live, Q::SCI_GETLINECOUNT);
+            const Sci_Position to = std::min(lines - 1, Send(live, Q::SCI_LINEFROMPOSITION, at) + e.lexLines);
+            Send(live, Q::SCI_COLOURISE, Send(live, Q::SCI_GETENDSTYLED), Send(live, Q::SCI_GETLINEENDPOSITION, to));
+        }
+        Send(live, Q::SCI_COLOURISE, Send(live, Q::SCI_GETENDSTYLED), -1);
+        ScintillaControl fresh;
+        SetUpModuleLexer(fresh);
+        Send(fresh, Q::SCI_SETTEXT, 0, TextOf(live).c_str());
+        LexAll(fresh);
+        EXPECT_TRUE(Take(live) == Take(fresh)) << k.what;
+        const Sci_Position lines = Send(fresh, Q::SCI_GETLINECOUNT);
+        ASSERT_EQ(Send(live, Q::SCI_GETLINECOUNT), lines) << k.what;
+        // The stack's id (bits 9-30) depends on the stacks met before; the
+        // rest of a state depends on the text alone.
+        const sptr_t textBits = 0x1FF | static_cast<sptr_t>(static_cast<int32_t>(0x80000000u));
+        for (Sci_Position l = 0; l < lines; ++l)
+            EXPECT_EQ(Send(live, Q::SCI_GETLINESTATE, l) & textBits, Send(fresh, Q::SCI_GETLINESTATE, l) & textBits)
+                << k.what << " line " << l;
+        CheckInvariants(live, k.what);
+    }
+}
+
 TEST(ModuleLexer, AnyBytesLexWithConsistentLevels) {
     App();
     std::mt19937 rng(1251);
