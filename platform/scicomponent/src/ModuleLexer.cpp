@@ -80,9 +80,9 @@
  *   Scintilla lowers SCI_GETENDSTYLED to every change of the text, and each
  *   run states every line it styles: the lines before the line of
  *   SCI_GETENDSTYLED have neither moved nor changed since their states were
- *   kept. Scintilla's own line states are not used: each one set costs a
- *   message and a modification that redraws the whole view, for a value
- *   nothing but this lexer reads.
+ *   kept. Scintilla's own line states get them only when asked for
+ *   (SetStatesInScintilla): each one set costs a message and a modification
+ *   that redraws the whole view, for a value nothing but this lexer reads.
  *
  * Code: a run (LexRun) takes each line through four steps, each a small
  * class below: the StyleBuffer hands out the text and gathers the styles of

@@ -161,8 +161,8 @@ sptr_t ScintillaControl::Handle(unsigned int msg, uptr_t wParam, sptr_t lParam) 
     case SCI_GETMAXLINESTATE:
         // Lexer 90 keeps its line states itself.
         if (lexerId_ != kModuleLexer) return Real(msg, wParam, lParam);
-        return msg == SCI_GETLINESTATE ? static_cast<sptr_t>(static_cast<int32_t>(lexer_->StateOfLine(static_cast<Sci_Position>(wParam))))
-                                       : lexer_->StateLines();
+        if (msg == SCI_GETMAXLINESTATE) return lexer_->StateLines();
+        return static_cast<int32_t>(lexer_->StateOfLine(static_cast<Sci_Position>(wParam)));
     case SCI_MARKERENABLEHIGHLIGHT:
         foldHighlight_ = wParam == 1;  // as Scintilla takes it
         return Real(msg, wParam, lParam);
