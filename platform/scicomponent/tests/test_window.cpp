@@ -10,8 +10,11 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -327,4 +330,55 @@ TEST_F(ScintillaWindow, QtKeyEventsTypeTheirCp1251Bytes) {
         QApplication::sendEvent(w, &release);
     }
     EXPECT_EQ(Text(), "\xDF\xFF\xA8\xB8\xFE" "1");
+}
+
+namespace {
+
+// Paint events by receiver.
+struct PaintLog : QObject {
+    std::vector<QObject*> painted;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint) painted.push_back(o);
+        return false;
+    }
+    long Of(QObject* o) const { return std::count(painted.begin(), painted.end(), o); }
+};
+
+}  // namespace
+
+// Adding and removing lines changes the scroll bars' ranges: the bars and
+// the text repaint, nothing behind them (the control's frame, the parent
+// window), and what is on the screen is what a fresh paint of it shows.
+TEST_F(ScintillaWindow, LineCountChangesRepaintNoWindowBehindTheScrollBars) {
+    std::string text(300, 'w');
+    text += "\r\n";
+    for (int i = 0; i < 300; ++i) text += "line " + std::to_string(i) + "\r\n";
+    S(Q::SCI_SETTEXT, 0, text.c_str());
+    MoveWindow(sci, 0, 0, 400, 200, TRUE);
+    tp::ProcessPendingMessages();
+    auto* c = qobject_cast<ScintillaControl*>(tp::WidgetFromHwnd(sci));
+    ASSERT_NE(c, nullptr);
+    QWidget* top = tp::WidgetFromHwnd(parent)->window();
+    ASSERT_TRUE(c->verticalScrollBar()->isVisible());
+    ASSERT_TRUE(c->horizontalScrollBar()->isVisible());
+
+    PaintLog log;
+    QList<QWidget*> watched = top->findChildren<QWidget*>();
+    watched << top;
+    for (QWidget* w : watched) w->installEventFilter(&log);
+    for (int i = 0; i < 6; ++i) {
+        if (i % 3 == 2) S(Q::SCI_DELETERANGE, static_cast<uptr_t>(S(Q::SCI_POSITIONFROMLINE, 5)), 3);
+        else S(Q::SCI_INSERTTEXT, static_cast<uptr_t>(S(Q::SCI_POSITIONFROMLINE, 5)), "x\r\n");
+        tp::ProcessPendingMessages();
+    }
+    EXPECT_GT(log.Of(c->viewport()), 0);
+    EXPECT_GT(log.Of(c->verticalScrollBar()), 0);  // the ranges did change
+    EXPECT_EQ(log.Of(c), 0) << "the control's frame";
+    EXPECT_EQ(log.Of(tp::WidgetFromHwnd(parent)), 0) << "the parent window";
+    EXPECT_EQ(log.Of(top), 0) << "the top-level window";
+
+    const QImage onScreen = top->screen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = top->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(onScreen.size(), fresh.size());
+    EXPECT_TRUE(onScreen == fresh);
 }
