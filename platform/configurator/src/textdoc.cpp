@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 // CP1251 texts of the messages about the module's file.
 #define T_CANT_SAVE "\xCD\xE5 \xF3\xE4\xE0\xEB\xEE\xF1\xFC \xF1\xEE\xF5\xF0\xE0\xED\xE8\xF2\xFC "  // Не удалось сохранить
@@ -120,7 +121,7 @@ BOOL CTextDocument::OnOpenDocument(LPCTSTR lpszPathName)
     if (!lpszPathName) return FALSE;
     tp::FileStamp stamp = tp::StampFile(lpszPathName);  // before reading: a change while reading counts
     if (!tp::ReadPlainFile(lpszPathName, bytes)) return FALSE;
-    tp::ModuleText text = tp::DecodeModuleText(bytes);
+    tp::ModuleText text = tp::DecodeModuleText(std::move(bytes));
     m_pStore->store.Load(text.cp1251.data(), text.cp1251.size());
     m_pStore->selFirst = m_pStore->selSecond = tp::TextPos();
     m_pStore->filePath = lpszPathName;
@@ -210,10 +211,15 @@ BOOL CTextDocument::SaveModified()
     }
 }
 
+// Straight from the store into the string: a module's text is megabytes,
+// and a copy on the way would be one more of them at the open.
 void CTextDocument::GetText(CString& strText)
 {
-    std::string text = m_pStore->store.GetText();
-    strText = CString(text.data(), (int)text.size());
+    const tp::TextStore& store = m_pStore->store;
+    const int n = (int)store.GetLength();
+    strText.Empty();
+    store.CopyText(strText.GetBufferSetLength(n));
+    strText.ReleaseBuffer(n);
 }
 
 void CTextDocument::GetSel(CPoint& ptFirst, CPoint& ptSecond)

@@ -107,6 +107,8 @@ public:
     void Load(const char* data, size_t len);
     std::string GetText() const;
     size_t GetLength() const { return m_text.Length(); }
+    /* The whole text into out, GetLength() bytes (no NUL after them). */
+    void CopyText(char* out) const { m_text.Copy(0, m_text.Length(), out); }
 
     int LineCount() const { return m_lines.Lines(); }
     /* A line's bytes without its line end; valid until the next change or
