@@ -7,7 +7,6 @@
 #include <Frame.h>
 #include <ScintillaTypes.h>
 #include <tp/cp1251.h>
-#include <tp/heap.h>
 #include <tp/installdirs.h>
 #include <tp/qtwin.h>
 #include <tp/script.h>
@@ -36,7 +35,6 @@ std::string Native(const QString& s) { return QFile::encodeName(s).toStdString()
 
 int main(int argc, char** argv)
 {
-    tp::SetUpHeap();
     QCoreApplication::setApplicationName("tintpad-configurator");
     QCoreApplication::setApplicationVersion(TP_APP_VERSION);
     QStringList args;

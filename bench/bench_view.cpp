@@ -28,7 +28,6 @@
 #include <Scintilla.h>
 #include <ScintillaTypes.h>
 #include <TxtEdt.h>
-#include <tp/heap.h>
 #include <tp/qtwin.h>
 
 #include <QApplication>
@@ -608,12 +607,11 @@ public:
 };
 
 // In a process of its own (this program with --resident MODULE): the app
-// started with the plug-in (and the app's heap settings) and the module
-// opened; prints "vmrss-kb R vmhwm-kb H heap-kb B" at the first full paint
-// of the plug-in's control, as tp_plain_editor does at its editor's.
+// started with the plug-in and the module opened; prints "vmrss-kb R
+// vmhwm-kb H heap-kb B" at the first full paint of the plug-in's control, as
+// tp_plain_editor does at its editor's.
 int ResidentChild(const std::string& module)
 {
-    tp::SetUpHeap();
     StartApp();
     ResidentAtFirstPaint at;
     qApp->installEventFilter(&at);
