@@ -120,9 +120,13 @@ BOOL CTextDocument::OnOpenDocument(LPCTSTR lpszPathName)
     std::string bytes;
     if (!lpszPathName) return FALSE;
     tp::FileStamp stamp = tp::StampFile(lpszPathName);  // before reading: a change while reading counts
+    // The bytes read become the store's text as they are (with its room for
+    // typing), unless they need converting: no copy of a text of megabytes
+    // is made and freed on the way, so none stays resident in the heap.
+    bytes.reserve(tp::TextStore::LoadCapacity((size_t)stamp.size));
     if (!tp::ReadPlainFile(lpszPathName, bytes)) return FALSE;
     tp::ModuleText text = tp::DecodeModuleText(std::move(bytes));
-    m_pStore->store.Load(text.cp1251.data(), text.cp1251.size());
+    m_pStore->store.Load(std::move(text.cp1251));
     m_pStore->selFirst = m_pStore->selSecond = tp::TextPos();
     m_pStore->filePath = lpszPathName;
     m_pStore->fileStamp = stamp;
