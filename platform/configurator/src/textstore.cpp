@@ -222,6 +222,27 @@ void LineStarts::SetStart(int line, size_t pos)
 
 // ---- TextStore ---------------------------------------------------------------
 
+// Calls f with the offset after each line end of data[0, len) (a CR LF, a
+// lone LF, a lone CR), in order. memchr strides from LF to LF; the CRs
+// between two LFs are looked for only there.
+template <class F>
+static void ForEachLineEnd(const char* data, size_t len, F f)
+{
+    const char* const end = data + len;
+    const char* p = data;
+    while (p < end) {
+        const char* lf = static_cast<const char*>(memchr(p, '\n', (size_t)(end - p)));
+        const char* stop = lf ? lf : end;
+        for (const char* cr; p < stop && (cr = static_cast<const char*>(memchr(p, '\r', (size_t)(stop - p)))); p = cr + 1) {
+            if (cr + 1 == lf) break;  // the CR of a CR LF
+            f((size_t)(cr + 1 - data));
+        }
+        if (!lf) break;
+        f((size_t)(lf + 1 - data));
+        p = lf + 1;
+    }
+}
+
 TextStore::TextStore() { m_text.Assign(nullptr, 0, 64); }
 
 void TextStore::Load(const char* data, size_t len)
@@ -238,22 +259,14 @@ void TextStore::Load(std::string&& text)
     const size_t len = text.size();
     m_text.Adopt(std::move(text), LoadCapacity(len) - len);
     const char* data = m_text.Range(0, len);
-    // At least as many lines end as there are CRs, and as there are LFs
-    // (exactly that many with one kind of line end throughout): the index
-    // gets that size and its room at once, so that it is neither
-    // reallocated while it fills nor kept bigger than it needs.
-    const size_t ends = std::max(std::count(data, data + len, '\r'), std::count(data, data + len, '\n'));
+    // Counted first, so that the index gets its size and its room at once:
+    // neither reallocated while it fills nor kept bigger than it needs.
+    size_t ends = 0;
+    ForEachLineEnd(data, len, [&](size_t) { ++ends; });
     std::vector<int> starts;
     starts.reserve(ends + 2 + LineStarts::Room(ends + 2));
     starts.push_back(0);
-    for (size_t i = 0; i < len; ++i) {
-        if (data[i] == '\r') {
-            if (i + 1 < len && data[i + 1] == '\n') ++i;
-            starts.push_back((int)i + 1);
-        } else if (data[i] == '\n') {
-            starts.push_back((int)i + 1);
-        }
-    }
+    ForEachLineEnd(data, len, [&](size_t next) { starts.push_back((int)next); });
     starts.push_back((int)len);
     m_lines.Assign(std::move(starts));
     m_marks.clear();
