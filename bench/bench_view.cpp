@@ -15,7 +15,8 @@
 //  - a letter in one 400 KB line, plug-in / plain editor;
 //  - resident size (VmRSS, VmHWM) and heap of a fresh process with the
 //    module open: this program re-run with the app started and the module
-//    opened, against tp_plain_editor at its first paint.
+//    opened, at the first full paint of the plug-in's control, against
+//    tp_plain_editor at its first full paint.
 // Prints the figures at the end. Under callgrind it counts instead the
 // instructions of one open and of the keys of each side (see CountInstructions).
 #include <benchmark/benchmark.h>
