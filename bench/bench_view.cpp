@@ -15,7 +15,8 @@
 //  - a letter in one 400 KB line, plug-in / plain editor;
 //  - resident size (VmRSS, VmHWM) and heap of a fresh process with the
 //    module open: this program re-run with the app started and the module
-//    opened, against tp_plain_editor at its first paint.
+//    opened, at the first full paint of the plug-in's control, against
+//    tp_plain_editor at its first full paint.
 // Prints the figures at the end. Under callgrind it counts instead the
 // instructions of one open and of the keys of each side (see CountInstructions).
 #include <benchmark/benchmark.h>
@@ -581,16 +582,43 @@ size_t HeapInUse()
     return mi.uordblks + mi.hblkhd;
 }
 
+// The figures at the first full paint of an editor's text area with a text
+// in it (all of it that shows: the plug-in's control reaches a pixel beyond
+// its view on each side), read right after that paint as tp_plain_editor
+// reads its own.
+class ResidentAtFirstPaint : public QObject {
+public:
+    bool seen = false;
+    plain::Resident figures;
+    size_t heap = 0;
+    bool eventFilter(QObject* obj, QEvent* e) override
+    {
+        if (seen || e->type() != QEvent::Paint || !obj->isWidgetType()) return false;
+        QWidget* w = static_cast<QWidget*>(obj);
+        QsciScintillaBase* sci = qobject_cast<QsciScintillaBase*>(w->parentWidget());
+        if (!sci || sci->viewport() != w || !sci->SendScintilla(SCI_GETLENGTH) ||
+            !static_cast<QPaintEvent*>(e)->rect().contains(w->visibleRegion().boundingRect()))
+            return false;
+        obj->event(e);  // the paint itself, then the figures
+        seen = true;
+        figures = plain::ReadResident();
+        heap = HeapInUse();
+        return true;
+    }
+};
+
 // In a process of its own (this program with --resident MODULE): the app
-// started with the plug-in and the module opened; prints
-// "vmrss-kb R vmhwm-kb H heap-kb B" as tp_plain_editor does at its first
-// paint.
+// started with the plug-in and the module opened; prints "vmrss-kb R
+// vmhwm-kb H heap-kb B" at the first full paint of the plug-in's control, as
+// tp_plain_editor does at its editor's.
 int ResidentChild(const std::string& module)
 {
     StartApp();
+    ResidentAtFirstPaint at;
+    qApp->installEventFilter(&at);
     Open(module);
-    const plain::Resident r = plain::ReadResident();
-    printf("vmrss-kb %ld vmhwm-kb %ld heap-kb %zu\n", r.rss, r.hwm, HeapInUse() >> 10);
+    while (!at.seen) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    printf("vmrss-kb %ld vmhwm-kb %ld heap-kb %zu\n", at.figures.rss, at.figures.hwm, at.heap >> 10);
     fflush(stdout);
     _exit(0);
 }

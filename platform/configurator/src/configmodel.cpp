@@ -299,7 +299,7 @@ bool WriteFileBytes(const std::string& path, const std::string& data)
 
 // ---- module texts --------------------------------------------------------------
 
-ModuleText DecodeModuleText(const std::string& bytes)
+ModuleText DecodeModuleText(std::string bytes)
 {
     ModuleText t;
     const size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
@@ -311,7 +311,7 @@ ModuleText DecodeModuleText(const std::string& bytes)
     // Without a mark only text that is UTF-8 throughout counts as UTF-8;
     // with one, a malformed sequence is a lost character.
     if (!t.bom && !(nonAscii && Utf8ToUtf16(p, n, true, u))) {
-        t.cp1251 = bytes;
+        t.cp1251 = std::move(bytes);
         return t;
     }
     if (t.bom) Utf8ToUtf16(p, n, false, u);

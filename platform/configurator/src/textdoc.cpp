@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 // CP1251 texts of the messages about the module's file.
 #define T_CANT_SAVE "\xCD\xE5 \xF3\xE4\xE0\xEB\xEE\xF1\xFC \xF1\xEE\xF5\xF0\xE0\xED\xE8\xF2\xFC "  // Не удалось сохранить
@@ -119,9 +120,13 @@ BOOL CTextDocument::OnOpenDocument(LPCTSTR lpszPathName)
     std::string bytes;
     if (!lpszPathName) return FALSE;
     tp::FileStamp stamp = tp::StampFile(lpszPathName);  // before reading: a change while reading counts
+    // The bytes read become the store's text as they are (with its room for
+    // typing), unless they need converting: no copy of a text of megabytes
+    // is made and freed on the way, so none stays resident in the heap.
+    bytes.reserve(tp::TextStore::LoadCapacity((size_t)stamp.size));
     if (!tp::ReadPlainFile(lpszPathName, bytes)) return FALSE;
-    tp::ModuleText text = tp::DecodeModuleText(bytes);
-    m_pStore->store.Load(text.cp1251.data(), text.cp1251.size());
+    tp::ModuleText text = tp::DecodeModuleText(std::move(bytes));
+    m_pStore->store.Load(std::move(text.cp1251));
     m_pStore->selFirst = m_pStore->selSecond = tp::TextPos();
     m_pStore->filePath = lpszPathName;
     m_pStore->fileStamp = stamp;
@@ -210,10 +215,15 @@ BOOL CTextDocument::SaveModified()
     }
 }
 
+// Straight from the store into the string: a module's text is megabytes,
+// and a copy on the way would be one more of them at the open.
 void CTextDocument::GetText(CString& strText)
 {
-    std::string text = m_pStore->store.GetText();
-    strText = CString(text.data(), (int)text.size());
+    const tp::TextStore& store = m_pStore->store;
+    const int n = (int)store.GetLength();
+    strText.Empty();
+    store.CopyText(strText.GetBufferSetLength(n));
+    strText.ReleaseBuffer(n);
 }
 
 void CTextDocument::GetSel(CPoint& ptFirst, CPoint& ptSecond)

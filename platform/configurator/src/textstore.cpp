@@ -12,9 +12,9 @@ void GapBuffer<T>::MoveGap(size_t pos) const
 {
     size_t gapLen = m_cap - m_len;
     if (gapLen && pos < m_gap)
-        memmove(m_body.get() + pos + gapLen, m_body.get() + pos, (m_gap - pos) * sizeof(T));
+        memmove(m_body.data() + pos + gapLen, m_body.data() + pos, (m_gap - pos) * sizeof(T));
     else if (gapLen && pos > m_gap)
-        memmove(m_body.get() + m_gap, m_body.get() + m_gap + gapLen, (pos - m_gap) * sizeof(T));
+        memmove(m_body.data() + m_gap, m_body.data() + m_gap + gapLen, (pos - m_gap) * sizeof(T));
     m_gap = pos;
 }
 
@@ -25,12 +25,13 @@ void GapBuffer<T>::Room(size_t n)
     // Grows by an eighth: the heap stays close to the content, and a run of
     // typing still reallocates only once per eighth of the text.
     size_t cap = m_len + n + std::max<size_t>(m_len / 8, 64);
-    std::unique_ptr<T[]> body(new T[cap]);
+    Storage body;
+    body.resize(cap);
     size_t gapLen = m_cap - m_len;
-    if (m_gap) memcpy(body.get(), m_body.get(), m_gap * sizeof(T));
+    if (m_gap) memcpy(body.data(), m_body.data(), m_gap * sizeof(T));
     if (m_len > m_gap)
-        memcpy(body.get() + m_gap + (cap - m_len), m_body.get() + m_gap + gapLen, (m_len - m_gap) * sizeof(T));
-    m_body = std::move(body);
+        memcpy(body.data() + m_gap + (cap - m_len), m_body.data() + m_gap + gapLen, (m_len - m_gap) * sizeof(T));
+    m_body.swap(body);
     m_cap = cap;
 }
 
@@ -40,7 +41,7 @@ void GapBuffer<T>::Insert(size_t pos, const T* p, size_t n)
     if (!n) return;
     Room(n);
     MoveGap(pos);
-    memcpy(m_body.get() + pos, p, n * sizeof(T));
+    memcpy(m_body.data() + pos, p, n * sizeof(T));
     m_gap += n;
     m_len += n;
 }
@@ -51,7 +52,7 @@ void GapBuffer<T>::InsertValue(size_t pos, size_t n, T v)
     if (!n) return;
     Room(n);
     MoveGap(pos);
-    std::fill(m_body.get() + pos, m_body.get() + pos + n, v);
+    std::fill(m_body.data() + pos, m_body.data() + pos + n, v);
     m_gap += n;
     m_len += n;
 }
@@ -71,8 +72,19 @@ void GapBuffer<T>::Delete(size_t pos, size_t n)
 template <class T>
 void GapBuffer<T>::Assign(const T* p, size_t n, size_t room)
 {
-    m_body.reset(new T[n + room]);
-    if (n) memcpy(m_body.get(), p, n * sizeof(T));
+    Storage body;
+    body.reserve(n + room);
+    body.insert(body.end(), p, p + n);
+    Adopt(std::move(body), room);
+}
+
+template <class T>
+void GapBuffer<T>::Adopt(Storage&& s, size_t room)
+{
+    const size_t n = s.size();
+    s.resize(n + room);
+    m_body.swap(s);
+    Storage().swap(s);  // the old content's memory goes now
     m_len = m_gap = n;
     m_cap = n + room;
 }
@@ -81,7 +93,7 @@ template <class T>
 void GapBuffer<T>::RangeAdd(size_t from, size_t to, T delta)
 {
     size_t gapLen = m_cap - m_len;
-    T* b = m_body.get();
+    T* b = m_body.data();
     size_t i = from;
     for (; i < to && i < m_gap; ++i) b[i] += delta;
     for (; i < to; ++i) b[i + gapLen] += delta;
@@ -91,7 +103,7 @@ template <class T>
 const T* GapBuffer<T>::Range(size_t pos, size_t n) const
 {
     if (pos < m_gap && pos + n > m_gap) MoveGap(m_gap - pos < pos + n - m_gap ? pos : pos + n);
-    return pos < m_gap ? m_body.get() + pos : m_body.get() + pos + (m_cap - m_len);
+    return pos < m_gap ? m_body.data() + pos : m_body.data() + pos + (m_cap - m_len);
 }
 
 template <class T>
@@ -99,8 +111,8 @@ void GapBuffer<T>::Copy(size_t pos, size_t n, T* out) const
 {
     size_t gapLen = m_cap - m_len;
     size_t before = pos < m_gap ? std::min(n, m_gap - pos) : 0;
-    if (before) memcpy(out, m_body.get() + pos, before * sizeof(T));
-    if (n > before) memcpy(out + before, m_body.get() + pos + before + gapLen, (n - before) * sizeof(T));
+    if (before) memcpy(out, m_body.data() + pos, before * sizeof(T));
+    if (n > before) memcpy(out + before, m_body.data() + pos + before + gapLen, (n - before) * sizeof(T));
 }
 
 template class GapBuffer<char>;
@@ -116,9 +128,10 @@ void LineStarts::Reset()
     m_step = 0;
 }
 
-void LineStarts::Assign(const std::vector<int>& starts)
+void LineStarts::Assign(std::vector<int>&& starts)
 {
-    m_starts.Assign(starts.data(), starts.size(), starts.size() / 32 + 16);
+    const size_t room = Room(starts.size());
+    m_starts.Adopt(std::move(starts), room);
     m_stepLine = 0;
     m_step = 0;
 }
@@ -209,25 +222,53 @@ void LineStarts::SetStart(int line, size_t pos)
 
 // ---- TextStore ---------------------------------------------------------------
 
+// Calls f with the offset after each line end of data[0, len) (a CR LF, a
+// lone LF, a lone CR), in order. memchr strides from LF to LF; the CRs
+// between two LFs are looked for only there.
+template <class F>
+static void ForEachLineEnd(const char* data, size_t len, F f)
+{
+    const char* const end = data + len;
+    const char* p = data;
+    while (p < end) {
+        const char* lf = static_cast<const char*>(memchr(p, '\n', (size_t)(end - p)));
+        const char* stop = lf ? lf : end;
+        for (const char* cr; p < stop && (cr = static_cast<const char*>(memchr(p, '\r', (size_t)(stop - p)))); p = cr + 1) {
+            if (cr + 1 == lf) break;  // the CR of a CR LF
+            f((size_t)(cr + 1 - data));
+        }
+        if (!lf) break;
+        f((size_t)(lf + 1 - data));
+        p = lf + 1;
+    }
+}
+
 TextStore::TextStore() { m_text.Assign(nullptr, 0, 64); }
 
 void TextStore::Load(const char* data, size_t len)
 {
+    std::string text;
+    text.reserve(LoadCapacity(len));
+    text.assign(data, len);
+    Load(std::move(text));
+}
+
+void TextStore::Load(std::string&& text)
+{
     // Room for some typing before the first growth, a small part of the text.
-    m_text.Assign(data, len, len / 32 + 64);
+    const size_t len = text.size();
+    m_text.Adopt(std::move(text), LoadCapacity(len) - len);
+    const char* data = m_text.Range(0, len);
+    // Counted first, so that the index gets its size and its room at once:
+    // neither reallocated while it fills nor kept bigger than it needs.
+    size_t ends = 0;
+    ForEachLineEnd(data, len, [&](size_t) { ++ends; });
     std::vector<int> starts;
-    starts.reserve(len / 32 + 2);
+    starts.reserve(ends + 2 + LineStarts::Room(ends + 2));
     starts.push_back(0);
-    for (size_t i = 0; i < len; ++i) {
-        if (data[i] == '\r') {
-            if (i + 1 < len && data[i + 1] == '\n') ++i;
-            starts.push_back((int)i + 1);
-        } else if (data[i] == '\n') {
-            starts.push_back((int)i + 1);
-        }
-    }
+    ForEachLineEnd(data, len, [&](size_t next) { starts.push_back((int)next); });
     starts.push_back((int)len);
-    m_lines.Assign(starts);
+    m_lines.Assign(std::move(starts));
     m_marks.clear();
     m_history.clear();
     m_history.shrink_to_fit();

@@ -10,11 +10,30 @@
 
 #include <Qsci/qsciscintillabase.h>
 
+#include <cstdlib>
 #include <ctime>
+#include <new>
 #include <sys/stat.h>
 #include <functional>
 
 using namespace cfgtest;
+
+// The bytes asked of operator new (in this program and the libraries it
+// links) while g_counting is set.
+static bool g_counting = false;
+static size_t g_asked = 0;
+
+void* operator new(size_t n)
+{
+    if (g_counting) g_asked += n;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -435,6 +454,36 @@ TEST(TextDocument, SaveWritesTheBytesItRead)
     EXPECT_EQ(back, original);
     CBodyTextDoc missing;
     EXPECT_FALSE(missing.OnOpenDocument((dir + "/nope.txt").c_str()));
+    fs::remove_all(dir);
+}
+
+// A module's text is megabytes: opening it puts the bytes read into the
+// store as they are (one text's worth of memory and the line index, no
+// copy made and freed on the way), and GetText copies it once.
+TEST(TextDocument, OpenAndGetTextCopyTheTextOnce)
+{
+    std::string dir = TempDir("doc_copies");
+    std::string text;
+    for (int i = 0; text.size() < (1u << 20); ++i)
+        text += "\xC5\xF1\xEB\xE8 \xC7\xED\xE0\xF7\xE5\xED\xE8\xE5 = " + std::to_string(i) + " \xD2\xEE\xE3\xE4\xE0\r\n";
+    const std::string file = dir + "/m.txt";
+    ASSERT_TRUE(tp::WriteFileBytes(file, text));
+    CBodyTextDoc doc;
+    g_asked = 0;
+    g_counting = true;
+    const BOOL opened = doc.OnOpenDocument(file.c_str());
+    g_counting = false;
+    ASSERT_TRUE(opened);
+    // The text and its line starts, each with a tenth more at most for typing.
+    const size_t lines = (size_t)doc.GetLineCount();
+    EXPECT_LE(g_asked, (text.size() + sizeof(int) * lines) * 11 / 10 + (16u << 10));
+    CString got;
+    g_asked = 0;
+    g_counting = true;
+    doc.GetText(got);
+    g_counting = false;
+    EXPECT_LE(g_asked, text.size() + 64);
+    EXPECT_EQ(std::string((LPCSTR)got, got.GetLength()), text);
     fs::remove_all(dir);
 }
 

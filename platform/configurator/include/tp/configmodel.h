@@ -169,7 +169,8 @@ struct ModuleText {
     size_t unmapped = 0;       /* characters that became '?' */
     int firstUnmappedLine = 0; /* 0-based line of the first of them */
 };
-ModuleText DecodeModuleText(const std::string& bytes);
+/* A CP1251 text (the common case) moves into the result, not copied. */
+ModuleText DecodeModuleText(std::string bytes);
 
 TP_END_EXPORTS
 }  // namespace tp

@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace tp {
@@ -51,8 +52,14 @@ public:
     void Insert(size_t pos, const T* p, size_t n);
     void InsertValue(size_t pos, size_t n, T v);
     void Delete(size_t pos, size_t n);
+    /* What the elements are kept in (the bytes of a text in a string, so
+     * that a text read into one becomes the content as it is). */
+    typedef typename std::conditional<std::is_same<T, char>::value, std::string, std::vector<T>>::type Storage;
     /* Replaces the content by n elements with room for `room` more. */
     void Assign(const T* p, size_t n, size_t room);
+    /* Replaces the content by the elements of s, taking s's own memory
+     * (no copy when s has the room already). */
+    void Adopt(Storage&& s, size_t room);
     /* Adds delta to the elements [from, to). */
     void RangeAdd(size_t from, size_t to, T delta);
     /* A pointer to n contiguous elements from pos (the gap is moved out of
@@ -64,8 +71,9 @@ private:
     void MoveGap(size_t pos) const;
     void Room(size_t n);
 
-    /* The gap moves on reads too (Range); it is not part of the content. */
-    mutable std::unique_ptr<T[]> m_body;
+    /* The gap moves on reads too (Range); it is not part of the content.
+     * Its size is the capacity. */
+    mutable Storage m_body;
     size_t m_len = 0, m_cap = 0;
     mutable size_t m_gap = 0;
 };
@@ -86,8 +94,11 @@ public:
     void SetStart(int line, size_t pos);
     /* The starts after `line` move by delta. */
     void Shift(int line, long delta);
-    /* Load: the starts all at once (the last value is the text's length). */
-    void Assign(const std::vector<int>& starts);
+    /* Load: the starts all at once (the last value is the text's length),
+     * taking the vector's memory; with a capacity of n + Room(n) for n
+     * values it is not copied. */
+    void Assign(std::vector<int>&& starts);
+    static size_t Room(size_t n) { return n / 32 + 16; }
 
 private:
     void ApplyStep(int upTo);
@@ -103,10 +114,16 @@ public:
     TextStore();
 
     /* Whole text. Load clears the history, the bookmarks and the modified
-     * flag. */
+     * flag. The string's form keeps the string's memory as the text's own
+     * (a text read from a file is not copied again): a capacity of
+     * LoadCapacity(its length) leaves it the room for typing it is given. */
     void Load(const char* data, size_t len);
+    void Load(std::string&& text);
+    static size_t LoadCapacity(size_t len) { return len + len / 32 + 64; }
     std::string GetText() const;
     size_t GetLength() const { return m_text.Length(); }
+    /* The whole text into out, GetLength() bytes (no NUL after them). */
+    void CopyText(char* out) const { m_text.Copy(0, m_text.Length(), out); }
 
     int LineCount() const { return m_lines.Lines(); }
     /* A line's bytes without its line end; valid until the next change or
