@@ -287,7 +287,7 @@ Run RunProcess(const std::vector<std::string>& args)
 
 std::vector<std::string> AppArgs(const std::string& module)
 {
-    const std::string script = (g_root / "open.script").string();
+    const std::string script = (g_root / (fs::path(module).stem().string() + ".script")).string();
     std::ofstream(script, std::ios::binary) << "open " << module << "\n";
     std::vector<std::string> a = {TP_APP_FILE};
     if (Offscreen()) a.push_back("--offscreen");
@@ -303,16 +303,29 @@ std::vector<std::string> PlainArgs(const std::string& file)
             std::to_string(g_controlSize.width()) + "x" + std::to_string(g_controlSize.height()), file};
 }
 
+// The same pairs with a 10-line module beside them: what the start and exit
+// of each program cost with next to nothing to open.
 void BM_Open100k_WholeProcess(benchmark::State& state)
 {
     const std::string& path = Module100k();
+    const std::string small = WriteModule("module10.txt", ModuleText(10));
     const std::vector<std::string> app = AppArgs(path), plainEd = PlainArgs(path);
-    std::vector<double> ta, tp_, ratios, rssA, rssP;
+    const std::vector<std::string> appSmall = AppArgs(small), plainSmall = PlainArgs(small);
+    std::vector<double> ta, tp_, ratios, rssA, rssP, ta10, tp10, ratios10;
     bool appFirst = true;
     for (auto _ : state) {
-        Run ra, rp;
-        if (appFirst) { ra = RunProcess(app); rp = RunProcess(plainEd); }
-        else { rp = RunProcess(plainEd); ra = RunProcess(app); }
+        Run ra, rp, ra10, rp10;
+        if (appFirst) {
+            ra = RunProcess(app);
+            rp = RunProcess(plainEd);
+            ra10 = RunProcess(appSmall);
+            rp10 = RunProcess(plainSmall);
+        } else {
+            rp = RunProcess(plainEd);
+            ra = RunProcess(app);
+            rp10 = RunProcess(plainSmall);
+            ra10 = RunProcess(appSmall);
+        }
         appFirst = !appFirst;
         state.SetIterationTime(ra.seconds + rp.seconds);
         ta.push_back(ra.seconds);
@@ -320,11 +333,18 @@ void BM_Open100k_WholeProcess(benchmark::State& state)
         ratios.push_back(ra.seconds / rp.seconds);
         rssA.push_back(static_cast<double>(ra.maxRssKb));
         rssP.push_back(static_cast<double>(rp.maxRssKb));
+        ta10.push_back(ra10.seconds);
+        tp10.push_back(rp10.seconds);
+        ratios10.push_back(ra10.seconds / rp10.seconds);
     }
     state.counters["app_ms"] = 1e3 * Median(ta);
     state.counters["plain_ms"] = 1e3 * Median(tp_);
+    state.counters["app10_ms"] = 1e3 * Median(ta10);
+    state.counters["plain10_ms"] = 1e3 * Median(tp10);
     Figure("open 100k lines, whole process (start, open, first paint, exit): app / plain editor",
            "%.2f (%.1f / %.1f ms)", Median(ratios), 1e3 * Median(ta), 1e3 * Median(tp_));
+    Figure("open 10 lines, whole process (about the start and exit alone): app / plain editor",
+           "%.2f (%.1f / %.1f ms)", Median(ratios10), 1e3 * Median(ta10), 1e3 * Median(tp10));
     Figure("peak resident size of those processes (wait4): app / plain editor", "%.2f (%.0f / %.0f kB)",
            Median(rssA) / Median(rssP), Median(rssA), Median(rssP));
 }

@@ -1,13 +1,21 @@
 // Memory protection over mprotect, with the current protection read from
-// /proc/self/maps.
+// /proc/self/maps: one mapping at a time through the file's PROCMAP_QUERY
+// request where the kernel has it (6.11 on), else the file's text, read
+// whole. The text of a process with Qt and its plug-ins loaded runs to
+// hundreds of lines, which the kernel writes out anew on every read
+// (nearly a millisecond each); a query costs a few microseconds.
 #include <windows.h>
 
 #include <tp/debug.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -22,10 +30,8 @@ struct Mapping {
     bool file;
 };
 
-std::vector<Mapping> ReadMaps() {
+std::vector<Mapping> ParseMaps(FILE* f) {
     std::vector<Mapping> maps;
-    FILE* f = fopen("/proc/self/maps", "r");
-    if (!f) return maps;
     char line[4096];
     while (fgets(line, sizeof line, f)) {
         unsigned long b, e, off, inode;
@@ -43,9 +49,91 @@ std::vector<Mapping> ReadMaps() {
             while ((c = fgetc(f)) != EOF && c != '\n') {}
         }
     }
-    fclose(f);
     return maps;
 }
+
+// The request of linux/fs.h (not in every system's headers): the mapping
+// that holds an address, or the next one above it.
+struct ProcMapQuery {
+    uint64_t size, queryFlags, queryAddr;
+    uint64_t vmaStart, vmaEnd, vmaFlags, vmaPageSize, vmaOffset, inode;
+    uint32_t devMajor, devMinor, vmaNameSize, buildIdSize;
+    uint64_t vmaNameAddr, buildIdAddr;
+};
+static_assert(sizeof(ProcMapQuery) == 104, "struct procmap_query");
+constexpr unsigned long kProcMapQuery = _IOWR('f', 17, ProcMapQuery);
+constexpr uint64_t kQueryCoveringOrNext = 0x10;
+constexpr uint64_t kVmaReadable = 0x1, kVmaWritable = 0x2, kVmaExecutable = 0x4;
+
+// Cleared once a kernel refused the request: the text from then on.
+std::atomic<bool> g_queryWorks{true};
+
+// The process's mappings as one call sees them: each looked up on its own
+// while the kernel answers the request, else all of them from the text.
+class AddressSpace {
+public:
+    AddressSpace() : fd_(open("/proc/self/maps", O_RDONLY | O_CLOEXEC)) {
+        if (fd_ >= 0 && !g_queryWorks.load(std::memory_order_relaxed)) ReadText();
+    }
+    ~AddressSpace() {
+        if (fd_ >= 0) close(fd_);
+    }
+    AddressSpace(const AddressSpace&) = delete;
+    AddressSpace& operator=(const AddressSpace&) = delete;
+
+    // The mapping that holds the address.
+    bool Holding(uintptr_t a, Mapping& out) { return Find(a, false, out); }
+    // The mapping that holds the address, else the lowest one above it.
+    bool HoldingOrNext(uintptr_t a, Mapping& out) { return Find(a, true, out); }
+
+private:
+    bool Find(uintptr_t a, bool orNext, Mapping& out) {
+        if (fd_ < 0) return false;
+        if (!text_) {
+            ProcMapQuery q;
+            memset(&q, 0, sizeof q);
+            q.size = sizeof q;
+            q.queryFlags = orNext ? kQueryCoveringOrNext : 0;
+            q.queryAddr = a;
+            if (ioctl(fd_, kProcMapQuery, &q) == 0) {
+                out.begin = (uintptr_t)q.vmaStart;
+                out.end = (uintptr_t)q.vmaEnd;
+                out.prot = ((q.vmaFlags & kVmaReadable) ? PROT_READ : 0) |
+                           ((q.vmaFlags & kVmaWritable) ? PROT_WRITE : 0) |
+                           ((q.vmaFlags & kVmaExecutable) ? PROT_EXEC : 0);
+                out.file = q.inode != 0;
+                return true;
+            }
+            if (errno == ENOENT) return false;
+            // A kernel without the request (ENOTTY, EINVAL) or that refuses it.
+            g_queryWorks.store(false, std::memory_order_relaxed);
+            ReadText();
+        }
+        const Mapping* best = nullptr;
+        for (const Mapping& m : maps_) {
+            if (a >= m.begin && a < m.end) {
+                best = &m;
+                break;
+            }
+            if (orNext && m.begin > a && (!best || m.begin < best->begin)) best = &m;
+        }
+        if (!best) return false;
+        out = *best;
+        return true;
+    }
+
+    void ReadText() {
+        text_ = true;
+        FILE* f = fdopen(dup(fd_), "r");
+        if (!f) return;
+        maps_ = ParseMaps(f);
+        fclose(f);
+    }
+
+    int fd_;
+    bool text_ = false;
+    std::vector<Mapping> maps_;
+};
 
 DWORD PageFlags(int prot) {
     const bool r = prot & PROT_READ, w = prot & PROT_WRITE, x = prot & PROT_EXEC;
@@ -72,13 +160,6 @@ int ProtFromFlags(DWORD flags) {
 uintptr_t PageSize() {
     static const uintptr_t ps = (uintptr_t)sysconf(_SC_PAGESIZE);
     return ps;
-}
-
-// The mapping that holds the address, or null.
-const Mapping* Holding(const std::vector<Mapping>& maps, uintptr_t a) {
-    for (const Mapping& m : maps)
-        if (a >= m.begin && a < m.end) return &m;
-    return nullptr;
 }
 
 // VirtualAlloc's regions, for VirtualFree's MEM_RELEASE with size 0.
@@ -114,21 +195,22 @@ BOOL WINAPI VirtualProtect(LPVOID address, SIZE_T size, DWORD newProtect, PDWORD
         return FALSE;
     }
     const uintptr_t end = (lastByte & ~(ps - 1)) + ps;
-    const std::vector<Mapping> maps = ReadMaps();
-    const Mapping* head = Holding(maps, first);
+    AddressSpace space;
+    Mapping head{};
     for (uintptr_t p = first; p < end && p >= first;) {
-        const Mapping* m = Holding(maps, p);
-        if (!m) {
+        Mapping m;
+        if (!space.Holding(p, m)) {
             SetLastError(ERROR_INVALID_ADDRESS);
             return FALSE;
         }
-        p = m->end;
+        if (p == first) head = m;
+        p = m.end;
     }
     if (mprotect((void*)first, end - first, prot) != 0) {
         SetLastError(errno == ENOMEM ? ERROR_INVALID_ADDRESS : ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    *oldProtect = PageFlags(head->prot);
+    *oldProtect = PageFlags(head.prot);
     return TRUE;
 }
 
@@ -144,14 +226,13 @@ SIZE_T WINAPI VirtualQuery(LPCVOID address, PMEMORY_BASIC_INFORMATION info, SIZE
     }
     const uintptr_t ps = PageSize();
     const uintptr_t page = (uintptr_t)address & ~(ps - 1);
-    const std::vector<Mapping> maps = ReadMaps();
+    AddressSpace space;
     memset(info, 0, sizeof *info);
     info->BaseAddress = (PVOID)page;
-    const Mapping* m = Holding(maps, page);
-    if (!m) {
-        uintptr_t next = 0;
-        for (const Mapping& x : maps)
-            if (x.begin > page && (!next || x.begin < next)) next = x.begin;
+    Mapping m;
+    const bool any = space.HoldingOrNext(page, m);
+    if (!any || m.begin > page) {
+        const uintptr_t next = any ? m.begin : 0;
         // The end of the user address space: 128 TiB on x86-64; a 32-bit
         // process has all of its 4 GiB but the last page.
         const uintptr_t top = sizeof(uintptr_t) > 4 ? (uintptr_t)(UINT64_C(1) << 47) : (uintptr_t)0xFFFFF000u;
@@ -164,16 +245,16 @@ SIZE_T WINAPI VirtualQuery(LPCVOID address, PMEMORY_BASIC_INFORMATION info, SIZE
         info->RegionSize = (next ? next : top) - page;
         return sizeof *info;
     }
-    uintptr_t end = m->end;
-    for (const Mapping* n; (n = Holding(maps, end)) && n->prot == m->prot;) end = n->end;
+    uintptr_t end = m.end;
+    for (Mapping n; space.Holding(end, n) && n.prot == m.prot;) end = n.end;
     Dl_info dl;
     const bool image = dladdr((const void*)page, &dl) && dl.dli_fbase;
-    info->AllocationBase = image ? dl.dli_fbase : (PVOID)m->begin;
-    info->AllocationProtect = PageFlags(m->prot);
+    info->AllocationBase = image ? dl.dli_fbase : (PVOID)m.begin;
+    info->AllocationProtect = PageFlags(m.prot);
     info->RegionSize = end - page;
     info->State = MEM_COMMIT;
-    info->Protect = PageFlags(m->prot);
-    info->Type = image ? MEM_IMAGE : (m->file ? MEM_MAPPED : MEM_PRIVATE);
+    info->Protect = PageFlags(m.prot);
+    info->Type = image ? MEM_IMAGE : (m.file ? MEM_MAPPED : MEM_PRIVATE);
     return sizeof *info;
 }
 

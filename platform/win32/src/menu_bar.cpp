@@ -16,6 +16,7 @@
 #include <QPointer>
 
 #include <map>
+#include <tuple>
 
 namespace tp {
 namespace {
@@ -93,6 +94,37 @@ QMenuBar* BuildBar(HWND hwnd, HMENU menu) {
     return bar;
 }
 
+/* What a bar built by BuildBar shows: the menu's own items (its drop-downs
+ * are filled from their menus each time they open) and the maximized MDI
+ * child whose controls it carries. */
+struct BarContent {
+    HMENU menu = nullptr;
+    std::vector<std::tuple<UINT, UINT_PTR, HMENU, std::string>> items;
+    HWND mdiChild = nullptr;
+    bool operator==(const BarContent& o) const {
+        return menu == o.menu && items == o.items && mdiChild == o.mdiChild;
+    }
+};
+
+BarContent ContentOf(HWND hwnd, HMENU menu) {
+    BarContent c;
+    c.menu = menu;
+    if (MenuData* data = MenuFromHandle(menu))
+        for (const MenuItem& it : data->items) c.items.emplace_back(it.flags, it.id, it.sub, it.text);
+    c.mdiChild = detail::MdiChildForMenuBar(hwnd);
+    return c;
+}
+
+/* The bar each window shows and what it was built from. */
+struct ShownBar {
+    QPointer<QWidget> bar;
+    BarContent content;
+};
+std::map<HWND, ShownBar>& ShownBars() {
+    static std::map<HWND, ShownBar> bars;
+    return bars;
+}
+
 }  // namespace
 }  // namespace tp
 
@@ -110,6 +142,7 @@ void WatchWindow(HWND hwnd) {
     QWidget* w = WidgetFromHwnd(hwnd);
     if (!w || WindowMenus().count(hwnd)) return;
     QObject::connect(w, &QObject::destroyed, [hwnd] {
+        ShownBars().erase(hwnd);
         auto it = WindowMenus().find(hwnd);
         if (it == WindowMenus().end()) return;
         HMENU menu = it->second;
@@ -148,16 +181,24 @@ BOOL WINAPI SetMenu(HWND hWnd, HMENU hMenu) {
 }
 
 /* Keeps: shows the window's menu as it is now (a real QMenuBar above the
- * client area). */
+ * client area). A bar that already shows the menu's items as they are is
+ * kept: the frame calls this at every activation and menu swap, and a new
+ * bar is a new widget laid out and painted anew. */
 BOOL WINAPI DrawMenuBar(HWND hWnd) {
     if (!IsWindow(hWnd) || (GetWindowLongA(hWnd, GWL_STYLE) & WS_CHILD)) return FALSE;
     tp::EnsureApplication();
     QWidget* old = tp::TopLevelMenuBar(hWnd);
     HMENU menu = tp::WindowMenuHandle(hWnd);
+    tp::BarContent content = tp::ContentOf(hWnd, menu);
+    auto& shown = tp::ShownBars();
+    auto at = shown.find(hWnd);
+    if (old && at != shown.end() && at->second.bar == old && at->second.content == content) return TRUE;
     QMenuBar* bar = menu ? tp::BuildBar(hWnd, menu) : nullptr;
     tp::SetTopLevelMenuBar(hWnd, bar);
     /* the old bar may be the sender of the command being handled */
     if (old && old != bar) old->deleteLater();
+    if (bar) shown[hWnd] = tp::ShownBar{bar, std::move(content)};
+    else if (at != shown.end()) shown.erase(at);
     return TRUE;
 }
 

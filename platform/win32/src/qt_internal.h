@@ -158,6 +158,8 @@ std::string MdiFrameTitleSuffix(HWND frame);
 /* The maximized active MDI child's system menu and its minimize, restore
  * and close buttons at the ends of the frame's menu bar. */
 void AddMdiChildControls(HWND frame, QMenuBar* bar);
+/* The child whose controls AddMdiChildControls would add now, or null. */
+HWND MdiChildForMenuBar(HWND frame);
 
 /* GDI bridge used by the paint functions */
 HDC CreatePaintDC(HWND hwnd, QWidget* target, const QRect& clip);

@@ -442,6 +442,11 @@ std::string MdiFrameTitleSuffix(HWND frame) {
     return c ? " - [" + c->text + "]" : std::string();
 }
 
+HWND MdiChildForMenuBar(HWND frame) {
+    MdiClient* m = ClientOf(ClientOfFrame(frame));
+    return m ? MaximizedChild(m) : nullptr;
+}
+
 void AddMdiChildControls(HWND frame, QMenuBar* bar) {
     HWND client = ClientOfFrame(frame);
     MdiClient* m = ClientOf(client);

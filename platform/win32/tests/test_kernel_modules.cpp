@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <cstring>
 #include <string>
 #include <sys/mman.h>
@@ -128,6 +129,15 @@ TEST(Modules, BadLoadsFailCleanly) {
     EXPECT_FALSE(FreeLibrary((HMODULE)0x1234));
 }
 
+// Run with the PROCMAP_QUERY request refused (win32_no_procmap_query
+// preloaded), the memory functions must have gone through the maps text.
+void ExpectedWayTaken() {
+    if (!getenv("TP_EXPECT_MAPS_TEXT")) return;
+    const int* refusals = (const int*)dlsym(RTLD_DEFAULT, "tp_test_procmap_refusals");
+    ASSERT_NE(refusals, nullptr) << "the request is not refused in this run";
+    EXPECT_GT(*refusals, 0);
+}
+
 // The code patch the plug-in relies on: make a host function writable, write
 // the six-byte jump through a cell, call it, put the bytes back.
 TEST(Memory, PatchesAFunctionInALoadedModule) {
@@ -168,6 +178,7 @@ TEST(Memory, PatchesAFunctionInALoadedModule) {
     EXPECT_EQ(back, (DWORD)PAGE_EXECUTE_READWRITE);
     ASSERT_EQ(VirtualQuery(code, &mbi, sizeof mbi), sizeof mbi);
     EXPECT_EQ(mbi.Protect, (DWORD)PAGE_EXECUTE_READ);
+    ExpectedWayTaken();
 }
 
 TEST(Memory, BadAddressesChangeNothing) {
@@ -197,6 +208,7 @@ TEST(Memory, BadAddressesChangeNothing) {
     EXPECT_FALSE(VirtualProtect(two, 4, PAGE_READWRITE, nullptr));
     EXPECT_FALSE(VirtualProtect(two, 4, PAGE_GUARD | PAGE_READWRITE, &old));
     munmap(two, ps);
+    ExpectedWayTaken();
 }
 
 }  // namespace

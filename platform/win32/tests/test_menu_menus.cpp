@@ -9,7 +9,9 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -266,6 +268,54 @@ TEST(Menus, MenuBarIsARealQMenuBarThatSendsCommands) {
     DestroyWindow(top);
     tp::ProcessPendingMessages();
     EXPECT_FALSE(IsMenu(other));
+    EXPECT_TRUE(DestroyMenu(menu));
+}
+
+/* DrawMenuBar builds a new bar only when the menu's own items changed; a
+ * change inside a drop-down shows when it opens. */
+TEST(Menus, MenuBarIsRebuiltOnlyForAChangeOfItsItems) {
+    HWND top = uitest::TopWindow(BarProc, "UiBarKeep");
+    ASSERT_NE(top, nullptr);
+    HMENU menu = LoadMenuA(uitest::Resources(), MAKEINTRESOURCEA(106));
+    ASSERT_TRUE(SetMenu(top, menu));
+    QPointer<QWidget> bar = tp::TopLevelMenuBar(top);
+    ASSERT_FALSE(bar.isNull());
+    DrawMenuBar(top);
+    EXPECT_EQ(tp::TopLevelMenuBar(top), bar.data());
+    AppendMenuA(GetSubMenu(menu, 0), MF_STRING, 110, "x");
+    DrawMenuBar(top);
+    EXPECT_EQ(tp::TopLevelMenuBar(top), bar.data());
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        int actions;
+    } changes[] = {
+        {"text", [&] { ModifyMenuA(menu, 1, MF_BYPOSITION | MF_STRING, 102, "Y"); }, 2},
+        {"grayed", [&] { EnableMenuItem(menu, 1, MF_BYPOSITION | MF_GRAYED); }, 2},
+        {"appended", [&] { AppendMenuA(menu, MF_STRING, 103, "Z"); }, 3},
+        {"removed", [&] { RemoveMenu(menu, 2, MF_BYPOSITION); }, 2},
+    };
+    for (const auto& c : changes) {
+        c.change();
+        DrawMenuBar(top);
+        tp::ProcessPendingMessages();
+        auto* now = qobject_cast<QMenuBar*>(tp::TopLevelMenuBar(top));
+        ASSERT_NE(now, nullptr) << c.what;
+        EXPECT_TRUE(bar.isNull()) << c.what << ": the old bar stays";
+        EXPECT_EQ(now->actions().size(), c.actions) << c.what;
+        bar = now;
+    }
+    EXPECT_FALSE(bar->actions()[1]->isEnabled());
+    EXPECT_EQ(bar->actions()[1]->text(), QString("Y"));
+
+    // the same items under another handle: a bar of that menu
+    HMENU copy = LoadMenuA(uitest::Resources(), MAKEINTRESOURCEA(106));
+    ASSERT_TRUE(SetMenu(top, copy));
+    tp::ProcessPendingMessages();
+    EXPECT_TRUE(bar.isNull());
+    DestroyWindow(top);
+    tp::ProcessPendingMessages();
     EXPECT_TRUE(DestroyMenu(menu));
 }
 
