@@ -207,10 +207,45 @@ struct Case {
 // asked right away, after a paint and the idle lex, with block words asked
 // while the lex is pending, after edits and a new text while it is.
 TEST(DeferredLex, AnswersAsTheLexAtOnce) {
+    InWindow eager(false);  // hidden: it lexes at once
+    eager.Open(Text());
+    ASSERT_EQ(eager.EndStyled(), eager.Length());
+    ASSERT_FALSE(eager.c->LexPending());
+    const std::vector<sptr_t> words = BlockWords(*eager.c);
+    const std::string styles = Ask(*eager.c).styles;
+    const sptr_t far = static_cast<sptr_t>(Text().find(Cp("Процедура"), Text().size() / 2));
+    const sptr_t farLine = Send(*eager.c, Q::SCI_LINEFROMPOSITION, static_cast<uptr_t>(far));
     auto lexRest = [](InWindow& w) { Send(*w.c, Q::SCI_COLOURISE, Send(*w.c, Q::SCI_GETENDSTYLED), -1); };
     const std::vector<Case> cases = {
         {"asked before any paint", false, [](InWindow&) {}},
         {"after a paint and the idle lex", true, [](InWindow& w) { w.Idle(); }},
+        {"block words and no folding while pending", true, [&](InWindow& w) {
+             // Answered from as far as the lexer went, without the rest.
+             Send(*w.c, tp::SCM_FOLDBYCATEGORY, 0);
+             EXPECT_EQ(BlockWords(*w.c), words);
+             if (w.c->isVisible()) {
+                 EXPECT_TRUE(w.c->LexPending());
+             }
+         }},
+        {"styles asked for while pending", true, [&](InWindow& w) {
+             // Known before the first unlexed character; beyond it the
+             // lex completes first.
+             for (sptr_t p : {sptr_t(0), w.EndStyled() - 1, w.EndStyled(), far}) {
+                 SCOPED_TRACE(p);
+                 EXPECT_EQ(Send(*w.c, Q::SCI_GETSTYLEAT, static_cast<uptr_t>(p)), styles[static_cast<size_t>(p)]);
+             }
+         }},
+        {"marks asked for while pending", true, [&](InWindow& w) {
+             EXPECT_EQ(Send(*w.c, Q::SCI_MARKERNEXT, farLine, 1 << kMarker),
+                       Send(*eager.c, Q::SCI_MARKERNEXT, farLine, 1 << kMarker));
+         }},
+        {"marks of a line asked for while pending", true, [&](InWindow& w) {
+             const sptr_t line = Send(*eager.c, Q::SCI_MARKERNEXT, farLine, 1 << kMarker);
+             EXPECT_EQ(Send(*w.c, Q::SCI_MARKERGET, line), Send(*eager.c, Q::SCI_MARKERGET, line));
+         }},
+        {"the check's indicator asked for while pending", true, [&](InWindow& w) {
+             EXPECT_EQ(Send(*w.c, Q::SCI_INDICATOREND, kIndicator, far), Send(*eager.c, Q::SCI_INDICATOREND, kIndicator, far));
+         }},
         {"fold by category", true, [](InWindow& w) {
              Send(*w.c, tp::SCM_FOLDBYCATEGORY, tp::BC_METHOD | tp::BC_CONDITION);
          }},
@@ -234,12 +269,6 @@ TEST(DeferredLex, AnswersAsTheLexAtOnce) {
              lexRest(w);
          }},
     };
-    InWindow eager(false);  // hidden: it lexes at once
-    eager.Open(Text());
-    ASSERT_EQ(eager.EndStyled(), eager.Length());
-    ASSERT_FALSE(eager.c->LexPending());
-    const std::vector<sptr_t> words = BlockWords(*eager.c);
-    const std::string styles = Ask(*eager.c).styles;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         InWindow ref(false), lazy(true);
@@ -253,19 +282,6 @@ TEST(DeferredLex, AnswersAsTheLexAtOnce) {
             EXPECT_GT(lazy.EndStyled(), 0);
             EXPECT_LT(lazy.EndStyled(), lazy.Length());
             ASSERT_TRUE(lazy.c->LexPending());
-            // Nothing folds with no category, and the block words are
-            // answered from as far as the lexer went.
-            Send(*lazy.c, tp::SCM_FOLDBYCATEGORY, 0);
-            EXPECT_TRUE(lazy.c->LexPending());
-            EXPECT_EQ(BlockWords(*lazy.c), words);
-            EXPECT_TRUE(lazy.c->LexPending());
-            // A style asked for: known before the first unlexed character,
-            // lexed first beyond it.
-            const size_t far = Text().find(Cp("Процедура"), Text().size() / 2);
-            for (sptr_t p : {sptr_t(0), lazy.EndStyled() - 1, lazy.EndStyled(), static_cast<sptr_t>(far)}) {
-                SCOPED_TRACE(p);
-                EXPECT_EQ(Send(*lazy.c, Q::SCI_GETSTYLEAT, static_cast<uptr_t>(p)), styles[static_cast<size_t>(p)]);
-            }
         }
         k.then(ref);
         k.then(lazy);
