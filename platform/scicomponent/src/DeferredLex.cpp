@@ -26,7 +26,6 @@
  * through that line: Scintilla measures a line in the fonts of its styles. */
 #include "ScintillaControl.h"
 
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QTimer>
 
@@ -41,8 +40,9 @@ typedef QsciScintillaBase Q;
 /* Below this a text lexes at once: lexing it costs less than a paint. */
 const Sci_Position kDeferMinLength = 64 * 1024;
 
-/* Aimed at for one idle slice. */
-const qint64 kSliceNs = 4 * 1000 * 1000;
+/* Lines of one idle slice: about 5 ms here (a slice of lines off the
+ * screen still makes Scintilla invalidate and Qt repaint the view once). */
+const Sci_Position kSliceLines = 8000;
 
 }  // namespace
 
@@ -54,26 +54,21 @@ bool ScintillaControl::MayDeferLex(sptr_t endPos) const {
 void ScintillaControl::CompletePendingLex() {
     if (!lexPending_ || inLex_) return;
     if (idleLex_) idleLex_->stop();
-    LexModule(-1, true);
+    LexModule(-1, false);
     lexPending_ = false;
 }
 
-/* One slice of the pending lex, from the first unlexed line; the last one
- * ends the pending state. The slice's size follows the time it took. */
+/* One slice of the pending lex: the next kSliceLines lines from the first
+ * unlexed one; the last one ends the pending state. */
 void ScintillaControl::LexIdleSlice() {
     if (!lexPending_ || inLex_) return;
     const Sci_Position lines = Real(SCI_GETLINECOUNT);
     const Sci_Position first = Real(SCI_LINEFROMPOSITION, static_cast<uptr_t>(Real(SCI_GETENDSTYLED)));
-    if (first + sliceLines_ >= lines) {
+    if (first + kSliceLines >= lines) {
         CompletePendingLex();
         return;
     }
-    QElapsedTimer t;
-    t.start();
-    LexModule(Real(SCI_POSITIONFROMLINE, static_cast<uptr_t>(first + sliceLines_)), true);
-    const qint64 ns = t.nsecsElapsed();
-    if (ns < kSliceNs / 2) sliceLines_ = std::min<Sci_Position>(sliceLines_ * 2, 64000);
-    else if (ns > kSliceNs * 2) sliceLines_ = std::max<Sci_Position>(sliceLines_ / 2, 250);
+    LexModule(Real(SCI_POSITIONFROMLINE, static_cast<uptr_t>(first + kSliceLines)), true);
 }
 
 void ScintillaControl::LexThroughLineOf(Sci_Position pos) {
@@ -81,7 +76,7 @@ void ScintillaControl::LexThroughLineOf(Sci_Position pos) {
     if (pos < 0 || pos > length) pos = length;
     const Sci_Position line = Real(SCI_LINEFROMPOSITION, static_cast<uptr_t>(pos));
     const Sci_Position end = line + 1 < Real(SCI_GETLINECOUNT) ? Real(SCI_POSITIONFROMLINE, static_cast<uptr_t>(line + 1)) : length;
-    if (end > Real(SCI_GETENDSTYLED)) LexModule(end, true);
+    if (end > Real(SCI_GETENDSTYLED)) LexModule(end, false);
 }
 
 /* Whether a message could see or depend on what the pending lex writes

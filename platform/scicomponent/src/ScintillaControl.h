@@ -137,7 +137,6 @@ private:
     sptr_t pendingModMask_ = 0;  // the modification mask when the lex was asked for
     int checkIndicator_ = -1;    // the block check's indicator and marker (-1: none)
     int checkMarker_ = -1;
-    Sci_Position sliceLines_ = 4000;
     QTimer* idleLex_ = nullptr;
 };
 
