@@ -40,8 +40,9 @@ typedef QsciScintillaBase Q;
 /* Below this a text lexes at once: lexing it costs less than a paint. */
 const Sci_Position kDeferMinLength = 64 * 1024;
 
-/* Lines of one idle slice: about 5 ms here (a slice of lines off the
- * screen still makes Scintilla invalidate and Qt repaint the view once). */
+/* Lines of one idle slice: about 5 ms here. Scintilla would ask Qt to
+ * update the view for each chunk of styles and each fold level: the
+ * updates wait, and the view is updated once a slice. */
 const Sci_Position kSliceLines = 8000;
 
 }  // namespace
@@ -54,7 +55,9 @@ bool ScintillaControl::MayDeferLex(sptr_t endPos) const {
 void ScintillaControl::CompletePendingLex() {
     if (!lexPending_ || inLex_) return;
     if (idleLex_) idleLex_->stop();
-    LexModule(-1, false);
+    pendingRun_ = true;
+    LexModule(-1, true);
+    pendingRun_ = false;
     lexPending_ = false;
 }
 
@@ -68,7 +71,9 @@ void ScintillaControl::LexIdleSlice() {
         CompletePendingLex();
         return;
     }
+    pendingRun_ = true;
     LexModule(Real(SCI_POSITIONFROMLINE, static_cast<uptr_t>(first + kSliceLines)), true);
+    pendingRun_ = false;
 }
 
 void ScintillaControl::LexThroughLineOf(Sci_Position pos) {
@@ -76,7 +81,7 @@ void ScintillaControl::LexThroughLineOf(Sci_Position pos) {
     if (pos < 0 || pos > length) pos = length;
     const Sci_Position line = Real(SCI_LINEFROMPOSITION, static_cast<uptr_t>(pos));
     const Sci_Position end = line + 1 < Real(SCI_GETLINECOUNT) ? Real(SCI_POSITIONFROMLINE, static_cast<uptr_t>(line + 1)) : length;
-    if (end > Real(SCI_GETENDSTYLED)) LexModule(end, false);
+    if (end > Real(SCI_GETENDSTYLED)) LexModule(end, true);
 }
 
 /* Whether a message could see or depend on what the pending lex writes

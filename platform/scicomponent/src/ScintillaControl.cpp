@@ -288,8 +288,9 @@ void ScintillaControl::LexModule(Sci_Position endPos, bool wholeMargin) {
     // Scintilla would ask Qt to update the view for each chunk of styles and
     // each fold level: the updates wait, and the view is updated once.
     QWidget* const view = viewport();
-    const bool hold = wholeMargin && endPos < 0 && view->isVisible() && view->updatesEnabled() &&
-                      Real(SCI_GETENDSTYLED) == 0;
+    // So do the idle slices and the end of a pending lex (src/DeferredLex.cpp).
+    const bool hold = wholeMargin && view->isVisible() && view->updatesEnabled() &&
+                      ((endPos < 0 && Real(SCI_GETENDSTYLED) == 0) || pendingRun_);
     if (hold) view->setUpdatesEnabled(false);
     if (toggle) Real(SCI_MARKERENABLEHIGHLIGHT, 1);
     lexer_->Lex(endPos);

@@ -134,6 +134,7 @@ private:
     // The deferred whole-text lex (src/DeferredLex.cpp).
     bool everPainted_ = false;
     bool lexPending_ = false;
+    bool pendingRun_ = false;    // an idle slice or the end of the pending lex is running
     sptr_t pendingModMask_ = 0;  // the modification mask when the lex was asked for
     int checkIndicator_ = -1;    // the block check's indicator and marker (-1: none)
     int checkMarker_ = -1;
