@@ -56,7 +56,7 @@ void ScintillaControl::CompletePendingLex() {
     if (!lexPending_ || inLex_) return;
     if (idleLex_) idleLex_->stop();
     pendingRun_ = true;
-    LexModule(-1, true);
+    LexModule(-1, !painting_);  // inside a paint as Scintilla's own lexing there
     pendingRun_ = false;
     lexPending_ = false;
 }
@@ -81,7 +81,7 @@ void ScintillaControl::LexThroughLineOf(Sci_Position pos) {
     if (pos < 0 || pos > length) pos = length;
     const Sci_Position line = Real(SCI_LINEFROMPOSITION, static_cast<uptr_t>(pos));
     const Sci_Position end = line + 1 < Real(SCI_GETLINECOUNT) ? Real(SCI_POSITIONFROMLINE, static_cast<uptr_t>(line + 1)) : length;
-    if (end > Real(SCI_GETENDSTYLED)) LexModule(end, true);
+    if (end > Real(SCI_GETENDSTYLED)) LexModule(end, !painting_);
 }
 
 /* Whether a message could see or depend on what the pending lex writes

@@ -289,7 +289,7 @@ void ScintillaControl::LexModule(Sci_Position endPos, bool wholeMargin) {
     // each fold level: the updates wait, and the view is updated once.
     QWidget* const view = viewport();
     // So do the idle slices and the end of a pending lex (src/DeferredLex.cpp).
-    const bool hold = wholeMargin && view->isVisible() && view->updatesEnabled() &&
+    const bool hold = wholeMargin && !painting_ && view->isVisible() && view->updatesEnabled() &&
                       ((endPos < 0 && Real(SCI_GETENDSTYLED) == 0) || pendingRun_);
     if (hold) view->setUpdatesEnabled(false);
     if (toggle) Real(SCI_MARKERENABLEHIGHLIGHT, 1);
@@ -303,7 +303,9 @@ void ScintillaControl::LexModule(Sci_Position endPos, bool wholeMargin) {
 void ScintillaControl::paintEvent(QPaintEvent* e) {
     unstyled_ = false;  // the paint may style what it shows
     everPainted_ = true;
+    painting_ = true;
     QsciScintillaBase::paintEvent(e);
+    painting_ = false;
     if (lexPending_ && !idleLex_->isActive()) idleLex_->start();
 }
 

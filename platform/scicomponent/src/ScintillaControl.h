@@ -133,6 +133,7 @@ private:
     bool printableKeyBound_ = false;  // SCI_ASSIGNCMDKEY gave a key that types a command
     // The deferred whole-text lex (src/DeferredLex.cpp).
     bool everPainted_ = false;
+    bool painting_ = false;      // inside paintEvent (a notification of the paint may ask anything)
     bool lexPending_ = false;
     bool pendingRun_ = false;    // an idle slice or the end of the pending lex is running
     sptr_t pendingModMask_ = 0;  // the modification mask when the lex was asked for

@@ -249,6 +249,18 @@ TEST(DeferredLex, AnswersAsTheLexAtOnce) {
         {"fold by category", true, [](InWindow& w) {
              Send(*w.c, tp::SCM_FOLDBYCATEGORY, tp::BC_METHOD | tp::BC_CONDITION);
          }},
+        {"completed from inside a paint", true, [](InWindow& w) {
+             // SCN_PAINTED comes from inside the paint.
+             w.c->onNotify = [&w](SCNotification& n) {
+                 if (n.nmhdr.code == ::SCN_PAINTED) Send(*w.c, Q::SCI_GETENDSTYLED);
+             };
+             w.c->viewport()->repaint();
+             w.c->onNotify = nullptr;
+             if (w.c->isVisible()) {
+                 EXPECT_FALSE(w.c->LexPending());
+             }
+             QApplication::processEvents();
+         }},
         {"insert after the lexed end", true, [lexRest](InWindow& w) {
              InsertAtLine(*w.c, 6000, "Если а Тогда\r\n");
              lexRest(w);
