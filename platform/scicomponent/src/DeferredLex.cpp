@@ -42,8 +42,9 @@ const Sci_Position kDeferMinLength = 64 * 1024;
 
 /* Lines of one idle slice: about 5 ms here. Scintilla would ask Qt to
  * update the view for each chunk of styles and each fold level: the
- * updates wait, and the view is updated once a slice. */
-const Sci_Position kSliceLines = 8000;
+ * updates wait, and the view is updated once a slice (so smaller slices
+ * cost a repaint each, and the notifications the parent hears with it). */
+const Sci_Position kSliceLines = 16000;
 
 }  // namespace
 

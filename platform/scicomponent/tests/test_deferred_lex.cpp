@@ -75,7 +75,7 @@ std::string ModuleText(unsigned seed, int methods) {
 }
 
 const std::string& Text() {
-    static const std::string t = ModuleText(5, 900);
+    static const std::string t = ModuleText(5, 2400);  // more lines than an idle slice lexes
     return t;
 }
 
