@@ -125,7 +125,10 @@ public:
             ++viewport;
             const QRect r = static_cast<QPaintEvent*>(e)->rect();
             viewportShare += double(r.width()) * r.height() / (double(w->width()) * w->height());
-            if (r.contains(w->rect())) fullViewportPaint = true;
+            // All of it that shows (the plug-in's control reaches 2 pixels
+            // past its view on each side, so its frame and the edge of its
+            // text area lie outside).
+            if (r.contains(w->visibleRegion().boundingRect())) fullViewportPaint = true;
         } else if (editor && (w == editor || editor->isAncestorOf(w))) ++editorOther;
         else if (mdiChild && w == mdiChild) ++mdiFrame;
         else if (mdiChild && mdiChild->isAncestorOf(w)) ++mdiOther;
@@ -193,25 +196,72 @@ void ClosePlain(QsciScintilla* ed)
 
 // ---------------------------------------------------------------- open, in the process
 
+// Whether the plug-in's control has lexed its whole text, asked of the
+// real Scintilla behind it (a message to the control would lex the rest).
+bool WholeTextLexed(QWidget* control)
+{
+    QsciScintillaBase* sci = qobject_cast<QsciScintillaBase*>(control);
+    return !sci || sci->SendScintilla(SCI_GETENDSTYLED) >= sci->SendScintilla(SCI_GETLENGTH);
+}
+
+// The host opens the module, until the first full paint of the plug-in's
+// control's text area, as the plain side waits for its own.
+CFrameWnd* OpenToFirstPaint(const std::string& path)
+{
+    g_paints->mdiChild = nullptr;
+    g_paints->fullViewportPaint = false;
+    CString err;
+    CFrameWnd* f = g_app->OpenModule(path.c_str(), err);
+    HWND h = f ? ControlOf(f) : NULL;
+    if (!h) {
+        fprintf(stderr, "no plug-in view for %s: %s\n", path.c_str(), (LPCSTR)err);
+        exit(1);
+    }
+    g_paints->editor = tp::WidgetFromHwnd(h);
+    const Clock::time_point t0 = Clock::now();
+    // The app's message loop: the platform's posted messages (the frame's
+    // activation among them) and Qt's events.
+    while (!g_paints->fullViewportPaint) {
+        MSG m;
+        if (PeekMessageA(&m, NULL, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        } else {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        }
+        if (Seconds(t0, Clock::now()) > 20) {
+            fprintf(stderr, "the plug-in's control was not painted\n");
+            exit(1);
+        }
+    }
+    return f;
+}
+
+// Then on until the control has lexed its whole text.
+void WaitWholeTextLexed(CFrameWnd* f)
+{
+    QWidget* control = tp::WidgetFromHwnd(ControlOf(f));
+    while (!WholeTextLexed(control)) QApplication::processEvents();
+}
+
 void BM_Open100k_InProcess(benchmark::State& state)
 {
     const std::string& path = Module100k();
-    std::vector<double> tv, tp_, ratios;
+    std::vector<double> tv, tp_, ratios, tl, lexedRatios;
     double firstView = 0, firstPlain = 0;
     bool viewFirst = true;
     for (auto _ : state) {
-        double sv = 0, sp = 0;
+        double sv = 0, sp = 0, sl = 0;
         for (int side = 0; side < 2; ++side) {
             if ((side == 0) == viewFirst) {
                 g_paints->editor = nullptr;
                 g_paints->Reset();
                 const Clock::time_point t0 = Clock::now();
-                CFrameWnd* f = Open(path);
+                CFrameWnd* f = OpenToFirstPaint(path);
                 sv = Seconds(t0, Clock::now());
-                if (!g_paints->elsewhere && !g_paints->mdiOther && !g_paints->viewport && !g_paints->editorOther) {
-                    fprintf(stderr, "the view was not painted\n");
-                    exit(1);
-                }
+                WaitWholeTextLexed(f);
+                sl = Seconds(t0, Clock::now());
+                tp::ProcessPendingMessages();
                 Close(f);
             } else {
                 const Clock::time_point t0 = Clock::now();
@@ -225,12 +275,17 @@ void BM_Open100k_InProcess(benchmark::State& state)
         state.SetIterationTime(sv + sp);
         tv.push_back(sv);
         tp_.push_back(sp);
+        tl.push_back(sl);
         ratios.push_back(sv / sp);
+        lexedRatios.push_back(sl / sp);
     }
     state.counters["tintpad_ms"] = 1e3 * Median(tv);
     state.counters["plain_ms"] = 1e3 * Median(tp_);
+    state.counters["tintpad_lexed_ms"] = 1e3 * Median(tl);
     Figure("open 100k lines to first paint, in the process: Tintpad / plain editor", "%.2f (%.1f / %.1f ms)",
            Median(ratios), 1e3 * Median(tv), 1e3 * Median(tp_));
+    Figure("open 100k lines until the whole text is lexed, in the process: Tintpad / plain editor's first paint",
+           "%.2f (%.1f / %.1f ms)", Median(lexedRatios), 1e3 * Median(tl), 1e3 * Median(tp_));
     Figure("open 100k lines, first pair of this process: Tintpad / plain editor", "%.2f (%.1f / %.1f ms)",
            firstView / firstPlain, 1e3 * firstView, 1e3 * firstPlain);
 }
@@ -714,7 +769,9 @@ void CountInstructions(const std::string& parts)
         CFrameWnd* f = nullptr;
         QsciScintilla* ed = nullptr;
         if (wanted("open")) {
-            Counted("open/tintpad", [&] { f = Open(path); });
+            Counted("open/tintpad", [&] { f = OpenToFirstPaint(path); });
+            Counted("open_lexed/tintpad", [&] { WaitWholeTextLexed(f); });
+            tp::ProcessPendingMessages();
             Counted("open/plain", [&] { ed = OpenPlain(path); });
         } else {
             f = Open(path);

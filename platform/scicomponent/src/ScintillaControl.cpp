@@ -9,6 +9,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -35,6 +36,9 @@ ScintillaControl::ScintillaControl(QWidget* parent) : QsciScintillaBase(parent) 
     EnsureCp1251Fonts();
     Real(SCI_STYLESETFONT, STYLE_DEFAULT, reinterpret_cast<sptr_t>(Cp1251FontFace("Verdana")));
     ConnectNotifications();
+    idleLex_ = new QTimer(this);
+    idleLex_->setInterval(0);
+    connect(idleLex_, &QTimer::timeout, this, [this]() { LexIdleSlice(); });
 }
 
 ScintillaControl::~ScintillaControl() {
@@ -45,6 +49,9 @@ ScintillaControl::~ScintillaControl() {
     onNotify = nullptr;
     onScroll = nullptr;
     FlushTypedRun();  // into the text alone: no one hears of it any more
+    // A lex still pending is given up with the text.
+    lexPending_ = false;
+    idleLex_->stop();
     lexer_->SetRecorder(nullptr);
     delete blocks_;
     blocks_ = nullptr;
@@ -59,6 +66,8 @@ sptr_t ScintillaControl::DirectFunction(sptr_t ptr, unsigned int msg, uptr_t wPa
 sptr_t ScintillaControl::Message(unsigned int msg, uptr_t wParam, sptr_t lParam) {
     // Whoever asks the control anything finds the characters typed so far in it.
     FlushTypedRun();
+    // Whatever could tell that the text is not lexed yet waits for the lex.
+    if (lexPending_ && NeedsPendingLex(msg, wParam, lParam)) CompletePendingLex();
     NoteForTypedRuns(msg, wParam);
     const sptr_t result = Handle(msg, wParam, lParam);
     // A message may have scrolled the view without the scroll bar noticing
@@ -139,6 +148,14 @@ sptr_t ScintillaControl::Handle(unsigned int msg, uptr_t wParam, sptr_t lParam) 
             const bool oneLine = from >= 0 && lParam >= from &&
                                  Real(SCI_LINEFROMPOSITION, static_cast<uptr_t>(Real(SCI_GETENDSTYLED))) ==
                                      Real(SCI_LINEFROMPOSITION, static_cast<uptr_t>(lParam));
+            if (MayDeferLex(lParam)) {
+                // The paint to come lexes what it shows, the idle time
+                // after it the rest (src/DeferredLex.cpp).
+                lexPending_ = true;
+                pendingModMask_ = Real(SCI_GETMODEVENTMASK);
+                unstyled_ = false;
+                return 0;
+            }
             LexModule(lParam, !oneLine);
             return 0;
         }
@@ -269,23 +286,34 @@ void ScintillaControl::LexModule(Sci_Position endPos, bool wholeMargin) {
     inLex_ = true;
     unstyled_ = false;
     const bool toggle = wholeMargin && !foldHighlight_;
+    // Each run while a whole-text lex is pending is part of it, and tells
+    // the parent what that lex would have told when it was asked for.
+    const sptr_t mask = lexPending_ ? Real(SCI_GETMODEVENTMASK) : 0;
+    const bool ownMask = lexPending_ && mask != pendingModMask_;
+    if (ownMask) Real(SCI_SETMODEVENTMASK, static_cast<uptr_t>(pendingModMask_));
     // A whole text lexed from its start changes what every line shows, and
     // Scintilla would ask Qt to update the view for each chunk of styles and
     // each fold level: the updates wait, and the view is updated once.
     QWidget* const view = viewport();
-    const bool hold = wholeMargin && endPos < 0 && view->isVisible() && view->updatesEnabled() &&
-                      Real(SCI_GETENDSTYLED) == 0;
+    // So do the idle slices and the end of a pending lex (src/DeferredLex.cpp).
+    const bool hold = wholeMargin && !painting_ && view->isVisible() && view->updatesEnabled() &&
+                      ((endPos < 0 && Real(SCI_GETENDSTYLED) == 0) || pendingRun_);
     if (hold) view->setUpdatesEnabled(false);
     if (toggle) Real(SCI_MARKERENABLEHIGHLIGHT, 1);
     lexer_->Lex(endPos);
     if (toggle) Real(SCI_MARKERENABLEHIGHLIGHT, 0);
     if (hold) view->setUpdatesEnabled(true);  // updates the whole view
+    if (ownMask) Real(SCI_SETMODEVENTMASK, static_cast<uptr_t>(mask));
     inLex_ = false;
 }
 
 void ScintillaControl::paintEvent(QPaintEvent* e) {
     unstyled_ = false;  // the paint may style what it shows
+    everPainted_ = true;
+    painting_ = true;
     QsciScintillaBase::paintEvent(e);
+    painting_ = false;
+    if (lexPending_ && !idleLex_->isActive()) idleLex_->start();
 }
 
 void ScintillaControl::StyleNeeded(int position) {
@@ -323,6 +351,8 @@ void ScintillaControl::SetBlockCheck(int indicator, int marker) {
     if (indicator < 0 || indicator > INDIC_MAX) indicator = -1;
     if (marker < 0 || marker > 31) marker = -1;
     blocks_->SetCheck(indicator, marker);
+    checkIndicator_ = indicator;
+    checkMarker_ = indicator >= 0 ? marker : -1;
     lexer_->SetRecorder(indicator >= 0 ? blocks_ : nullptr);
     if (lexerId_ == kModuleLexer) lexer_->Invalidate();
 }
@@ -564,6 +594,7 @@ bool ScintillaControl::KeyDown(unsigned int vk, int modifiers) {
     bool keypad = false;
     const int key = QtKeyOfVirtualKey(vk, &keypad);
     lastKeyConsumed_ = false;
+    CompletePendingLex();  // a key's command may read styles, folds or marks
     if (!heldRun_.empty() && !KeyDoesNothing(vk, modifiers)) FlushTypedRun();
     if (!key) return false;
     Qt::KeyboardModifiers mods = Qt::NoModifier;
@@ -581,6 +612,7 @@ bool ScintillaControl::KeyDown(unsigned int vk, int modifiers) {
 }
 
 void ScintillaControl::Char(unsigned char ch) {
+    CompletePendingLex();
     if (HoldTypedChar(ch)) return;
     // Control characters are typed only when their key ran no command (as
     // Enter, Tab, Backspace and Escape do), the way Scintilla treats WM_CHAR.

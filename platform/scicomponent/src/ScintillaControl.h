@@ -9,6 +9,8 @@
 #include <ScintillaTypes.h>
 #include <Qsci/qsciscintillabase.h>
 
+class QTimer;
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -64,6 +66,14 @@ public:
      * src/TypingRun.cpp); nothing when none are held. */
     void FlushTypedRun();
 
+    /* Whether a whole-text lex of lexer 90 asked for before the control's
+     * first paint still waits for the idle time after it (see
+     * src/DeferredLex.cpp). For tests and benchmarks: a message that could
+     * tell completes the lex first, so only this and Real() can see it. */
+    bool LexPending() const { return lexPending_; }
+    /* Lexes whatever of such a lex still waits, at once. */
+    void CompletePendingLex();
+
 protected:
     bool event(QEvent* e) override;
     bool viewportEvent(QEvent* e) override;
@@ -98,6 +108,11 @@ private:
     bool HoldsEveryTopLevelHeader(const std::vector<Sci_Position>& headers) const;
     void CollapseHeaders(const std::vector<Sci_Position>& headers, bool everyTopLevel);
     void ApplyVisibility(const std::vector<char>& hidden);
+    bool MayDeferLex(sptr_t endPos) const;
+    bool NeedsPendingLex(unsigned int msg, uptr_t wParam, sptr_t lParam);
+    void LexThroughLineOf(Sci_Position pos);
+    void LexIdleSlice();
+    bool EventNeedsPendingLex(const QEvent* e) const;
 
     SciFnDirect realFn_ = nullptr;
     sptr_t realPtr_ = 0;
@@ -116,6 +131,15 @@ private:
     std::string heldRun_;  // typed characters not inserted yet
     bool recordingMacro_ = false;
     bool printableKeyBound_ = false;  // SCI_ASSIGNCMDKEY gave a key that types a command
+    // The deferred whole-text lex (src/DeferredLex.cpp).
+    bool everPainted_ = false;
+    bool painting_ = false;      // inside paintEvent (a notification of the paint may ask anything)
+    bool lexPending_ = false;
+    bool pendingRun_ = false;    // an idle slice or the end of the pending lex is running
+    sptr_t pendingModMask_ = 0;  // the modification mask when the lex was asked for
+    int checkIndicator_ = -1;    // the block check's indicator and marker (-1: none)
+    int checkMarker_ = -1;
+    QTimer* idleLex_ = nullptr;
 };
 
 }  // namespace tp

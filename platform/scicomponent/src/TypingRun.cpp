@@ -156,11 +156,13 @@ void ScintillaControl::NoteForTypedRuns(unsigned int msg, uptr_t wParam) {
 
 bool ScintillaControl::event(QEvent* e) {
     FlushTypedRun();
+    if (lexPending_ && EventNeedsPendingLex(e)) CompletePendingLex();
     return QsciScintillaBase::event(e);
 }
 
 bool ScintillaControl::viewportEvent(QEvent* e) {
     FlushTypedRun();
+    if (lexPending_ && EventNeedsPendingLex(e)) CompletePendingLex();
     return QsciScintillaBase::viewportEvent(e);
 }
 
