@@ -357,7 +357,9 @@ void CTintpadView::ScrollCaretIntoView()
 // that changes styles is given up for a repaint of the whole view, which
 // measures the line once more. An edit within one line (a key, typed by the
 // control or by the host) is styled at once, to the line's end (the paint
-// would style it first thing anyway).
+// would style it first thing anyway). Unstyled lines before it (edits one
+// after another down the text, as a replacement of every match makes) are
+// left to the paint, which styles only what it shows.
 void CTintpadView::StyleEditedLine(int nStart, int nEnd)
 {
     const int nLine = (int)SendSciMessage(SCI_LINEFROMPOSITION, (WPARAM)nStart);
@@ -365,6 +367,6 @@ void CTintpadView::StyleEditedLine(int nStart, int nEnd)
         return;
     const int nLineEnd = (int)SendSciMessage(SCI_GETLINEENDPOSITION, (WPARAM)nLine);
     const int nStyled = (int)SendSciMessage(SCI_GETENDSTYLED);
-    if (nStyled < nLineEnd)
+    if (nStyled < nLineEnd && nStyled >= (int)SendSciMessage(SCI_POSITIONFROMLINE, (WPARAM)nLine))
         SendSciMessage(SCI_COLOURISE, (WPARAM)nStyled, nLineEnd);
 }
