@@ -607,6 +607,23 @@ void BM_Keys_Lines500_50000(benchmark::State& state)
 }
 BENCHMARK(BM_Keys_Lines500_50000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The median microseconds of a letter typed by the stock editor in a
+// process of its own (tp_plain_editor --type --letters) at a column of a
+// line, with its Backspace after each; 0 when it printed none.
+double PlainOwnProcessLetterUs(const std::string& path, int line, int column, int keys)
+{
+    std::vector<std::string> args = PlainArgs(path);
+    args.erase(args.begin() + 1);  // not --exit-after-paint
+    args.insert(args.end() - 1, {"--type", std::to_string(line), "--column", std::to_string(column), "--letters",
+                                 "--keys", std::to_string(keys)});
+    const Run r = RunProcess(args);
+    double enter = 0, back = 0, letter = 0;
+    const size_t at = r.out.find("enter-us");
+    if (at != std::string::npos)
+        sscanf(r.out.c_str() + at, "enter-us %lf backspace-us %lf letter-us %lf", &enter, &back, &letter);
+    return letter;
+}
+
 void BM_Key_LongLine400K(benchmark::State& state)
 {
     const std::string path = WriteModule("longline.txt", LongLineText(400u << 10));
@@ -646,6 +663,11 @@ void BM_Key_LongLine400K(benchmark::State& state)
     }
     Figure("letter in one 400 KB line: Tintpad / plain editor", "%.2f (%.0f / %.0f us)", Median(ratios),
            1e6 * Median(view), 1e6 * Median(plainEd));
+    // The stock editor in a process of its own counts the characters from
+    // the start of the text on each key (see BM_Keys_Lines500_50000).
+    const double own = PlainOwnProcessLetterUs(path, 0, middle, 9);
+    Figure("letter in one 400 KB line: Tintpad / stock plain editor in its own process", "%.2f (%.0f / %.0f us)",
+           own > 0 ? 1e6 * Median(view) / own : 0, 1e6 * Median(view), own);
 }
 BENCHMARK(BM_Key_LongLine400K)->Unit(benchmark::kMillisecond)->Iterations(1);
 

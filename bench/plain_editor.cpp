@@ -2,8 +2,8 @@
 // as a program of its own, the side that the benchmarks measure the plug-in
 // against.
 //
-//   tp_plain_editor [--size WxH] [--exit-after-paint] [--type LINE] [--keys N]
-//                   [--screenshot PNG] FILE
+//   tp_plain_editor [--size WxH] [--exit-after-paint] [--type LINE] [--column COL]
+//                   [--letters] [--keys N] [--screenshot PNG] FILE
 //
 // Opens FILE in an editor window of the given size (the plug-in's control
 // in the app by default) and shows it. On its first full paint it prints
@@ -11,9 +11,10 @@
 //   vmrss-kb R vmhwm-kb H heap-kb B   (resident size, its peak, heap in use)
 // --screenshot writes a picture of the window then. With --exit-after-paint
 // it exits there. With --type LINE it then types
-// N times (50 by default) Enter, Backspace, a letter and Backspace at the
-// start of LINE (from 0), each key followed by its paint, prints the median
-// microseconds of each key and exits. Otherwise it stays open.
+// N times (50 by default) Enter, Backspace, a letter and Backspace at
+// column COL (0 by default) of LINE (both from 0), or with --letters only
+// the letter and its Backspace, each key followed by its paint, prints the
+// median microseconds of each key and exits. Otherwise it stays open.
 #include "plain_editor.h"
 
 #include <QAbstractEventDispatcher>
@@ -39,6 +40,8 @@ struct Options {
     int width = plain::kDefaultWidth, height = plain::kDefaultHeight;
     bool exitAfterPaint = false;
     int typeLine = -1;
+    int column = 0;
+    bool lettersOnly = false;
     int keys = 50;
     QString screenshot;
 };
@@ -54,12 +57,14 @@ bool Parse(const QStringList& args, Options& o)
             o.width = wh[0].toInt();
             o.height = wh[1].toInt();
         } else if (a == "--type" && i + 1 < args.size()) o.typeLine = args[++i].toInt();
+        else if (a == "--column" && i + 1 < args.size()) o.column = args[++i].toInt();
+        else if (a == "--letters") o.lettersOnly = true;
         else if (a == "--keys" && i + 1 < args.size()) o.keys = args[++i].toInt();
         else if (a == "--screenshot" && i + 1 < args.size()) o.screenshot = args[++i];
         else if (a.startsWith("--") || !o.file.isEmpty()) return false;
         else o.file = a;
     }
-    return !o.file.isEmpty() && o.width > 0 && o.height > 0 && o.keys > 0;
+    return !o.file.isEmpty() && o.width > 0 && o.height > 0 && o.keys > 0 && o.column >= 0;
 }
 
 // Notices the first paint of the whole viewport.
@@ -105,8 +110,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     Options o;
     if (!Parse(app.arguments(), o)) {
-        std::fprintf(stderr, "usage: tp_plain_editor [--size WxH] [--exit-after-paint] [--type LINE] [--keys N] "
-                             "[--screenshot PNG] FILE\n");
+        std::fprintf(stderr, "usage: tp_plain_editor [--size WxH] [--exit-after-paint] [--type LINE] [--column COL] "
+                             "[--letters] [--keys N] [--screenshot PNG] FILE\n");
         return 2;
     }
     if (!plain::RegisterFonts(TP_PLAIN_FONT_DIR))
@@ -134,7 +139,7 @@ int main(int argc, char** argv)
     if (o.exitAfterPaint) return 0;
     if (o.typeLine >= 0) {
         QApplication::processEvents();
-        ed->setCursorPosition(o.typeLine, 0);
+        ed->setCursorPosition(o.typeLine, o.column);
         ed->setFocus();
         QApplication::processEvents();
         std::vector<double> enter, back, letter;
@@ -142,7 +147,9 @@ int main(int argc, char** argv)
             const struct { int key; const char* text; std::vector<double>* into; } seq[] = {
                 {Qt::Key_Return, "\r", &enter}, {Qt::Key_Backspace, "\b", &back},
                 {Qt::Key_A, "a", &letter}, {Qt::Key_Backspace, "\b", &back}};
-            for (const auto& k : seq) {
+            // --letters: the letter and its Backspace, the last two keys.
+            for (size_t j = o.lettersOnly ? 2 : 0; j < sizeof seq / sizeof seq[0]; ++j) {
+                const auto& k = seq[j];
                 const Clock::time_point t0 = Clock::now();
                 Key(ed, k.key, QLatin1String(k.text));
                 k.into->push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());

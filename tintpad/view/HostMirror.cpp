@@ -170,6 +170,8 @@ void CTintpadView::MirrorHostReplace(CTextDocument* pDoc, LPCSTR lpszText)
         RevealEditLine(nStart);
     OpenFoldsOver(nStart, nEnd);
     pWnd->ReplaceRange(ptFirst.x, ptFirst.y, ptSecond.x, ptSecond.y, pszText);
+    if (ptFirst.y == ptSecond.y && strpbrk(pszText, "\r\n") == NULL)
+        StyleEditedLine(nStart, nStart + m_nReplaceLen);
 }
 
 void CTintpadView::FinishHostReplace(CTextDocument* pDoc)

@@ -106,7 +106,7 @@ void CTintpadView::OnModified(const SCNotification* pNotify)
         CPoint pt = HostPointFromPosition((int)pNotify->position);
         pDoc->SetSel(pt, pt);
         pDoc->Replace(strText.c_str());
-        StyleInsertedLine(pNotify);
+        StyleEditedLine((int)pNotify->position, (int)pNotify->position + (int)pNotify->length);
     }
 
     if (nType & SC_MOD_BEFOREDELETE) {
@@ -351,19 +351,22 @@ void CTintpadView::ScrollCaretIntoView()
     SendSciMessage(SCI_SCROLLCARET);
 }
 
-// The control lays out the caret's line for a key it has just typed before
-// it paints; styled only at the paint, the new text would make the paint
-// measure the whole line again. An insertion within one line (a key) is
-// styled at once, to the line's end (the paint would style it first thing
-// anyway).
-void CTintpadView::StyleInsertedLine(const SCNotification* pNotify)
+// The control lays out the caret's line for a key before it paints (to
+// bring the caret into view); styled only at the paint, the new text would
+// make the paint measure the whole line again, and a paint of the line alone
+// that changes styles is given up for a repaint of the whole view, which
+// measures the line once more. An edit within one line (a key, typed by the
+// control or by the host) is styled at once, to the line's end (the paint
+// would style it first thing anyway). Unstyled lines before it (edits one
+// after another down the text, as a replacement of every match makes) are
+// left to the paint, which styles only what it shows.
+void CTintpadView::StyleEditedLine(int nStart, int nEnd)
 {
-    const int nLine = (int)SendSciMessage(SCI_LINEFROMPOSITION, (WPARAM)pNotify->position);
-    const int nEnd = (int)pNotify->position + (int)pNotify->length;
+    const int nLine = (int)SendSciMessage(SCI_LINEFROMPOSITION, (WPARAM)nStart);
     if ((int)SendSciMessage(SCI_LINEFROMPOSITION, (WPARAM)nEnd) != nLine)
         return;
     const int nLineEnd = (int)SendSciMessage(SCI_GETLINEENDPOSITION, (WPARAM)nLine);
     const int nStyled = (int)SendSciMessage(SCI_GETENDSTYLED);
-    if (nStyled < nLineEnd)
+    if (nStyled < nLineEnd && nStyled >= (int)SendSciMessage(SCI_POSITIONFROMLINE, (WPARAM)nLine))
         SendSciMessage(SCI_COLOURISE, (WPARAM)nStyled, nLineEnd);
 }

@@ -252,8 +252,9 @@ protected:
     // Writes a deletion whose before-delete notification was not kept into
     // the host document from the deleted bytes themselves.
     void WriteUnannouncedDeletion(const SCNotification* pNotify);
-    // Styles the line of an insertion of the control's own within one line.
-    void StyleInsertedLine(const SCNotification* pNotify);
+    // Styles the line of an edit within one line, from [nStart, nEnd) of
+    // the new text, to the line's end; nothing for an edit over lines.
+    void StyleEditedLine(int nStart, int nEnd);
     // Puts the host's text into the control byte for byte (NUL bytes too).
     void LoadControlText(const CString& strText);
     // Step 7 of the first load: the host's text in the control, the

@@ -407,6 +407,33 @@ TEST_F(ViewTest, HostChangesReachTheControl)
     EXPECT_TRUE(InSync(w));
 }
 
+// An edit of the host within one line (a key the host types is one) leaves
+// the line styled to its end before the control paints: the control lays
+// the line out for its caret before the paint, and a paint that had to
+// restyle it would lay it out again and, its styles changed outside the
+// painted line, repaint the whole view.
+TEST_F(ViewTest, HostEditWithinALineIsStyledBeforeThePaint)
+{
+    const char text[] = "x = 1; // note\r\ny = \"abc\";\r\nz = 2;\r\n";
+    const int kComment = 1, kString = 4;  // lexer 90's styles
+    struct Case { CPoint from, to; const char* with; int line, at, style; };
+    const Case cases[] = {
+        {CPoint(10, 0), CPoint(10, 0), "a", 0, 10, kComment},     // a letter into a comment
+        {CPoint(8, 1), CPoint(9, 1), "", 1, 8, kString},          // the closing quote deleted
+        {CPoint(4, 2), CPoint(5, 2), "\"q", 2, 6, kString},       // a string opened
+    };
+    for (const Case& c : cases) {
+        TextWindow w = Open(text);
+        ASSERT_GE(Sci(w.hSci, SCI_GETENDSTYLED), (sptr_t)strlen(text)) << c.with;
+        w.doc->SetSel(c.from, c.to);
+        w.doc->Replace(c.with);
+        const int nLineEnd = (int)Sci(w.hSci, SCI_GETLINEENDPOSITION, (uptr_t)c.line);
+        EXPECT_GE(Sci(w.hSci, SCI_GETENDSTYLED), nLineEnd) << c.with;
+        EXPECT_EQ(Sci(w.hSci, SCI_GETSTYLEAT, (uptr_t)PositionOf(w.hSci, CPoint(c.at, c.line))), c.style) << c.with;
+        EXPECT_TRUE(InSync(w)) << c.with;
+    }
+}
+
 // Undo and redo are the host's; the control follows them.
 TEST_F(ViewTest, UndoAndRedoRunTheHostsHistory)
 {
