@@ -236,6 +236,7 @@ public:
                    nBottomLine == o.nBottomLine && nTextChanges == o.nTextChanges;
         }
     } m_lastHighlight;
+    WordHighlightKey CurrentWordHighlightKey();
     int m_nTextChanges;     // insertions and deletions the control has had
     std::vector<std::pair<int, int>> m_wordRanges;  // the marks the indicator holds
     CEditAssist m_assist;   // completion, procedure list, go to a procedure and back

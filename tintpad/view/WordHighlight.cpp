@@ -44,12 +44,28 @@ void CTintpadView::SetUpWordIndicator()
     SendSciMessage(SCI_INDICSETUNDER, INDICATOR_WORD_HIGHLIGHT, 1);
 }
 
+// A paint that changed none of what the marking depends on (a repaint, or
+// one after text below the screen was lexed) posts nothing.
 void CTintpadView::ScheduleWordHighlight()
 {
     if (m_bWordHighlightPending || m_hWnd == NULL)
         return;
+    if (GetScintillaWnd() != NULL && m_bTextLoaded && CurrentWordHighlightKey() == m_lastHighlight)
+        return;
     m_bWordHighlightPending = true;
     PostMessage(WM_TP_WORD_HIGHLIGHT);
+}
+
+CTintpadView::WordHighlightKey CTintpadView::CurrentWordHighlightKey()
+{
+    // The last document line on the screen changes with the screen's size
+    // and with folds opened or closed above it.
+    const int nTop = (int)SendSciMessage(SCI_GETFIRSTVISIBLELINE);
+    const WordHighlightKey key = {
+        (int)SendSciMessage(SCI_GETCURRENTPOS), (int)SendSciMessage(SCI_GETANCHOR), nTop,
+        (int)SendSciMessage(SCI_DOCLINEFROMVISIBLE, (WPARAM)(nTop + SendSciMessage(SCI_LINESONSCREEN))),
+        m_nTextChanges};
+    return key;
 }
 
 LRESULT CTintpadView::OnWordHighlightMessage(WPARAM, LPARAM)
@@ -63,13 +79,7 @@ void CTintpadView::UpdateWordHighlight(bool bForce)
 {
     if (GetScintillaWnd() == NULL || !m_bTextLoaded)
         return;
-    // The last document line on the screen changes with the screen's size
-    // and with folds opened or closed above it.
-    const int nTop = (int)SendSciMessage(SCI_GETFIRSTVISIBLELINE);
-    const WordHighlightKey key = {
-        (int)SendSciMessage(SCI_GETCURRENTPOS), (int)SendSciMessage(SCI_GETANCHOR), nTop,
-        (int)SendSciMessage(SCI_DOCLINEFROMVISIBLE, (WPARAM)(nTop + SendSciMessage(SCI_LINESONSCREEN))),
-        m_nTextChanges};
+    const WordHighlightKey key = CurrentWordHighlightKey();
     if (!bForce && key == m_lastHighlight)
         return;
     const bool bTextChanged = key.nTextChanges != m_lastHighlight.nTextChanges;

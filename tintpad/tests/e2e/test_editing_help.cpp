@@ -268,6 +268,40 @@ TEST_F(EditingHelpTest, LinesScrolledIntoViewGetTheMarkAndTheOptionTurnsItOff)
     EXPECT_FALSE(IndicatorRanges(w.hSci, 9).empty());
 }
 
+// The view's window procedure, counting the marking requests it is posted.
+WNDPROC g_viewProc = nullptr;
+int g_markRequests = 0;
+LRESULT CALLBACK CountMarkRequests(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (nMsg == WM_APP + 0x190)
+        ++g_markRequests;
+    return ::CallWindowProcA(g_viewProc, hWnd, nMsg, wParam, lParam);
+}
+
+// A module large enough to be lexed after its first paint: each part lexed
+// in idle time repaints the view, and those repaints, with the caret and
+// the screen unchanged, ask for no new marking (an editor left alone lets
+// the message loop go idle).
+TEST_F(EditingHelpTest, TextLexedAfterTheFirstPaintAsksForNoNewMarking)
+{
+    std::string text;
+    for (int i = 0; i < 60000; ++i)
+        text += "x" + std::to_string(i) + " = x" + std::to_string(i % 7) + ";\r\n";
+    WriteConfigFile("help_idle.txt", text);
+    CString err;
+    CFrameWnd* frame = ViewHost::App()->OpenModule((ViewHost::ConfigDir() + "/help_idle.txt").c_str(), err);
+    ASSERT_TRUE(frame != nullptr) << (LPCSTR)err;
+    m_open.push_back(frame);
+    TextWindow w = LookAt(frame);
+    ASSERT_TRUE(w.hSci);
+    g_markRequests = 0;
+    g_viewProc = (WNDPROC)::SetWindowLongPtrA(w.editor->m_hWnd, GWLP_WNDPROC, (LONG_PTR)CountMarkRequests);
+    for (int i = 0; i < 20; ++i)
+        Pump();
+    ::SetWindowLongPtrA(w.editor->m_hWnd, GWLP_WNDPROC, (LONG_PTR)g_viewProc);
+    EXPECT_LE(g_markRequests, 1);  // the one after the first paint
+}
+
 // ---- The editor options dialog ----------------------------------------------------
 
 std::string ReadSettingsFile()
