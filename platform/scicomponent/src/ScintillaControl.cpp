@@ -85,6 +85,8 @@ sptr_t ScintillaControl::Message(unsigned int msg, uptr_t wParam, sptr_t lParam)
 sptr_t ScintillaControl::Handle(unsigned int msg, uptr_t wParam, sptr_t lParam) {
     switch (msg) {  // what leaves a text unstyled: setting it, the selection, and questions
     case SCI_SETTEXT:
+    case SCI_CLEARALL:
+    case SCI_APPENDTEXT:
     case SCI_CLEARDOCUMENTSTYLE:
     case SCI_SETSELECTIONSTART:
     case SCI_SETSELECTIONEND:
@@ -110,6 +112,10 @@ sptr_t ScintillaControl::Handle(unsigned int msg, uptr_t wParam, sptr_t lParam) 
     case SCI_GETSELECTIONEND:
     case SCI_GETFIRSTVISIBLELINE:
     case SCI_LINESONSCREEN:
+    case SCI_VISIBLEFROMDOCLINE:
+    case SCI_DOCLINEFROMVISIBLE:
+    case SCI_GETLINEVISIBLE:
+    case SCI_GETENDATLASTLINE:
     case SCI_GETMODIFY:
     case SCI_GETREADONLY:
     case SCI_GETCODEPAGE:

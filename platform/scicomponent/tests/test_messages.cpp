@@ -223,6 +223,13 @@ TEST(ComponentMessages, ClearDocumentStyleAgreesWithScintilla) {
              Send(c, Q::SCI_SETSELECTIONEND, Send(c, Q::SCI_GETLINEENDPOSITION, 4));
              Send(c, Q::SCI_SCROLLCARET);
          }},
+        {"where lines stand on the screen asked",
+         [](ScintillaControl& c) {
+             Send(c, Q::SCI_VISIBLEFROMDOCLINE, 3);
+             Send(c, Q::SCI_DOCLINEFROMVISIBLE, 3);
+             Send(c, Q::SCI_GETLINEVISIBLE, 3);
+             Send(c, Q::SCI_GETENDATLASTLINE);
+         }},
         {"lexer 90 ran",
          [](ScintillaControl& c) {
              SetUpModuleLexer(c);
@@ -262,14 +269,21 @@ TEST(ComponentMessages, ClearDocumentStyleAgreesWithScintilla) {
              c.hide();
          }},
     };
-    for (bool setAnew : {false, true}) {
+    // The text set anew: not, by SCI_SETTEXT, or cleared and appended by
+    // length (as a text that may hold NULs is loaded).
+    const char* const anew[] = {"", ", then the text set anew", ", then the text cleared and appended"};
+    for (int setAnew = 0; setAnew < 3; ++setAnew) {
         for (const auto& k : cases) {
-            SCOPED_TRACE(testing::Message() << k.name << (setAnew ? ", then the text set anew" : ""));
+            SCOPED_TRACE(testing::Message() << k.name << anew[setAnew]);
             ScintillaControl ours, real;
             for (ScintillaControl* c : {&ours, &real}) {
                 Send(*c, Q::SCI_SETTEXT, 0, first.c_str());
                 k.work(*c);
-                if (setAnew) Send(*c, Q::SCI_SETTEXT, 0, second.c_str());
+                if (setAnew == 1) Send(*c, Q::SCI_SETTEXT, 0, second.c_str());
+                if (setAnew == 2) {
+                    Send(*c, Q::SCI_CLEARALL);
+                    Send(*c, Q::SCI_APPENDTEXT, second.size(), second.c_str());
+                }
             }
             Send(ours, Q::SCI_CLEARDOCUMENTSTYLE);
             real.Real(Q::SCI_CLEARDOCUMENTSTYLE);
