@@ -713,9 +713,15 @@ int ResidentChild(const std::string& module)
     StartApp();
     ResidentAtFirstPaint at;
     qApp->installEventFilter(&at);
-    Open(module);
+    CFrameWnd* f = Open(module);
     while (!at.seen) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     printf("vmrss-kb %ld vmhwm-kb %ld heap-kb %zu\n", at.figures.rss, at.figures.hwm, at.heap >> 10);
+    // Then once the rest of the text is lexed in idle time: the module open,
+    // the app idle.
+    WaitWholeTextLexed(f);
+    tp::ProcessPendingMessages();
+    const plain::Resident idle = plain::ReadResident();
+    printf("idle-vmrss-kb %ld idle-vmhwm-kb %ld idle-heap-kb %zu\n", idle.rss, idle.hwm, HeapInUse() >> 10);
     fflush(stdout);
     _exit(0);
 }
@@ -724,13 +730,14 @@ struct Resident {
     double rss = 0, hwm = 0, heap = 0;
 };
 
-Resident ParseResident(const std::string& out)
+Resident ParseResident(const std::string& out, const char* prefix = "")
 {
     Resident r;
     long rss = 0, hwm = 0;
     size_t heap = 0;
-    const size_t at = out.find("vmrss-kb");
-    if (at != std::string::npos && sscanf(out.c_str() + at, "vmrss-kb %ld vmhwm-kb %ld heap-kb %zu", &rss, &hwm, &heap) == 3) {
+    const std::string p(prefix), format = p + "vmrss-kb %ld " + p + "vmhwm-kb %ld " + p + "heap-kb %zu";
+    const size_t at = out.find(p + "vmrss-kb");  // the plain figures are printed first
+    if (at != std::string::npos && sscanf(out.c_str() + at, format.c_str(), &rss, &hwm, &heap) == 3) {
         r.rss = (double)rss;
         r.hwm = (double)hwm;
         r.heap = (double)heap;
@@ -741,7 +748,7 @@ Resident ParseResident(const std::string& out)
 void BM_Resident100k(benchmark::State& state)
 {
     const std::string& path = Module100k();
-    std::vector<double> rss[2], hwm[2], heap[2];
+    std::vector<double> rss[2], hwm[2], heap[2], idleRss, idleHwm, idleHeap;
     int n = 0;
     for (auto _ : state) {
         for (int k = 0; k < 2; ++k) {
@@ -751,6 +758,12 @@ void BM_Resident100k(benchmark::State& state)
             rss[side].push_back(v.rss);
             hwm[side].push_back(v.hwm);
             heap[side].push_back(v.heap);
+            if (side == 0) {
+                const Resident idle = ParseResident(r.out, "idle-");
+                idleRss.push_back(idle.rss);
+                idleHwm.push_back(idle.hwm);
+                idleHeap.push_back(idle.heap);
+            }
         }
         ++n;
     }
@@ -760,6 +773,14 @@ void BM_Resident100k(benchmark::State& state)
            Median(hwm[0]) / Median(hwm[1]), Median(hwm[0]), Median(hwm[1]));
     Figure("heap in use in the same: Tintpad / plain editor", "%.2f (%.0f / %.0f kB)",
            Median(heap[0]) / Median(heap[1]), Median(heap[0]), Median(heap[1]));
+    // The plain editor styles only what it shows: its figures at the first
+    // paint are those of its idle state.
+    Figure("resident size once the whole text is lexed (VmRSS): Tintpad / plain editor", "%.2f (%.0f / %.0f kB)",
+           Median(idleRss) / Median(rss[1]), Median(idleRss), Median(rss[1]));
+    Figure("peak resident size then (VmHWM): Tintpad / plain editor", "%.2f (%.0f / %.0f kB)",
+           Median(idleHwm) / Median(hwm[1]), Median(idleHwm), Median(hwm[1]));
+    Figure("heap in use then: Tintpad / plain editor", "%.2f (%.0f / %.0f kB)",
+           Median(idleHeap) / Median(heap[1]), Median(idleHeap), Median(heap[1]));
 }
 BENCHMARK(BM_Resident100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
