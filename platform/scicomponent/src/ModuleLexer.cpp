@@ -1046,7 +1046,15 @@ void ModuleLexer::RunLines(Sci_Position line, Sci_Position lastLine, bool dry, B
     // The store holds a state for each line of the text (0 for the lines
     // never lexed); lines past the text's end are gone.
     const Sci_Position known = static_cast<Sci_Position>(lineStates_.size());
-    if (!dry) lineStates_.resize(static_cast<size_t>(lineCount), 0u);
+    if (!dry) {
+        // The first run sizes the store to the text; a text that grows past
+        // it later gets a little room for more lines instead of the vector's
+        // doubling, which would keep as much again for lines never typed.
+        const size_t lines = static_cast<size_t>(lineCount);
+        if (lines > lineStates_.capacity())
+            lineStates_.reserve(lineStates_.capacity() ? lines + lines / 32 + 64 : lines);
+        lineStates_.resize(lines, 0u);
+    }
     LevelWriter levels(sci, line, lastLine, known, lineStates_.data(), mirror_ && !dry);
     const bool foldComments = opts_.fold && opts_.comments;
     const Tables& tables = T();

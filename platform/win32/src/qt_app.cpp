@@ -190,6 +190,7 @@ void InstallEventFilter() {
     filter = new EventFilter;
     qApp->installEventFilter(filter);
     InstallRussianTexts();
+    InstallDeferredStandardIcons();
 }
 
 /* The texts Qt's own widgets show (the buttons and menu of an MDI child,

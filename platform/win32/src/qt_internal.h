@@ -107,6 +107,9 @@ void DisposeWidget(QWidget* w);  // deletes now, or later when inside its own ev
 void InstallEventFilter();
 /* Qt's Russian texts for its own widgets, once (from InstallEventFilter). */
 void InstallRussianTexts();
+/* Standard icons of the style read at their first use, once (from
+ * InstallEventFilter). */
+void InstallDeferredStandardIcons();
 
 /* Messages */
 LONG MessageTime();

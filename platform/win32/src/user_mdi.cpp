@@ -8,6 +8,7 @@
  * close buttons sit at the ends of the frame's menu bar. */
 #include "qt_internal.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QMdiArea>
@@ -369,7 +370,17 @@ void MdiChildCreated(HWND client, HWND child) {
     WindowRec* r = Find(child);
     if (!m || !r || !m->area || !r->widget) return;
     m->syncing = true;
+    // A subwindow made while no window icon is set reads the style's logo
+    // icon at once (which loads every image plug-in), only to have it
+    // replaced by the blank one below: it is made with the blank one as the
+    // application's icon instead, which is put back after.
+    QPixmap blank(16, 16);  // no class icon is drawn: keep Qt's logo off the caption
+    blank.fill(Qt::transparent);
+    const QIcon appIcon = QApplication::windowIcon();
+    const bool swapIcon = appIcon.isNull();
+    if (swapIcon) QApplication::setWindowIcon(QIcon(blank));
     QMdiSubWindow* sub = m->area->addSubWindow(r->body ? r->body.data() : r->widget.data());
+    if (swapIcon) QApplication::setWindowIcon(appIcon);
     m->syncing = false;
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     // The frame's title and menu bar follow the child's state once the
@@ -377,8 +388,6 @@ void MdiChildCreated(HWND client, HWND child) {
     QObject::connect(sub, &QMdiSubWindow::windowStateChanged, sub, [child] {
         if (Find(child)) MdiChildStateChanged(child);
     });
-    QPixmap blank(16, 16);  // no class icon is drawn: keep Qt's logo off the caption
-    blank.fill(Qt::transparent);
     sub->setWindowIcon(QIcon(blank));
     sub->hide();
     r->outer = sub;

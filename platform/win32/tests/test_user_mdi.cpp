@@ -4,6 +4,7 @@
 // title and controls in the frame, the keys of the children's system menu.
 #include <windows.h>
 #include <tp/qtwin.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,13 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QToolButton>
 
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -443,6 +448,60 @@ TEST_F(Mdi, TheSystemMenuKeysReachTheActiveChild) {
 }
 
 /* Qt's own widgets read in Russian: the subwindow's menu of an MDI child. */
+bool ImagePluginLoaded() {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("/imageformats/") != std::string::npos) return true;
+    return false;
+}
+
+/* The standard icons the menu bar and the MDI children take come from
+ * image files of built-in formats; reading them through a reader that
+ * guesses the format loads every image plug-in. A frame with its menu and a
+ * child, drawn, reads none of them (in a process of its own: one that drew
+ * a standard icon before has loaded the plug-ins), and a maximized child's
+ * buttons draw the style's icons as they are. */
+TEST_F(Mdi, StandardIconsAreReadOnlyWhenDrawn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            HMENU menu = CreateMenu();
+            AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), "\xD4\xE0\xE9\xEB");
+            SetMenu(m_frame, menu);
+            NewChild("A");
+            tp::ProcessPendingMessages();
+            tp::OuterWidget(m_frame)->repaint();
+            _exit(ImagePluginLoaded() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+
+    HMENU menu = CreateMenu();
+    AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), "\xD4\xE0\xE9\xEB");
+    ASSERT_TRUE(SetMenu(m_frame, menu));
+    HWND a = NewChild("A");
+    EXPECT_TRUE(QApplication::windowIcon().isNull()) << "the application's icon is as it was";
+    SendMessageA(g_client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(a), 0);
+    tp::ProcessPendingMessages();
+    std::unique_ptr<QStyle> own(QStyleFactory::create(QApplication::style()->objectName()));
+    ASSERT_NE(own, nullptr);
+    const struct { const char* button; QStyle::StandardPixmap sp; } cases[] = {
+        {"mdiChildSystemMenu", QStyle::SP_FileIcon},
+        {"mdiChildMinimize", QStyle::SP_TitleBarMinButton},
+        {"mdiChildRestore", QStyle::SP_TitleBarNormalButton},
+        {"mdiChildClose", QStyle::SP_TitleBarCloseButton},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        QToolButton* b = CornerButton(m_frame, c.button);
+        ASSERT_NE(b, nullptr);
+        const QIcon want = own->standardIcon(c.sp, nullptr, b);
+        EXPECT_FALSE(b->icon().isNull());
+        EXPECT_EQ(b->icon().availableSizes(), want.availableSizes());
+        for (int size : {8, 16, 20, 32})
+            EXPECT_EQ(b->icon().pixmap(size).toImage(), want.pixmap(size).toImage()) << size;
+    }
+}
+
 TEST_F(Mdi, QtsOwnTextsReadInRussian) {
     if (!QFileInfo::exists(QLibraryInfo::location(QLibraryInfo::TranslationsPath) + "/qtbase_ru.qm"))
         GTEST_SKIP() << "Qt's Russian texts are not installed";
