@@ -91,78 +91,16 @@ void ScintillaControl::LexThroughLineOf(Sci_Position pos) {
  * waits for the whole lex. Lines the lexer has passed are final: their
  * styles are what the whole lex leaves there. */
 bool ScintillaControl::NeedsPendingLex(unsigned int msg, uptr_t wParam, sptr_t lParam) {
+    if (IsTextQuestion(msg)) return false;
     const Sci_Position length = Real(SCI_GETLENGTH);
     switch (msg) {
-    // The text, positions in it, and searches of the characters.
-    case SCI_GETDIRECTFUNCTION:
-    case SCI_GETDIRECTPOINTER:
-    case SCI_GETTEXT:
-    case SCI_GETLENGTH:
-    case SCI_GETTEXTLENGTH:
-    case SCI_GETLINECOUNT:
-    case SCI_GETCHARAT:
-    case SCI_GETLINE:
-    case SCI_GETTEXTRANGE:
-    case SCI_GETCHARACTERPOINTER:
-    case SCI_GETRANGEPOINTER:
-    case SCI_GETGAPPOSITION:
-    case SCI_POSITIONFROMLINE:
-    case SCI_LINEFROMPOSITION:
-    case SCI_GETLINEENDPOSITION:
-    case SCI_LINELENGTH:
-    case SCI_POSITIONBEFORE:
-    case SCI_POSITIONAFTER:
-    case SCI_POSITIONRELATIVE:
-    case SCI_COUNTCHARACTERS:
-    case SCI_GETCOLUMN:
-    case SCI_FINDCOLUMN:
-    case SCI_GETLINEINDENTATION:
-    case SCI_GETLINEINDENTPOSITION:
-    case SCI_WORDSTARTPOSITION:
-    case SCI_WORDENDPOSITION:
-    case SCI_FINDTEXT:
-    case SCI_SEARCHINTARGET:
-    case SCI_SETTARGETSTART:
-    case SCI_SETTARGETEND:
-    case SCI_SETTARGETRANGE:
-    case SCI_GETTARGETSTART:
-    case SCI_GETTARGETEND:
-    case SCI_SETSEARCHFLAGS:
-    case SCI_GETSEARCHFLAGS:
-    case SCI_GETMODIFY:
-    case SCI_GETREADONLY:
-    case SCI_CANUNDO:
-    case SCI_CANREDO:
-    case SCI_GETCODEPAGE:
-    case SCI_GETEOLMODE:
-    case SCI_GETLEXER:
-    case SCI_GETMODEVENTMASK:
-    case SCI_GETUNDOCOLLECTION:
-    case SCI_GETSTATUS:
-    // The selection read; the view's lines and scrolling (no line is
-    // hidden before the lex completes: whatever hides one completes it).
-    case SCI_GETCURRENTPOS:
-    case SCI_GETANCHOR:
-    case SCI_GETSELECTIONSTART:
-    case SCI_GETSELECTIONEND:
-    case SCI_GETSELECTIONMODE:
-    case SCI_GETSELECTIONS:
-    case SCI_GETMAINSELECTION:
-    case SCI_GETFIRSTVISIBLELINE:
+    // Scrolling (no line is hidden before the lex completes: whatever hides
+    // one completes it) and focus.
     case SCI_SETFIRSTVISIBLELINE:
     case SCI_LINESCROLL:
-    case SCI_GETXOFFSET:
     case SCI_SETXOFFSET:
-    case SCI_GETLINEVISIBLE:
-    case SCI_GETALLLINESVISIBLE:
-    case SCI_GETFOLDEXPANDED:
-    case SCI_CONTRACTEDFOLDNEXT:
-    case SCI_GETENDATLASTLINE:
     case SCI_SETENDATLASTLINE:
-    case SCI_GETZOOM:
-    case SCI_GETFOCUS:
     case SCI_SETFOCUS:
-    case SCI_GETWRAPMODE:
     // Definitions of styles, margins, markers and indicators, and the
     // view's other settings: none reads what the lexer wrote.
     case SCI_STYLESETFORE:

@@ -82,6 +82,78 @@ sptr_t ScintillaControl::Message(unsigned int msg, uptr_t wParam, sptr_t lParam)
     return result;
 }
 
+bool ScintillaControl::IsTextQuestion(unsigned int msg) {
+    switch (msg) {
+    // The text, positions in it, and searches of the characters.
+    case SCI_GETDIRECTFUNCTION:
+    case SCI_GETDIRECTPOINTER:
+    case SCI_GETTEXT:
+    case SCI_GETLENGTH:
+    case SCI_GETTEXTLENGTH:
+    case SCI_GETLINECOUNT:
+    case SCI_GETCHARAT:
+    case SCI_GETLINE:
+    case SCI_GETTEXTRANGE:
+    case SCI_GETCHARACTERPOINTER:
+    case SCI_GETRANGEPOINTER:
+    case SCI_GETGAPPOSITION:
+    case SCI_POSITIONFROMLINE:
+    case SCI_LINEFROMPOSITION:
+    case SCI_GETLINEENDPOSITION:
+    case SCI_LINELENGTH:
+    case SCI_POSITIONBEFORE:
+    case SCI_POSITIONAFTER:
+    case SCI_POSITIONRELATIVE:
+    case SCI_COUNTCHARACTERS:
+    case SCI_GETCOLUMN:
+    case SCI_FINDCOLUMN:
+    case SCI_GETLINEINDENTATION:
+    case SCI_GETLINEINDENTPOSITION:
+    case SCI_WORDSTARTPOSITION:
+    case SCI_WORDENDPOSITION:
+    case SCI_FINDTEXT:
+    case SCI_SEARCHINTARGET:
+    case SCI_SETTARGETSTART:
+    case SCI_SETTARGETEND:
+    case SCI_SETTARGETRANGE:
+    case SCI_GETTARGETSTART:
+    case SCI_GETTARGETEND:
+    case SCI_SETSEARCHFLAGS:
+    case SCI_GETSEARCHFLAGS:
+    case SCI_GETMODIFY:
+    case SCI_GETREADONLY:
+    case SCI_CANUNDO:
+    case SCI_CANREDO:
+    case SCI_GETCODEPAGE:
+    case SCI_GETEOLMODE:
+    case SCI_GETLEXER:
+    case SCI_GETMODEVENTMASK:
+    case SCI_GETUNDOCOLLECTION:
+    case SCI_GETSTATUS:
+    // The selection, and the lines the view shows.
+    case SCI_GETCURRENTPOS:
+    case SCI_GETANCHOR:
+    case SCI_GETSELECTIONSTART:
+    case SCI_GETSELECTIONEND:
+    case SCI_GETSELECTIONMODE:
+    case SCI_GETSELECTIONS:
+    case SCI_GETMAINSELECTION:
+    case SCI_GETFIRSTVISIBLELINE:
+    case SCI_GETXOFFSET:
+    case SCI_GETLINEVISIBLE:
+    case SCI_GETALLLINESVISIBLE:
+    case SCI_GETFOLDEXPANDED:
+    case SCI_CONTRACTEDFOLDNEXT:
+    case SCI_GETENDATLASTLINE:
+    case SCI_GETZOOM:
+    case SCI_GETFOCUS:
+    case SCI_GETWRAPMODE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 sptr_t ScintillaControl::Handle(unsigned int msg, uptr_t wParam, sptr_t lParam) {
     switch (msg) {  // what leaves a text unstyled: setting it, the selection, and questions
     case SCI_SETTEXT:
@@ -95,34 +167,12 @@ sptr_t ScintillaControl::Handle(unsigned int msg, uptr_t wParam, sptr_t lParam) 
     case SCI_SETCURRENTPOS:
     case SCI_SETANCHOR:
     case SCI_SCROLLCARET:
-    case SCI_GETDIRECTFUNCTION:
-    case SCI_GETDIRECTPOINTER:
-    case SCI_GETTEXT:
-    case SCI_GETLENGTH:
-    case SCI_GETTEXTLENGTH:
-    case SCI_GETLINECOUNT:
-    case SCI_GETCHARAT:
-    case SCI_POSITIONFROMLINE:
-    case SCI_LINEFROMPOSITION:
-    case SCI_GETLINEENDPOSITION:
-    case SCI_LINELENGTH:
-    case SCI_GETCURRENTPOS:
-    case SCI_GETANCHOR:
-    case SCI_GETSELECTIONSTART:
-    case SCI_GETSELECTIONEND:
-    case SCI_GETFIRSTVISIBLELINE:
     case SCI_LINESONSCREEN:
     case SCI_VISIBLEFROMDOCLINE:
     case SCI_DOCLINEFROMVISIBLE:
-    case SCI_GETLINEVISIBLE:
-    case SCI_GETENDATLASTLINE:
-    case SCI_GETMODIFY:
-    case SCI_GETREADONLY:
-    case SCI_GETCODEPAGE:
-    case SCI_GETLEXER:
         break;
     default:
-        unstyled_ = false;
+        if (!IsTextQuestion(msg)) unstyled_ = false;
     }
     switch (msg) {
     case SCI_GETDIRECTFUNCTION:

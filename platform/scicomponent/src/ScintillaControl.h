@@ -108,6 +108,10 @@ private:
     bool HoldsEveryTopLevelHeader(const std::vector<Sci_Position>& headers) const;
     void CollapseHeaders(const std::vector<Sci_Position>& headers, bool everyTopLevel);
     void ApplyVisibility(const std::vector<char>& hidden);
+    /* Messages that only ask about the text, positions in it, the selection
+     * and the lines the view shows, or set what a search looks at: they
+     * neither read nor write styles, fold levels or marks. */
+    static bool IsTextQuestion(unsigned int msg);
     bool MayDeferLex(sptr_t endPos) const;
     bool NeedsPendingLex(unsigned int msg, uptr_t wParam, sptr_t lParam);
     void LexThroughLineOf(Sci_Position pos);
