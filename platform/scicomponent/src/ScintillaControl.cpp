@@ -36,6 +36,11 @@ ScintillaControl::ScintillaControl(QWidget* parent) : QsciScintillaBase(parent) 
     EnsureCp1251Fonts();
     Real(SCI_STYLESETFONT, STYLE_DEFAULT, reinterpret_cast<sptr_t>(Cp1251FontFace("Verdana")));
     ConnectNotifications();
+    // The scroll bars paint every pixel of their area. Marked so, an update
+    // of one (its range changes with every line added or removed) repaints
+    // the bar alone, not the control's frame and the windows behind it.
+    verticalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent);
+    horizontalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent);
     idleLex_ = new QTimer(this);
     idleLex_->setInterval(0);
     connect(idleLex_, &QTimer::timeout, this, [this]() { LexIdleSlice(); });

@@ -9,8 +9,6 @@
 
 #include "ScintillaControl.h"
 
-#include <QScrollBar>
-
 #include <algorithm>
 #include <cstring>
 
@@ -90,11 +88,6 @@ LRESULT CALLBACK ScintillaWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
 
 QWidget* CreateControl(HWND hwnd, QWidget* parentWidget, const CREATESTRUCTA&) {
     auto* c = new ScintillaControl(parentWidget);
-    // The scroll bars paint every pixel of their area. Marked so, an update
-    // of one (its range changes with every line added or removed) repaints
-    // the bar alone, not the control's frame and the windows behind it.
-    c->verticalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent);
-    c->horizontalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent);
     c->onNotify = [hwnd](SCNotification& scn) {
         HWND parent = GetParent(hwnd);
         const UINT_PTR id = static_cast<UINT_PTR>(GetDlgCtrlID(hwnd));
