@@ -115,18 +115,18 @@ void PlaceCaret(CFrameWnd* f, int line)
     tp::ProcessPendingMessages();
 }
 
-void Typing(benchmark::State& state, UINT vk, int ch, const char* what)
+// Seconds a key (vk, ch) takes on average over the state's keys, each timed
+// with everything it sets off; after every kKeysPerLine keys `move` puts the
+// caret somewhere fresh, outside the timed part.
+template <class Move>
+double SecondsPerKey(benchmark::State& state, UINT vk, int ch, Move move)
 {
-    const int nLines = (int)state.range(0);
-    CFrameWnd* f = Open(WriteModule(std::string("type_") + what + std::to_string(nLines) + ".txt", ModuleText(nLines)));
-    int line = nLines / 2;
-    PlaceCaret(f, line);
     double t = 0;
     int n = 0;
     for (auto _ : state) {
         if (++n % kKeysPerLine == 0) {
             state.PauseTiming();
-            PlaceCaret(f, ++line);
+            move();
             state.ResumeTiming();
         }
         auto t0 = std::chrono::steady_clock::now();
@@ -134,7 +134,16 @@ void Typing(benchmark::State& state, UINT vk, int ch, const char* what)
         tp::ProcessPendingMessages();
         t += Seconds(t0, std::chrono::steady_clock::now());
     }
-    g_keyTime[std::string(what) + std::to_string(nLines)] = t / state.iterations();
+    return t / state.iterations();
+}
+
+void Typing(benchmark::State& state, UINT vk, int ch, const char* what)
+{
+    const int nLines = (int)state.range(0);
+    CFrameWnd* f = Open(WriteModule(std::string("type_") + what + std::to_string(nLines) + ".txt", ModuleText(nLines)));
+    int line = nLines / 2;
+    PlaceCaret(f, line);
+    g_keyTime[std::string(what) + std::to_string(nLines)] = SecondsPerKey(state, vk, ch, [&] { PlaceCaret(f, ++line); });
     if (nLines == 100000 && g_keyTime.count(std::string(what) + "1000"))
         g_figures[std::string(what) + ": 100k / 1k lines"] =
             g_keyTime[std::string(what) + "100000"] / g_keyTime[std::string(what) + "1000"];
@@ -204,21 +213,10 @@ void BM_TypeDigitPlainControl(benchmark::State& state)
     const int nLines = (int)state.range(0);
     HWND h = PlainControl(nLines);
     int line = nLines / 2;
-    double t = 0;
-    int n = 0;
-    for (auto _ : state) {
-        if (++n % kKeysPerLine == 0) {
-            state.PauseTiming();
-            SendMessageA(h, SCI_GOTOLINE, ++line, 0);
-            tp::ProcessPendingMessages();
-            state.ResumeTiming();
-        }
-        auto t0 = std::chrono::steady_clock::now();
-        tp::KeyPress('7', 0, '7');
+    g_keyTime["plain" + std::to_string(nLines)] = SecondsPerKey(state, '7', '7', [&] {
+        SendMessageA(h, SCI_GOTOLINE, ++line, 0);
         tp::ProcessPendingMessages();
-        t += Seconds(t0, std::chrono::steady_clock::now());
-    }
-    g_keyTime["plain" + std::to_string(nLines)] = t / state.iterations();
+    });
     if (nLines == 100000 && g_keyTime.count("plain1000"))
         g_figures["digit (plain control, no plug-in): 100k / 1k lines"] = g_keyTime["plain100000"] / g_keyTime["plain1000"];
     DestroyWindow(h);
@@ -334,22 +332,12 @@ void LongLineKey(benchmark::State& state, UINT vk, int ch, const char* what)
     const int nMid = kLongLine / 2;
     CFrameWnd* f = OpenLongLine(ch == 'a' ? "longline_host.txt" : "longline_control.txt");
     CTextEditor* ed = EditorOf(f);
-    double t = 0;
-    int n = 0;
-    for (auto _ : state) {
-        if (++n % kKeysPerLine == 0) {
-            state.PauseTiming();
-            ed->MoveCaret(CPoint(nMid, 10), CPoint(nMid, 10), TRUE);
-            tp::ProcessPendingMessages();
-            state.ResumeTiming();
-        }
-        auto t0 = std::chrono::steady_clock::now();
-        tp::KeyPress(vk, 0, ch);
+    const double t = SecondsPerKey(state, vk, ch, [&] {
+        ed->MoveCaret(CPoint(nMid, 10), CPoint(nMid, 10), TRUE);
         tp::ProcessPendingMessages();
-        t += Seconds(t0, std::chrono::steady_clock::now());
-    }
-    state.counters["key_ms"] = 1000 * t / state.iterations();
-    g_figures[std::string("key in a 400 KB line, ") + what + " (ms)"] = 1000 * t / state.iterations();
+    });
+    state.counters["key_ms"] = 1000 * t;
+    g_figures[std::string("key in a 400 KB line, ") + what + " (ms)"] = 1000 * t;
     Close(f);
 }
 
@@ -383,20 +371,7 @@ void BM_CaretMoveWordHighlight(benchmark::State& state)
     SetHighlightWord(bOn);
     int line = nLines / 2;
     PlaceCaret(f, line);
-    double t = 0;
-    int n = 0;
-    for (auto _ : state) {
-        if (++n % kKeysPerLine == 0) {
-            state.PauseTiming();
-            PlaceCaret(f, ++line);
-            state.ResumeTiming();
-        }
-        auto t0 = std::chrono::steady_clock::now();
-        tp::KeyPress(VK_RIGHT, 0, -1);
-        tp::ProcessPendingMessages();
-        t += Seconds(t0, std::chrono::steady_clock::now());
-    }
-    g_keyTime[bOn ? "move on" : "move off"] = t / state.iterations();
+    g_keyTime[bOn ? "move on" : "move off"] = SecondsPerKey(state, VK_RIGHT, -1, [&] { PlaceCaret(f, ++line); });
     if (g_keyTime.count("move on") && g_keyTime.count("move off"))
         g_figures["caret move, word marked / not marked (100k lines)"] = g_keyTime["move on"] / g_keyTime["move off"];
     SetHighlightWord(true);
